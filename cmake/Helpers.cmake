@@ -1,6 +1,9 @@
 # ob_add_subdirectories(a b c): adds each listed subdirectory that exists, in order.
 function(ob_add_subdirectories)
   foreach(dir ${ARGN})
+    if(dir IN_LIST OB_SKIP)
+      continue()
+    endif()
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
       add_subdirectory(${dir})
     endif()

@@ -1,0 +1,62 @@
+// The headless backend: no window, no sound device, a fixed-step clock, and a scripted queue of
+// pointer, key and text events delivered at chosen frames. It owns the loop for tests and the
+// automation mode; the engine only exposes one step.
+// Implemented: fixed step, scripted input, run-until. Drawing to PNG lives in HeadlessScreenshot.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace ob {
+
+class HeadlessBackend {
+public:
+    struct Options {
+        double frameSeconds = 1.0 / 30.0;
+        int screenWidth = 540;
+        int screenHeight = 960;
+    };
+
+    explicit HeadlessBackend(Engine& engine) : HeadlessBackend(engine, Options{}) {}
+    HeadlessBackend(Engine& engine, Options options);
+
+    // One frame: the events due now go to the engine's input, then the engine steps once.
+    void Step();
+    void RunFrames(int frames);
+    // Steps until `done` holds (checked after each frame) or `maxFrames` pass; true if it held.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    // Steps until the application asks to quit or `maxFrames` pass; returns the frames run.
+    int Run(int maxFrames);
+
+    // Scripted input, delivered at the start of the frame `framesFromNow` frames ahead (0: next Step).
+    void QueuePointer(const PointerEvent& e, int framesFromNow = 0);
+    void QueueKey(KeyCode key, bool down, int framesFromNow = 0);
+    void QueueText(const std::string& utf8, int framesFromNow = 0);
+    // A press and release at one point: down on the next frame, up on the one after.
+    void QueueTap(Vec2 screen, int pointerId = 0, int framesFromNow = 0);
+    size_t PendingEvents() const { return _script.size(); }
+
+    Engine& engine() { return _engine; }
+    const Options& options() const { return _options; }
+    uint64_t framesRun() const { return _frames; }
+
+private:
+    struct Scripted {
+        uint64_t frame;
+        enum class Kind { Pointer, Key, Text } kind;
+        PointerEvent pointer;
+        KeyEvent key;
+        std::string text;
+    };
+
+    Engine& _engine;
+    Options _options;
+    uint64_t _frames = 0;
+    std::vector<Scripted> _script;
+};
+
+}  // namespace ob

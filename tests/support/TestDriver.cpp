@@ -1,0 +1,91 @@
+#include "support/TestDriver.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Random.h"
+#include "platform/io/Resources.h"
+
+namespace ob::test {
+
+std::filesystem::path SourceDir() { return OB_TEST_SOURCE_DIR; }
+std::filesystem::path BuildDir() { return OB_TEST_BUILD_DIR; }
+
+std::filesystem::path MakeTempDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder");
+    return std::filesystem::path(buf.data());
+}
+
+TestDriver::TestDriver(Options options) : _options(std::move(options)) {
+    Random::InitState(_options.seed);
+    if (_options.dataDir.empty()) {
+        _dataDir = MakeTempDir();
+        _ownsDataDir = true;
+    } else {
+        _dataDir = _options.dataDir;
+        std::filesystem::create_directories(_dataDir);
+    }
+    std::filesystem::path assets = _options.assets;
+    if (assets.empty()) {
+        assets = BuildDir() / "assets";
+        if (!std::filesystem::is_directory(assets / "Datas")) assets = SourceDir() / "assets";
+    }
+    Resources::SetRoot(assets);
+
+    _engine = std::make_unique<Engine>();
+    _engine->app().persistentDataPath = _dataDir;
+    _engine->app().assetsPath = assets;
+    _backend = std::make_unique<HeadlessBackend>(*_engine, _options.backend);
+    if (_options.registerScenes) _options.registerScenes(*_engine);
+}
+
+TestDriver::~TestDriver() {
+    _backend.reset();
+    _engine.reset();
+    DateTime::SetNowOverride(nullptr);
+    if (_ownsDataDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+}
+
+bool TestDriver::LoadScene(int buildIndex, int maxFrames) {
+    auto op = _engine->LoadSceneAsync(buildIndex, LoadSceneMode::Single);
+    if (!op) return false;
+    return _backend->RunUntil([&] { return op->isDone; }, maxFrames);
+}
+
+void TestDriver::StepSeconds(double seconds) {
+    const int frames = static_cast<int>(seconds / _backend->options().frameSeconds + 0.5);
+    Step(frames);
+}
+
+bool TestDriver::Tap(const std::string& path, int pointerId) {
+    GameObject* o = Find(path);
+    if (!o) return false;
+    auto point = _engine->ScreenPointOf(*o);
+    if (!point) return false;
+    TapAt(*point, pointerId);
+    return true;
+}
+
+void TestDriver::TapAt(Vec2 screen, int pointerId) {
+    _backend->QueueTap(screen, pointerId);
+    Step(2);
+}
+
+void TestDriver::PressKey(KeyCode key) {
+    _backend->QueueKey(key, true);
+    _backend->QueueKey(key, false, 1);
+    Step(2);
+}
+
+}  // namespace ob::test

@@ -1,0 +1,77 @@
+// Boots registered scenes on the headless backend for tests: a fresh Engine, a fixed seed, and a
+// fresh temporary persistent data folder (removed afterwards). Steps frames, finds objects by
+// path, taps them through the same pointer path a player uses, presses keys, reads components.
+// Scene registration is a function so whole-game tests can register the game's own scenes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace ob::test {
+
+// Source and build folders of this tree (for fixtures and generated assets).
+std::filesystem::path SourceDir();
+std::filesystem::path BuildDir();
+// A new empty folder under the system's temporary folder.
+std::filesystem::path MakeTempDir(const std::string& prefix = "ob-test");
+
+class TestDriver {
+public:
+    struct Options {
+        uint32_t seed = 12345;
+        HeadlessBackend::Options backend{};
+        std::function<void(Engine&)> registerScenes;
+        // The asset folder; empty picks the generated one in the build tree, else the source tree's.
+        std::filesystem::path assets;
+        // An existing data folder to use instead of a fresh one (kept afterwards).
+        std::filesystem::path dataDir;
+    };
+
+    TestDriver() : TestDriver(Options{}) {}
+    explicit TestDriver(Options options);
+    ~TestDriver();
+    TestDriver(const TestDriver&) = delete;
+    TestDriver& operator=(const TestDriver&) = delete;
+
+    Engine& engine() { return *_engine; }
+    HeadlessBackend& backend() { return *_backend; }
+    const std::filesystem::path& dataDir() const { return _dataDir; }
+
+    // Loads a registered scene (single mode) and steps until it is active.
+    bool LoadScene(int buildIndex, int maxFrames = 120);
+
+    void Step(int frames = 1) { _backend->RunFrames(frames); }
+    void StepSeconds(double seconds);
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        return _backend->RunUntil(done, maxFrames);
+    }
+
+    GameObject* Find(const std::string& path) const { return GameObject::Find(path); }
+    template <class T>
+    T* Get(const std::string& path) const {
+        GameObject* o = Find(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
+    // Taps the object through the pointer path (down, up) and steps until both are delivered.
+    // False when the object is missing or not reachable on screen.
+    bool Tap(const std::string& path, int pointerId = 0);
+    void TapAt(Vec2 screen, int pointerId = 0);
+    void PressKey(KeyCode key);
+
+private:
+    Options _options;
+    std::filesystem::path _dataDir;
+    bool _ownsDataDir = false;
+    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<HeadlessBackend> _backend;
+};
+
+}  // namespace ob::test
