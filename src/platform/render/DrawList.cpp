@@ -1,0 +1,112 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+
+#include "platform/render/Font.h"
+#include "platform/render/Utf8.h"
+
+namespace ob {
+
+void DrawList::Begin(int screenWidth, int screenHeight, Color clearColor) {
+    _width = screenWidth;
+    _height = screenHeight;
+    _clearColor = clearColor;
+    _targets.resize(1);
+    _targets[0] = DrawTarget{};
+    _items.clear();
+    _masks.clear();
+    _maskRefs.clear();
+    _vertices.clear();
+    _sorted.clear();
+    _dirty = true;
+}
+
+uint16_t DrawList::AddTarget(const TexturePtr& texture, Color clearColor, bool clear) {
+    for (size_t i = 1; i < _targets.size(); ++i)
+        if (_targets[i].texture == texture) return static_cast<uint16_t>(i);
+    _targets.push_back(DrawTarget{texture, clearColor, clear});
+    return static_cast<uint16_t>(_targets.size() - 1);
+}
+
+DrawItem& DrawList::AddQuad(const TexturePtr& texture, Rect uv, const Affine2& transform, Color color,
+                            const DrawKey& key) {
+    DrawItem& item = _items.emplace_back();
+    item.texture = texture;
+    item.uv = uv;
+    item.transform = transform;
+    item.color = color;
+    item.key = key;
+    item.sequence = static_cast<uint32_t>(_items.size() - 1);
+    _dirty = true;
+    return item;
+}
+
+DrawItem& DrawList::AddRect(Rect r, Color color, const DrawKey& key) {
+    return AddQuad(nullptr, {}, Affine2{r.width, 0, 0, r.height, r.x, r.y}, color, key);
+}
+
+DrawItem& DrawList::AddMesh(const TexturePtr& texture, const DrawVertex* vertices, uint32_t count,
+                            const DrawKey& key) {
+    DrawItem& item = AddQuad(texture, {}, Affine2{}, Color::White(), key);
+    item.vertexFirst = static_cast<uint32_t>(_vertices.size());
+    item.vertexCount = count - count % 3;
+    _vertices.insert(_vertices.end(), vertices, vertices + item.vertexCount);
+    return item;
+}
+
+uint32_t DrawList::AddMask(const DrawMask& mask) {
+    _masks.push_back(mask);
+    return static_cast<uint32_t>(_masks.size() - 1);
+}
+
+void DrawList::SetMasks(DrawItem& item, MaskInteraction interaction, const uint32_t* masks, uint32_t count) {
+    item.maskInteraction = interaction;
+    item.maskFirst = static_cast<uint32_t>(_maskRefs.size());
+    item.maskCount = count;
+    _maskRefs.insert(_maskRefs.end(), masks, masks + count);
+}
+
+float DrawList::AddText(Font& font, std::string_view utf8, const Affine2& toTarget, Color color, const DrawKey& key,
+                        const Rect* clip) {
+    float pen = 0;
+    char32_t prev = 0;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = Utf8::Next(utf8, pos);
+        pen += font.Kerning(prev, cp);
+        const Glyph& g = font.GetGlyph(cp);
+        if (g.width > 0 && g.height > 0) {
+            const Affine2 local{g.width, 0, 0, g.height, pen + g.minX, g.maxY - g.height};
+            DrawItem& item = AddQuad(font.atlas(), g.uv, toTarget * local, color, key);
+            if (clip) {
+                item.hasClip = true;
+                item.clipRect = *clip;
+            }
+        }
+        pen += g.advance;
+        prev = cp;
+    }
+    return pen;
+}
+
+const std::vector<uint32_t>& DrawList::Sorted() const {
+    if (!_dirty && _sorted.size() == _items.size()) return _sorted;
+    _sorted.resize(_items.size());
+    for (uint32_t i = 0; i < _sorted.size(); ++i) _sorted[i] = i;
+    // Render targets (1..n) before the screen (0); then the key; submission breaks ties.
+    auto targetRank = [](uint16_t t) { return t == 0 ? 0x10000u : static_cast<unsigned>(t); };
+    std::sort(_sorted.begin(), _sorted.end(), [&](uint32_t ia, uint32_t ib) {
+        const DrawItem& a = _items[ia];
+        const DrawItem& b = _items[ib];
+        if (a.key.target != b.key.target) return targetRank(a.key.target) < targetRank(b.key.target);
+        if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
+        if (a.key.sortingLayer != b.key.sortingLayer) return a.key.sortingLayer < b.key.sortingLayer;
+        if (a.key.order != b.key.order) return a.key.order < b.key.order;
+        if (a.key.depth != b.key.depth) return a.key.depth > b.key.depth;
+        return a.sequence < b.sequence;
+    });
+    _dirty = false;
+    return _sorted;
+}
+
+}  // namespace ob

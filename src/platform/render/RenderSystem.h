@@ -1,0 +1,65 @@
+// RenderSystem: builds each frame's draw list. At the engine's Render hook it starts the list for
+// the screen size in ApplicationInfo, collects every active SpriteRenderer (and SpriteMask)
+// through every enabled camera (render-texture cameras into their texture targets), then runs
+// the registered passes in ascending order (the interface canvases append there). Backends read
+// `drawList()` after Engine::Step. One instance per engine, owned by whoever drives the engine
+// (backend or test fixture); create it after the engine and destroy it before.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+
+namespace ob {
+
+class Engine;
+class Camera;
+class SpriteRenderer;
+class SpriteMask;
+
+class RenderSystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // The live instance, or nullptr.
+    static RenderSystem* Current();
+
+    const DrawList& drawList() const { return _list; }
+    DrawList& drawList() { return _list; }
+
+    using Pass = std::function<void(DrawList&)>;
+    // Runs after the world items, in ascending `order` (ties by registration). Returns an id.
+    int AddPass(int order, Pass pass);
+    void RemovePass(int id);
+
+    // Builds the list now (the Render hook calls this).
+    void BuildFrame();
+    // Appends what one camera sees to `list` under draw layer `layer` (the render hook gives
+    // each camera its rank by depth).
+    void CollectCamera(const Camera& camera, DrawList& list, int layer);
+
+private:
+    struct PassEntry {
+        int id;
+        int order;
+        Pass pass;
+    };
+    Engine& _engine;
+    int _hook = 0;
+    DrawList _list;
+    std::vector<PassEntry> _passes;
+    int _nextPass = 1;
+    // Scratch of the frame's walk, kept to avoid allocating every frame.
+    std::vector<const SpriteRenderer*> _renderers;
+    std::vector<const SpriteMask*> _maskComponents, _visibleMasks;
+    std::vector<uint32_t> _maskIndex, _maskScratch;
+    std::vector<Camera*> _cameras;
+    bool _walked = false;
+    void WalkScenes();
+};
+
+}  // namespace ob

@@ -1,0 +1,340 @@
+#include "platform/render/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ob {
+
+namespace {
+
+inline int ToByte(float v) { return static_cast<int>(Clamp01(v) * 255.0f + 0.5f); }
+
+// Pixel span [x0, x1) of a row where lo <= a*cx + b < hi for pixel centres cx = x + 0.5.
+inline void Constrain(float a, float b, float lo, float hi, int& x0, int& x1) {
+    if (a == 0) {
+        if (b < lo || b >= hi) x1 = x0;
+        return;
+    }
+    float from = (lo - b) / a, to = (hi - b) / a;
+    if (a < 0) std::swap(from, to);
+    // cx in [from, to) (a > 0) or (from, to] (a < 0); both within rounding of half a pixel.
+    const int s = static_cast<int>(std::ceil(from - 0.5f));
+    const int e = static_cast<int>(std::ceil(to - 0.5f));
+    x0 = std::max(x0, s);
+    x1 = std::min(x1, e);
+}
+
+// One texture sampled in its pixel space (top-left origin), limited to a source rectangle so that
+// neighbouring sprites of a sheet never bleed in. Returns premultiplied RGBA 0..255.
+struct Sampler {
+    const Texture* tex = nullptr;
+    bool bilinear = true;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;  // inclusive texel limits
+
+    void Init(const Texture* t, const Rect& r, bool linear) {
+        tex = t;
+        bilinear = linear;
+        minX = std::max(0.0f, std::floor(r.x));
+        minY = std::max(0.0f, std::floor(r.y));
+        maxX = std::min(static_cast<float>(t->width() - 1), std::ceil(r.x + r.width) - 1);
+        maxY = std::min(static_cast<float>(t->height() - 1), std::ceil(r.y + r.height) - 1);
+        if (maxX < minX) maxX = minX;
+        if (maxY < minY) maxY = minY;
+    }
+
+    inline void Sample(float x, float y, int out[4]) const {
+        if (!bilinear) {
+            const int ix = static_cast<int>(std::clamp(std::floor(x), minX, maxX));
+            const int iy = static_cast<int>(std::clamp(std::floor(y), minY, maxY));
+            const uint8_t* p = tex->PixelAt(ix, iy);
+            const int a = p[3];
+            out[0] = (p[0] * a + 127) / 255;
+            out[1] = (p[1] * a + 127) / 255;
+            out[2] = (p[2] * a + 127) / 255;
+            out[3] = a;
+            return;
+        }
+        const float fx = std::clamp(x - 0.5f, minX, maxX), fy = std::clamp(y - 0.5f, minY, maxY);
+        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+        const int x1 = std::min(x0 + 1, static_cast<int>(maxX)), y1 = std::min(y0 + 1, static_cast<int>(maxY));
+        const int wx = static_cast<int>((fx - x0) * 256.0f), wy = static_cast<int>((fy - y0) * 256.0f);
+        const uint8_t* p00 = tex->PixelAt(x0, y0);
+        const uint8_t* p10 = tex->PixelAt(x1, y0);
+        const uint8_t* p01 = tex->PixelAt(x0, y1);
+        const uint8_t* p11 = tex->PixelAt(x1, y1);
+        const int w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
+        // Weights sum to 65536; colour is weighted by alpha (premultiplied) so clear texels add no colour.
+        const int a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
+        const int asum = a00 + a10 + a01 + a11;
+        out[3] = (asum + 32768) >> 16;
+        for (int c = 0; c < 3; ++c) {
+            const int64_t v = static_cast<int64_t>(p00[c]) * a00 + static_cast<int64_t>(p10[c]) * a10 +
+                              static_cast<int64_t>(p01[c]) * a01 + static_cast<int64_t>(p11[c]) * a11;
+            out[c] = static_cast<int>((v / 255 + 32768) >> 16);
+        }
+    }
+};
+
+// Premultiplied source over straight-alpha destination.
+inline void Blend(uint8_t* d, const int s[4]) {
+    const int sa = s[3];
+    if (sa <= 0) return;
+    const int inv = 255 - sa;
+    if (d[3] == 255 || sa == 255) {
+        if (sa == 255) {
+            d[0] = static_cast<uint8_t>(std::min(255, s[0]));
+            d[1] = static_cast<uint8_t>(std::min(255, s[1]));
+            d[2] = static_cast<uint8_t>(std::min(255, s[2]));
+            d[3] = 255;
+            return;
+        }
+        d[0] = static_cast<uint8_t>(std::min(255, s[0] + (d[0] * inv + 127) / 255));
+        d[1] = static_cast<uint8_t>(std::min(255, s[1] + (d[1] * inv + 127) / 255));
+        d[2] = static_cast<uint8_t>(std::min(255, s[2] + (d[2] * inv + 127) / 255));
+        return;
+    }
+    const int da = d[3];
+    const int dw = (da * inv + 127) / 255;  // destination's remaining weight
+    const int oa = sa + dw;
+    if (oa <= 0) return;
+    for (int c = 0; c < 3; ++c) {
+        const int premul = s[c] * 255 + d[c] * dw;  // in 255ths
+        d[c] = static_cast<uint8_t>(std::min(255, (premul + oa / 2) / oa));
+    }
+    d[3] = static_cast<uint8_t>(std::min(255, oa));
+}
+
+struct MaskProbe {
+    Affine2 inverse;
+    Sampler sampler;
+    bool hasTexture = false;
+    Rect uv;
+    float cutoff = 0;
+
+    bool Covers(float px, float py) const {
+        const Vec2 u = inverse.Apply({px, py});
+        if (u.x < 0 || u.x >= 1 || u.y < 0 || u.y >= 1) return false;
+        if (!hasTexture) return true;
+        int s[4];
+        sampler.Sample(uv.x + u.x * uv.width, uv.y + (1 - u.y) * uv.height, s);
+        return s[3] > cutoff * 255.0f;
+    }
+};
+
+}  // namespace
+
+void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
+    if (screen.width() != list.width() || screen.height() != list.height()) screen.Resize(list.width(), list.height());
+    screen.Fill(list.clearColor());
+    const auto& sorted = list.Sorted();
+    std::vector<uint32_t> batch;
+    size_t i = 0;
+    while (i < sorted.size()) {
+        const uint16_t target = list.items()[sorted[i]].key.target;
+        batch.clear();
+        while (i < sorted.size() && list.items()[sorted[i]].key.target == target) batch.push_back(sorted[i++]);
+        if (target == 0) {
+            RenderItems(list, batch, screen);
+        } else if (target < list.targets().size() && list.targets()[target].texture) {
+            Texture& tex = *list.targets()[target].texture;
+            if (list.targets()[target].clear) tex.Fill(list.targets()[target].clearColor);
+            RenderItems(list, batch, tex);
+            tex.MarkDirty();
+        }
+    }
+    // Targets that no item drew into still get their clear.
+    for (size_t t = 1; t < list.targets().size(); ++t) {
+        const DrawTarget& dt = list.targets()[t];
+        bool used = false;
+        for (uint32_t idx : sorted)
+            if (list.items()[idx].key.target == t) { used = true; break; }
+        if (!used && dt.texture && dt.clear) dt.texture->Fill(dt.clearColor);
+    }
+    screen.MarkDirty();
+}
+
+void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out, int offsetX,
+                                   int offsetY) {
+    for (uint32_t idx : items) DrawItemInto(list, list.items()[idx], out, offsetX, offsetY);
+}
+
+void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX,
+                                    int offsetY) {
+    if (item.color.a <= 0) return;
+    if (item.maskInteraction == MaskInteraction::VisibleInsideMask && item.maskCount == 0) return;
+    const int outW = out.width(), outH = out.height();
+    if (outW <= 0 || outH <= 0) return;
+
+    // Pixel bounds in the output, from clip and output size (output pixel = target pixel - offset).
+    int clipX0 = 0, clipY0 = 0, clipX1 = outW, clipY1 = outH;
+    if (item.hasClip) {
+        clipX0 = std::max(clipX0, static_cast<int>(std::ceil(item.clipRect.x - offsetX - 0.5f)));
+        clipY0 = std::max(clipY0, static_cast<int>(std::ceil(item.clipRect.y - offsetY - 0.5f)));
+        clipX1 = std::min(clipX1, static_cast<int>(std::ceil(item.clipRect.x + item.clipRect.width - offsetX - 0.5f)));
+        clipY1 = std::min(clipY1, static_cast<int>(std::ceil(item.clipRect.y + item.clipRect.height - offsetY - 0.5f)));
+        if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
+    }
+
+    const Texture* tex = item.texture.get();
+    if (tex && (tex->width() <= 0 || tex->height() <= 0)) return;
+    const bool bilinear = !item.forcePointSampling && sampling == Sampling::Bilinear &&
+                          (!tex || tex->filterMode == FilterMode::Bilinear);
+
+    // Masks of this item, probed per pixel.
+    MaskProbe probes[8];
+    uint32_t probeCount = 0;
+    std::vector<MaskProbe> extraProbes;
+    auto addProbe = [&](const DrawMask& m) {
+        MaskProbe p;
+        p.inverse = m.transform.Inverse();
+        p.hasTexture = m.texture && m.texture->width() > 0;
+        if (p.hasTexture) p.sampler.Init(m.texture.get(), m.uv, true);
+        p.uv = m.uv;
+        p.cutoff = m.alphaCutoff;
+        if (probeCount < 8) probes[probeCount++] = p;
+        else extraProbes.push_back(p);
+    };
+    if (item.maskInteraction != MaskInteraction::None)
+        for (uint32_t k = 0; k < item.maskCount; ++k) addProbe(list.masks()[list.maskRefs()[item.maskFirst + k]]);
+    auto covered = [&](float px, float py) {
+        for (uint32_t k = 0; k < probeCount; ++k)
+            if (probes[k].Covers(px, py)) return true;
+        for (const auto& p : extraProbes)
+            if (p.Covers(px, py)) return true;
+        return false;
+    };
+    const bool masked = item.maskInteraction != MaskInteraction::None && item.maskCount > 0;
+    const bool inside = item.maskInteraction == MaskInteraction::VisibleInsideMask;
+
+    // One convex piece: a map from output pixel centres to (s, t), its constraints, and how
+    // (s, t) give texture coordinates and colour.
+    struct Piece {
+        Affine2 inv;          // output pixel -> (s, t)
+        bool triangle;        // s >= 0, t >= 0, s + t < 1; else s, t in [0, 1)
+        Vec2 uv0, uvS, uvT;   // texel = uv0 + s * uvS + t * uvT
+        Color c0, cS, cT;     // colour = c0 + s * cS + t * cT
+        float minX, minY, maxX, maxY;  // bounds in output pixels
+    };
+    auto drawPiece = [&](const Piece& pc, const Sampler* sampler) {
+        const int y0 = std::max(clipY0, static_cast<int>(std::floor(pc.minY)));
+        const int y1 = std::min(clipY1, static_cast<int>(std::ceil(pc.maxY)) + 1);
+        const int bx0 = std::max(clipX0, static_cast<int>(std::floor(pc.minX)));
+        const int bx1 = std::min(clipX1, static_cast<int>(std::ceil(pc.maxX)) + 1);
+        const bool flatColor = pc.cS == Color::Clear() && pc.cT == Color::Clear();
+        int tint[4] = {ToByte(pc.c0.r), ToByte(pc.c0.g), ToByte(pc.c0.b), ToByte(pc.c0.a)};
+        for (int y = y0; y < y1; ++y) {
+            const float cy = y + 0.5f;
+            // s(cx) = a*cx + (c*cy + tx), t(cx) = b*cx + (d*cy + ty)
+            const float sa = pc.inv.a, sb = pc.inv.c * cy + pc.inv.tx;
+            const float ta = pc.inv.b, tb = pc.inv.d * cy + pc.inv.ty;
+            int x0 = bx0, x1 = bx1;
+            if (pc.triangle) {
+                Constrain(sa, sb, 0, 1e30f, x0, x1);
+                Constrain(ta, tb, 0, 1e30f, x0, x1);
+                Constrain(sa + ta, sb + tb, -1e30f, 1, x0, x1);
+            } else {
+                Constrain(sa, sb, 0, 1, x0, x1);
+                Constrain(ta, tb, 0, 1, x0, x1);
+            }
+            if (x0 >= x1) continue;
+            // Output row y counts from the bottom; texture rows from the top.
+            uint8_t* row = out.PixelAt(0, outH - 1 - y);
+            for (int x = x0; x < x1; ++x) {
+                const float cx = x + 0.5f;
+                if (masked && covered(cx + offsetX, cy + offsetY) != inside) continue;
+                const float s = std::clamp(sa * cx + sb, 0.0f, 1.0f), t = std::clamp(ta * cx + tb, 0.0f, 1.0f);
+                if (!flatColor) {
+                    const Color c{pc.c0.r + s * pc.cS.r + t * pc.cT.r, pc.c0.g + s * pc.cS.g + t * pc.cT.g,
+                                  pc.c0.b + s * pc.cS.b + t * pc.cT.b, pc.c0.a + s * pc.cS.a + t * pc.cT.a};
+                    tint[0] = ToByte(c.r); tint[1] = ToByte(c.g); tint[2] = ToByte(c.b); tint[3] = ToByte(c.a);
+                }
+                int px[4];
+                if (sampler) {
+                    sampler->Sample(pc.uv0.x + s * pc.uvS.x + t * pc.uvT.x, pc.uv0.y + s * pc.uvS.y + t * pc.uvT.y, px);
+                    // Tint: colour by tint, alpha by tint alpha (premultiplied stays premultiplied).
+                    const int ta2 = tint[3];
+                    px[0] = px[0] * tint[0] / 255 * ta2 / 255;
+                    px[1] = px[1] * tint[1] / 255 * ta2 / 255;
+                    px[2] = px[2] * tint[2] / 255 * ta2 / 255;
+                    px[3] = px[3] * ta2 / 255;
+                } else {
+                    px[3] = tint[3];
+                    px[0] = tint[0] * tint[3] / 255;
+                    px[1] = tint[1] * tint[3] / 255;
+                    px[2] = tint[2] * tint[3] / 255;
+                }
+                Blend(row + x * 4, px);
+            }
+        }
+    };
+
+    Sampler sampler;
+    const Sampler* samplerPtr = nullptr;
+    auto toOut = [&](Vec2 p) { return Vec2{p.x - offsetX, p.y - offsetY}; };
+
+    if (item.vertexCount == 0) {
+        Rect uv = item.uv;
+        if (tex) {
+            sampler.Init(tex, uv, bilinear);
+            samplerPtr = &sampler;
+        }
+        Affine2 m = item.transform;
+        m.tx -= offsetX;
+        m.ty -= offsetY;
+        if (m.a * m.d - m.b * m.c == 0) return;
+        Piece pc;
+        pc.inv = m.Inverse();
+        pc.triangle = false;
+        // Unit (0,0) is the source's bottom-left: texel y runs down from uv.y + height.
+        pc.uv0 = {uv.x, uv.y + uv.height};
+        pc.uvS = {uv.width, 0};
+        pc.uvT = {0, -uv.height};
+        pc.c0 = item.color;
+        pc.cS = pc.cT = Color::Clear();
+        const Vec2 c[4] = {m.Apply({0, 0}), m.Apply({1, 0}), m.Apply({1, 1}), m.Apply({0, 1})};
+        pc.minX = pc.maxX = c[0].x;
+        pc.minY = pc.maxY = c[0].y;
+        for (const Vec2& v : c) {
+            pc.minX = std::min(pc.minX, v.x); pc.maxX = std::max(pc.maxX, v.x);
+            pc.minY = std::min(pc.minY, v.y); pc.maxY = std::max(pc.maxY, v.y);
+        }
+        if (pc.maxX < clipX0 || pc.minX > clipX1 || pc.maxY < clipY0 || pc.minY > clipY1) return;
+        drawPiece(pc, samplerPtr);
+        return;
+    }
+
+    // Mesh: each triangle is its own piece; uv of the whole texture.
+    if (tex) {
+        sampler.Init(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())}, bilinear);
+        samplerPtr = &sampler;
+    }
+    const auto& verts = list.vertices();
+    const size_t end = std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
+    for (size_t v = item.vertexFirst; v + 2 < end; v += 3) {
+        const DrawVertex& A = verts[v];
+        const DrawVertex& B = verts[v + 1];
+        const DrawVertex& C = verts[v + 2];
+        const Vec2 a = toOut(A.position), b = toOut(B.position), c = toOut(C.position);
+        const Affine2 m{b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y, a.x, a.y};
+        if (m.a * m.d - m.b * m.c == 0) continue;
+        Piece pc;
+        pc.inv = m.Inverse();
+        pc.triangle = true;
+        pc.uv0 = A.uv;
+        pc.uvS = B.uv - A.uv;
+        pc.uvT = C.uv - A.uv;
+        const Color tint = item.color;
+        const Color ca = A.color * tint, cb = B.color * tint, cc = C.color * tint;
+        pc.c0 = ca;
+        pc.cS = {cb.r - ca.r, cb.g - ca.g, cb.b - ca.b, cb.a - ca.a};
+        pc.cT = {cc.r - ca.r, cc.g - ca.g, cc.b - ca.b, cc.a - ca.a};
+        pc.minX = std::min({a.x, b.x, c.x});
+        pc.maxX = std::max({a.x, b.x, c.x});
+        pc.minY = std::min({a.y, b.y, c.y});
+        pc.maxY = std::max({a.y, b.y, c.y});
+        drawPiece(pc, samplerPtr);
+    }
+}
+
+}  // namespace ob

@@ -1,0 +1,33 @@
+// SoftwareRenderer: draws a DrawList into an RGBA8 texture on the CPU, the same way on every
+// machine: render-texture targets first, then the screen; nearest or bilinear sampling, straight
+// alpha "over" blending, tint, clip rectangles and sprite masks. Used by the headless backend for
+// screenshots, by tests, and by the SDL backend for masked items.
+#pragma once
+
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/Texture.h"
+
+namespace ob {
+
+class SoftwareRenderer {
+public:
+    enum class Sampling { Nearest, Bilinear };
+    Sampling sampling = Sampling::Bilinear;
+
+    // Draws the whole list: its render targets into their textures, and the screen into
+    // `screen` (resized to the list's size and cleared to its clear colour).
+    void Render(const DrawList& list, Texture& screen);
+
+    // Draws only the items of one target into `out`, whose pixel (0,0) is target pixel
+    // (offsetX, offsetY) of the bottom-left origin system; no clear. For partial renders.
+    void RenderItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out, int offsetX = 0,
+                     int offsetY = 0);
+
+private:
+    void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY);
+    std::vector<float> _coverage;  // scratch for masks, kept across items
+};
+
+}  // namespace ob

@@ -1,0 +1,135 @@
+#include "platform/render/Texture.h"
+
+#include <png.h>
+
+#include <cassert>
+#include <cstring>
+#include <fstream>
+
+#include "platform/core/Log.h"
+
+namespace ob {
+
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
+
+}  // namespace
+
+Texture::Texture(int width, int height, Color fill) {
+    Resize(width, height);
+    if (!(fill == Color::Clear())) Fill(fill);
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
+    return std::make_shared<Texture>(width, height, fill);
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + file.string();
+        return nullptr;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    auto tex = DecodePng(bytes.data(), bytes.size(), &why);
+    if (!tex) {
+        if (error) *error = file.string() + ": " + why;
+        return nullptr;
+    }
+    tex->name = file.stem().string();
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(const void* data, size_t size, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        if (error) *error = image.message[0] ? image.message : "not a PNG";
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    // Refuse absurd sizes before allocating (a corrupt header must not exhaust memory).
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        png_image_free(&image);
+        if (error) *error = "picture size out of range";
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, tex->pixels(), 0, nullptr)) {
+        if (error) *error = image.message[0] ? image.message : "corrupt PNG";
+        png_image_free(&image);
+        return nullptr;
+    }
+    return tex;
+}
+
+bool Texture::EncodePng(std::string& out, std::string* error) const {
+    if (_width <= 0 || _height <= 0) {
+        if (error) *error = "empty picture";
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(_width);
+    image.height = static_cast<png_uint_32>(_height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels(), 0, nullptr)) {
+        if (error) *error = image.message;
+        return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels(), 0, nullptr)) {
+        if (error) *error = image.message;
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+bool Texture::SavePng(const std::filesystem::path& file, std::string* error) const {
+    std::string bytes;
+    if (!EncodePng(bytes, error)) return false;
+    std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
+    outFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    outFile.close();
+    if (!outFile) {
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    const uint8_t* p = PixelAt(x, y);
+    return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = PixelAt(x, y);
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Texture::Fill(Color c) {
+    const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
+    MarkDirty();
+}
+
+void Texture::Resize(int width, int height) {
+    _width = width > 0 ? width : 0;
+    _height = height > 0 ? height : 0;
+    _pixels.assign(static_cast<size_t>(_width) * _height * 4, 0);
+    MarkDirty();
+}
+
+}  // namespace ob
