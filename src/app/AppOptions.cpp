@@ -1,0 +1,52 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+namespace ob {
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "orbit-breaker";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/orbit-breaker";
+    return std::filesystem::current_path() / "orbit-breaker-data";
+}
+
+ParseResult ParseAppOptions(int argc, const char* const* argv) {
+    AppOptions o;
+    CLI::App app{"Orbit Breaker: fly from planet to planet and break them.", "orbit-breaker"};
+    app.add_flag("--headless", o.headless, "Run without a window or sound (automation, tests)");
+    app.add_flag("--gallery", o.gallery, "Show every generated picture and play the sounds");
+    std::string dataDir, assets;
+    app.add_option("--data-dir", dataDir, "Folder for save files (default: the user's data folder)");
+    app.add_option("--assets", assets, "Asset folder (default: found beside the executable)")->check(CLI::ExistingDirectory);
+    uint32_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
+    app.add_option("--max-frames", o.maxFrames, "Stop after this many frames");
+    app.add_option("--settings", o.settingsFile, "Settings file")->check(CLI::ExistingFile);
+    std::vector<std::string> shots;
+    app.add_option("--screenshot-at", shots, "FRAME:FILE, a PNG of that frame (headless)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, app.help()};
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, 2, std::string("orbit-breaker: ") + e.what() + "\nRun with --help for the options."};
+    }
+    o.dataDir = dataDir;
+    o.assets = assets;
+    if (*seedOpt) o.seed = seed;
+    for (const std::string& s : shots) {
+        const size_t colon = s.find(':');
+        char* end = nullptr;
+        const unsigned long long frame = colon == std::string::npos ? 0 : std::strtoull(s.c_str(), &end, 10);
+        if (colon == std::string::npos || colon == 0 || end != s.c_str() + colon || colon + 1 >= s.size())
+            return {std::nullopt, 2, "orbit-breaker: --screenshot-at wants FRAME:FILE, got '" + s + "'"};
+        o.screenshots.push_back({frame, s.substr(colon + 1)});
+    }
+    if (!o.screenshots.empty() && !o.headless)
+        return {std::nullopt, 2, "orbit-breaker: --screenshot-at works with --headless"};
+    return {o, 0, ""};
+}
+
+}  // namespace ob

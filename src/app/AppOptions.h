@@ -1,0 +1,40 @@
+// Command-line options of the game. Parsing never exits the process by itself: it returns a
+// result with the exit code and message, so main decides and tests can check bad flags.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ob {
+
+struct ScreenshotRequest {
+    uint64_t frame = 0;
+    std::filesystem::path file;
+};
+
+struct AppOptions {
+    bool headless = false;
+    bool gallery = false;
+    std::filesystem::path dataDir;  // empty: the user's data folder
+    std::filesystem::path assets;   // empty: found beside the executable
+    std::optional<uint32_t> seed;
+    uint64_t maxFrames = 0;  // 0: no limit (a headless run without a plan stops at 300)
+    std::vector<ScreenshotRequest> screenshots;
+    std::string settingsFile;
+};
+
+struct ParseResult {
+    std::optional<AppOptions> options;  // empty when the program should exit
+    int exitCode = 0;
+    std::string message;  // help text or the error, for the terminal
+};
+
+ParseResult ParseAppOptions(int argc, const char* const* argv);
+
+// The default persistent data folder: $XDG_DATA_HOME/orbit-breaker or ~/.local/share/orbit-breaker.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace ob

@@ -1,0 +1,71 @@
+// orbit-breaker: the game. Opens a window (SDL2) or runs headless for automation.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/io/Resources.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+std::filesystem::path ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::absolute(argv0) : self;
+}
+
+int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
+    ob::HeadlessBackend backend(engine);
+    engine.LoadSceneAsync(0);
+    const uint64_t limit = options.maxFrames ? options.maxFrames : 300;
+    backend.Run(static_cast<int>(limit));
+    ob::Log::Info("headless run ended after " + std::to_string(backend.framesRun()) + " frames");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ob::ParseResult parsed = ob::ParseAppOptions(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
+        return parsed.exitCode;
+    }
+    const ob::AppOptions& options = *parsed.options;
+
+    const auto assets = ob::Resources::Locate(ExecutablePath(argv[0]), options.assets);
+    if (!assets) {
+        std::fprintf(stderr,
+                     "orbit-breaker: cannot find the asset folder (a folder with Datas/ inside); "
+                     "give it with --assets DIR or OB_ASSETS\n");
+        return 1;
+    }
+    ob::Resources::SetRoot(*assets);
+
+    const std::filesystem::path dataDir = options.dataDir.empty() ? ob::DefaultDataDir() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "orbit-breaker: cannot use the data folder %s: %s\n", dataDir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    if (options.seed) ob::Random::InitState(*options.seed);
+
+    auto engine = std::make_unique<ob::Engine>();
+    engine->app().persistentDataPath = dataDir;
+    engine->app().assetsPath = *assets;
+    ob::RegisterGameScenes(*engine);
+
+    if (options.headless) return RunHeadless(*engine, options);
+    std::fprintf(stderr, "orbit-breaker: this build has no window backend; run with --headless\n");
+    return 1;
+}
