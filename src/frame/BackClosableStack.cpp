@@ -1,0 +1,30 @@
+#include "frame/BackClosableStack.h"
+
+namespace ob {
+
+void BackClosableStack::PushBackCloseStack(BackClosePanel* item, bool isPlayPanelAnim) {
+    if (!item) return;
+    _backCloseInputStack.emplace_back(isPlayPanelAnim, WeakRef<BackClosePanel>(item));
+}
+
+BackClosePanel* BackClosableStack::TraceToStackEndPoint() {
+    while (!_backCloseInputStack.empty()) {
+        BackClosePanel* top = _backCloseInputStack.back().second.get();
+        if (top && top->IsOpened()) return top;
+        _backCloseInputStack.pop_back();
+    }
+    return nullptr;
+}
+
+void BackClosableStack::PopBackCloseStack() {
+    BackClosePanel* front = TraceToStackEndPoint();
+    if (!front) return;
+    if (!front->GetCloseInput()) return;
+    if (BackClosePanel* next = TraceToStackEndPoint()) next->ResetWhenFrontStackClosed();
+}
+
+void BackClosableStack::TraceStackForPanelClose() {
+    if (!_backCloseInputStack.empty()) TraceToStackEndPoint();
+}
+
+}  // namespace ob
