@@ -18,6 +18,9 @@ inline void Constrain(float a, float b, float lo, float hi, int& x0, int& x1) {
     }
     float from = (lo - b) / a, to = (hi - b) / a;
     if (a < 0) std::swap(from, to);
+    // Open-ended constraints give huge bounds; keep them in int range.
+    from = std::clamp(from, -1e7f, 1e7f);
+    to = std::clamp(to, -1e7f, 1e7f);
     // cx in [from, to) (a > 0) or (from, to] (a < 0); both within rounding of half a pixel.
     const int s = static_cast<int>(std::ceil(from - 0.5f));
     const int e = static_cast<int>(std::ceil(to - 0.5f));

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "platform/render/Font.h"
+#include "platform/render/SoftwareRenderer.h"
+
+namespace ob::test {
+namespace {
+
+const Color kGrey = Color::FromBytes(40, 40, 40);
+
+// 200 x 100 screen, 100 pixels per unit, the world origin at pixel (100, 50).
+TEST(SoftwareRenderer, ScreenshotOfASmallSceneShowsSpritesInSortingOrder) {
+    RenderWorld w(200, 100);
+    w.AddCamera(0.5f, {0, 0}, kGrey);
+    w.AddSprite("Red", RenderWorld::SolidSprite(40, 40, Color::Red()), {0, 0, 0}, 0);
+    w.AddSprite("Blue", RenderWorld::SolidSprite(40, 40, Color::Blue()), {0.2f, 0, 0}, 1);
+    // Lower order: hidden under red where they overlap even though it was made last.
+    w.AddSprite("Green", RenderWorld::SolidSprite(40, 40, Color::Green()), {-0.1f, 0, 0}, -1);
+    // Same order as red but farther from the camera: drawn first.
+    w.AddSprite("Far", RenderWorld::SolidSprite(10, 10, Color::White()), {0, 0, 5}, 0);
+    w.Frame();
+
+    struct Probe { int x, y; Color c; };
+    const Probe probes[] = {
+        {90, 50, Color::Red()},  {110, 50, Color::Blue()}, {135, 50, Color::Blue()},
+        {75, 50, Color::Green()}, {71, 50, Color::Green()}, {68, 50, kGrey}, {100, 50, Color::Blue()},
+        {95, 45, Color::Red()},  {150, 50, kGrey},          {5, 5, kGrey},
+        {90, 71, kGrey},         {90, 69, Color::Red()},
+    };
+    for (const Probe& p : probes) EXPECT_TRUE(Near(w.At(p.x, p.y), p.c)) << p.x << "," << p.y;
+
+    // The same frame through a PNG file reads back pixel for pixel.
+    const auto file = MakeTempDir("ob-render") / "shots" / "scene.png";
+    std::string error;
+    ASSERT_TRUE(HeadlessScreenshot::Save(file, &error)) << error;
+    auto loaded = Texture::LoadPng(file, &error);
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_EQ(loaded->width(), 200);
+    ASSERT_EQ(loaded->height(), 100);
+    EXPECT_EQ(0, std::memcmp(loaded->pixels(), w.picture.pixels(), w.picture.stride() * 100));
+    std::filesystem::remove_all(file.parent_path().parent_path());
+}
+
+TEST(SoftwareRenderer, TintAlphaAndHiddenObjects) {
+    RenderWorld w(200, 100);
+    w.AddCamera(0.5f, {0, 0}, Color::Black());
+    auto* half = w.AddSprite("Half", RenderWorld::SolidSprite(20, 20, Color::White()), {-0.5f, 0, 0});
+    half->color = {1, 0, 0, 0.5f};
+    auto* off = w.AddSprite("Off", RenderWorld::SolidSprite(20, 20, Color::White()), {0.5f, 0, 0});
+    off->SetEnabled(false);
+    auto* inactive = w.AddSprite("Inactive", RenderWorld::SolidSprite(20, 20, Color::White()), {0, 0, 0});
+    inactive->gameObject()->SetActive(false);
+    auto* culled = w.AddSprite("Culled", RenderWorld::SolidSprite(20, 20, Color::White()), {0.8f, 0, 0});
+    culled->gameObject()->layer = 5;
+    Camera::main()->cullingMask = ~(1u << 5);
+    w.Frame();
+    EXPECT_TRUE(Near(w.At(50, 50), {0.5f, 0, 0, 1}));
+    EXPECT_TRUE(Near(w.At(150, 50), Color::Black()));
+    EXPECT_TRUE(Near(w.At(100, 50), Color::Black()));
+    EXPECT_TRUE(Near(w.At(180, 50), Color::Black()));
+}
+
+TEST(SoftwareRenderer, SubRectanglesFlipsAndPointSampling) {
+    RenderWorld w(200, 100);
+    w.AddCamera(0.5f, {0, 0}, Color::Black());
+    // A 4 x 1 sheet: red, green | blue, white. The sprite shows the right pair only.
+    auto sheet = Texture::Create(4, 1);
+    sheet->SetPixel(0, 0, Color::Red());
+    sheet->SetPixel(1, 0, Color::Green());
+    sheet->SetPixel(2, 0, Color::Blue());
+    sheet->SetPixel(3, 0, Color::White());
+    sheet->filterMode = FilterMode::Point;
+    auto sprite = Sprite::Create(sheet, {2, 0, 2, 1}, {0.5f, 0.5f}, 100);
+    auto* plain = w.AddSprite("Plain", sprite, {-0.5f, 0, 0});
+    plain->transform().localScale = {20, 20, 1};  // 40 x 20 pixels
+    auto* flipped = w.AddSprite("Flipped", sprite, {0.5f, 0, 0});
+    flipped->transform().localScale = {20, 20, 1};
+    flipped->flipX = true;
+    w.Frame();
+    EXPECT_TRUE(Near(w.At(35, 50), Color::Blue()));
+    EXPECT_TRUE(Near(w.At(65, 50), Color::White()));
+    EXPECT_TRUE(Near(w.At(135, 50), Color::White()));
+    EXPECT_TRUE(Near(w.At(165, 50), Color::Blue()));
+    // Nothing of the sheet's left half (red, green) anywhere on the row.
+    for (int x = 0; x < 200; ++x) {
+        const Color c = w.At(x, 50);
+        EXPECT_FALSE(c.r > 0.5f && c.g < 0.5f && c.b < 0.5f) << x;
+        EXPECT_FALSE(c.g > 0.5f && c.r < 0.5f && c.b < 0.5f) << x;
+    }
+}
+
+TEST(SoftwareRenderer, BilinearEdgesStayInsideTheSourceRectangle) {
+    DrawList list;
+    list.Begin(40, 10, Color::Black());
+    auto sheet = Texture::Create(2, 1);
+    sheet->SetPixel(0, 0, Color::Red());
+    sheet->SetPixel(1, 0, Color::Green());
+    // Only the green texel, stretched: bilinear must not pull red in at the left edge.
+    list.AddQuad(sheet, {1, 0, 1, 1}, Affine2{40, 0, 0, 10, 0, 0}, Color::White(), {});
+    Texture out;
+    SoftwareRenderer().Render(list, out);
+    EXPECT_TRUE(Near(out.GetPixel(0, 5), Color::Green()));
+    EXPECT_TRUE(Near(out.GetPixel(39, 5), Color::Green()));
+}
+
+TEST(SoftwareRenderer, ClipRectangleAndRotatedQuad) {
+    DrawList list;
+    list.Begin(100, 100, Color::Black());
+    DrawItem& item = list.AddRect({0, 0, 100, 100}, Color::White(), {});
+    item.hasClip = true;
+    item.clipRect = {10, 20, 30, 40};
+    // A square of side 20 turned 45 degrees about (70, 70).
+    list.AddQuad(nullptr, {}, Affine2::TRS({70, 70}, 45, {20, 20}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f}, Color::Red(), {});
+    Texture out;
+    SoftwareRenderer().Render(list, out);
+    auto at = [&](int x, int y) { return out.GetPixel(x, 99 - y); };
+    EXPECT_TRUE(Near(at(10, 20), Color::White()));
+    EXPECT_TRUE(Near(at(39, 59), Color::White()));
+    EXPECT_TRUE(Near(at(9, 30), Color::Black()));
+    EXPECT_TRUE(Near(at(40, 30), Color::Black()));
+    EXPECT_TRUE(Near(at(20, 60), Color::Black()));
+    EXPECT_TRUE(Near(at(70, 70), Color::Red()));
+    EXPECT_TRUE(Near(at(70, 83), Color::Red()));   // along the turned diagonal (reach 14.1)
+    EXPECT_TRUE(Near(at(79, 79), Color::Black()));  // the unturned square's corner
+}
+
+TEST(SoftwareRenderer, MeshTrianglesShareEdgesWithoutDoubleBlending) {
+    DrawList list;
+    list.Begin(20, 20, Color::Black());
+    const Color half{1, 1, 1, 0.5f};
+    const DrawVertex v[6] = {
+        {{0, 0}, {}, half}, {{20, 0}, {}, half}, {{20, 20}, {}, half},
+        {{0, 0}, {}, half}, {{20, 20}, {}, half}, {{0, 20}, {}, half},
+    };
+    list.AddMesh(nullptr, v, 6, {});
+    Texture out;
+    SoftwareRenderer().Render(list, out);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(Near(out.GetPixel(i, 19 - i), {0.5f, 0.5f, 0.5f, 1})) << i;
+
+    // Per-vertex colour runs across the triangle.
+    list.Begin(20, 20, Color::Black());
+    const DrawVertex g[3] = {{{0, 0}, {}, Color::Red()}, {{20, 0}, {}, Color::Blue()}, {{0, 20}, {}, Color::Red()}};
+    list.AddMesh(nullptr, g, 3, {});
+    SoftwareRenderer().Render(list, out);
+    const Color left = out.GetPixel(0, 19), right = out.GetPixel(18, 19);
+    EXPECT_GT(left.r, 0.9f);
+    EXPECT_GT(right.b, 0.85f);
+    EXPECT_TRUE(Near(out.GetPixel(19, 0), Color::Black()));
+}
+
+TEST(SoftwareRenderer, RenderTextureCameraDrawsIntoItsTextureWithStraightAlpha) {
+    RenderWorld w(100, 100);
+    w.AddCamera(0.5f, {0, 0}, Color::Black());
+    GameObject* viewCam = GameObject::Create("ViewCamera");
+    viewCam->transform().localPosition = {50, 0, -10};
+    Camera* cam = viewCam->AddComponent<Camera>();
+    cam->orthographicSize = 0.1f;  // 20 px high
+    cam->depth = -5;
+    cam->backgroundColor = Color::Clear();
+    cam->targetTexture = Texture::Create(20, 20);
+    auto* red = w.AddSprite("Red", RenderWorld::SolidSprite(10, 20, Color::Red()), {49.95f, 0, 0});
+    red->color = {1, 1, 1, 0.5f};
+    // The main camera shows the render texture as a sprite.
+    w.AddSprite("Screen", Sprite::FromTexture(cam->targetTexture), {0, 0, 0});
+    w.Frame();
+    const Texture& rt = *cam->targetTexture;
+    EXPECT_TRUE(Near(rt.GetPixel(2, 10), {1, 0, 0, 0.5f}));
+    EXPECT_TRUE(Near(rt.GetPixel(15, 10), Color::Clear()));
+    // On screen: the texture at the centre, 20 x 20, half-red over black on its left half.
+    EXPECT_TRUE(Near(w.At(45, 50), {0.5f, 0, 0, 1}));
+    EXPECT_TRUE(Near(w.At(55, 50), Color::Black()));
+}
+
+TEST(SoftwareRenderer, TextLeavesInkWithinItsLine) {
+    auto font = Font::GetDefault(32);
+    if (!font) GTEST_SKIP() << "no Nanum Gothic font on this machine";
+    DrawList list;
+    list.Begin(200, 60, Color::Black());
+    const float advance = list.AddText(*font, "가A", Affine2{1, 0, 0, 1, 10, 20}, Color::White(), {});
+    EXPECT_GT(advance, 30.0f);
+    Texture out;
+    SoftwareRenderer().Render(list, out);
+    int ink = 0, minX = 999, maxX = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (out.GetPixel(x, y).r > 0.5f) {
+                ++ink;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    EXPECT_GT(ink, 100);
+    EXPECT_GE(minX, 9);
+    EXPECT_LE(maxX, 10 + static_cast<int>(advance) + 2);
+    // Nothing drawn below the descent or above the ascent.
+    for (int x = 0; x < 200; ++x) {
+        EXPECT_LT(out.GetPixel(x, 59 - (20 - static_cast<int>(font->descent()) - 2)).r, 0.5f);
+        EXPECT_LT(out.GetPixel(x, 59 - (20 + static_cast<int>(font->ascent()) + 2)).r, 0.5f);
+    }
+}
+
+}  // namespace
+}  // namespace ob::test
