@@ -8,10 +8,12 @@
 
 #include "app/AppOptions.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/io/Resources.h"
+#include "platform/render/RenderSystem.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -24,11 +26,32 @@ std::filesystem::path ExecutablePath(const char* argv0) {
 
 int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
     ob::HeadlessBackend backend(engine);
+    ob::RenderSystem render(engine);
     engine.LoadSceneAsync(0);
     const uint64_t limit = options.maxFrames ? options.maxFrames : 300;
-    backend.Run(static_cast<int>(limit));
+    int failures = 0;
+    while (backend.framesRun() < limit && !engine.app().quitRequested) {
+        backend.Step();
+        for (const ob::ScreenshotRequest& shot : options.screenshots) {
+            if (shot.frame != backend.framesRun()) continue;
+            std::string error;
+            if (ob::HeadlessScreenshot::Save(shot.file, &error)) {
+                ob::Log::Info("screenshot of frame " + std::to_string(shot.frame) + ": " + shot.file.string());
+            } else {
+                ob::Log::Error("screenshot of frame " + std::to_string(shot.frame) + " failed: " + error);
+                ++failures;
+            }
+        }
+    }
+    for (const ob::ScreenshotRequest& shot : options.screenshots) {
+        if (shot.frame > backend.framesRun()) {
+            ob::Log::Error("no screenshot at frame " + std::to_string(shot.frame) + ": the run ended at frame " +
+                           std::to_string(backend.framesRun()));
+            ++failures;
+        }
+    }
     ob::Log::Info("headless run ended after " + std::to_string(backend.framesRun()) + " frames");
-    return 0;
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace

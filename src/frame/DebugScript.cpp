@@ -1,14 +1,37 @@
 #include "frame/DebugScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderSystem.h"
 
 namespace ob {
 
 void DebugScript::Awake() { GameObject::DontDestroyOnLoad(gameObject()); }
+
+void DebugScript::OnEnable() {
+    RenderSystem* render = RenderSystem::Current();
+    if (!render || _pass) return;
+    _pass = render->AddPass(1 << 24, [this](DrawList& list) {
+        const int w = list.width(), h = list.height();
+        auto font = Font::GetDefault(std::max(1, FontSize(h)));
+        if (!font) return;
+        const Rect r = LabelRect(w, h);
+        // The label hangs from the top edge; its baseline sits one ascent below it.
+        const Affine2 at = Affine2::TRS({r.x, static_cast<float>(h) - font->ascent()}, 0, {1, 1});
+        list.AddText(*font, Label(), at, kLabelColor, DrawKey{DrawLayer::kOverlay + (1 << 16), 0, 0, 0, 0});
+    });
+}
+
+void DebugScript::OnDisable() {
+    if (RenderSystem* render = RenderSystem::Current(); render && _pass) render->RemovePass(_pass);
+    _pass = 0;
+}
 
 void DebugScript::Update() { deltaTime += (Engine::Get().clock().unscaledDeltaTime() - deltaTime) * 0.1f; }
 

@@ -1,5 +1,5 @@
 // Frame-time overlay: a smoothed frame time shown as "12.3 ms (81 fps)" at the top left.
-// Whether a scene carries one is scene data; the interface layer draws `Label()` in `LabelRect()`.
+// Whether a scene carries one is scene data. It draws itself above everything else.
 #pragma once
 
 #include <string>
@@ -11,6 +11,9 @@ namespace ob {
 
 class DebugScript : public Copyable<DebugScript> {
 public:
+    DebugScript() = default;
+    DebugScript(const DebugScript& o) : Copyable(o), deltaTime(o.deltaTime) {}  // a copy draws its own label
+
     float deltaTime = 0;
 
     std::string Label() const;
@@ -21,7 +24,12 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+
+private:
+    int _pass = 0;
 };
 
 }  // namespace ob

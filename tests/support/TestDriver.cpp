@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Random.h"
 #include "platform/io/Resources.h"
@@ -44,11 +47,15 @@ TestDriver::TestDriver(Options options) : _options(std::move(options)) {
     _engine->app().persistentDataPath = _dataDir;
     _engine->app().assetsPath = assets;
     _backend = std::make_unique<HeadlessBackend>(*_engine, _options.backend);
+    _render = std::make_unique<RenderSystem>(*_engine);
     if (_options.registerScenes) _options.registerScenes(*_engine);
 }
 
 TestDriver::~TestDriver() {
     _backend.reset();
+    // The render system hooks into the engine, so it goes first; components that talk to it
+    // on their way out find it gone (RenderSystem::Current is then empty).
+    _render.reset();
     _engine.reset();
     DateTime::SetNowOverride(nullptr);
     if (_ownsDataDir) {
@@ -80,6 +87,13 @@ bool TestDriver::Tap(const std::string& path, int pointerId) {
 void TestDriver::TapAt(Vec2 screen, int pointerId) {
     _backend->QueueTap(screen, pointerId);
     Step(2);
+}
+
+bool TestDriver::Screenshot(const std::filesystem::path& png) {
+    std::string error;
+    if (HeadlessScreenshot::Save(png, &error)) return true;
+    ADD_FAILURE() << "screenshot failed: " << error;
+    return false;
 }
 
 void TestDriver::PressKey(KeyCode key) {

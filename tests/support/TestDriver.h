@@ -13,6 +13,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderSystem.h"
 
 namespace ob::test {
 
@@ -66,12 +67,17 @@ public:
     void TapAt(Vec2 screen, int pointerId = 0);
     void PressKey(KeyCode key);
 
+    // The last frame drawn with the software renderer, as a PNG (for reviewers and pixel checks).
+    bool Screenshot(const std::filesystem::path& png);
+    RenderSystem& render() { return *_render; }
+
 private:
     Options _options;
     std::filesystem::path _dataDir;
     bool _ownsDataDir = false;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<HeadlessBackend> _backend;
+    std::unique_ptr<RenderSystem> _render;
 };
 
 }  // namespace ob::test
