@@ -111,24 +111,35 @@ void Engine::Step(double realSeconds) {
 
 int Engine::AddHook(FramePhase phase, Hook hook) {
     const int id = _nextHook++;
-    _hooks.push_back(HookEntry{id, phase, std::move(hook)});
+    _hooks.push_back(HookEntry{id, phase, std::move(hook), true});
     return id;
 }
 
 void Engine::RemoveHook(int id) {
-    for (auto& h : _hooks)
-        if (h.id == id) h.hook = nullptr;
+    for (auto& h : _hooks) {
+        if (h.id == id && h.live) {
+            h.live = false;  // freed after the walk, never while it may be running
+            _deadHooks = true;
+        }
+    }
+    if (_hookDepth == 0 && _deadHooks) {
+        std::erase_if(_hooks, [](const HookEntry& h) { return !h.live; });
+        _deadHooks = false;
+    }
 }
 
 void Engine::RunHooks(FramePhase phase) {
+    // A deque keeps each entry in place while hooks added during the walk go to its end.
+    ++_hookDepth;
     const size_t n = _hooks.size();
     for (size_t i = 0; i < n; ++i) {
-        if (_hooks[i].phase == phase && _hooks[i].hook) {
-            Hook h = _hooks[i].hook;  // the hook may add hooks
-            h();
-        }
+        HookEntry& h = _hooks[i];
+        if (h.phase == phase && h.live) h.hook();
     }
-    std::erase_if(_hooks, [](const HookEntry& h) { return !h.hook; });
+    if (--_hookDepth == 0 && _deadHooks) {
+        std::erase_if(_hooks, [](const HookEntry& h) { return !h.live; });
+        _deadHooks = false;
+    }
 }
 
 float Engine::Delta(TimeLine line) const {

@@ -163,9 +163,12 @@ private:
         int id;
         FramePhase phase;
         Hook hook;
+        bool live;
     };
-    std::vector<HookEntry> _hooks;
+    std::deque<HookEntry> _hooks;
     int _nextHook = 1;
+    int _hookDepth = 0;
+    bool _deadHooks = false;
 
     ScreenLocator _locator;
     bool _tearingDown = false;
