@@ -1,0 +1,155 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace ob {
+
+RectTransform* RectTransform::Create(std::string name, GameObject* parent) {
+    GameObject* o = GameObject::Create(std::move(name), parent);
+    return o->AddComponent<RectTransform>();
+}
+
+Rect RectTransform::ParentRect() const {
+    const GameObject* p = gameObject() ? gameObject()->parent() : nullptr;
+    const RectTransform* prt = p ? p->GetComponent<RectTransform>() : nullptr;
+    return prt ? prt->rect() : Rect{};
+}
+
+Vec2 RectTransform::RefPoint(const Rect& pr) const {
+    const Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
+    const Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
+    return {Lerp(aMin.x, aMax.x, pivot.x), Lerp(aMin.y, aMax.y, pivot.y)};
+}
+
+Rect RectTransform::rect() const {
+    const Rect pr = ParentRect();
+    const float w = (anchorMax.x - anchorMin.x) * pr.width + sizeDelta.x;
+    const float h = (anchorMax.y - anchorMin.y) * pr.height + sizeDelta.y;
+    return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+void RectTransform::Sync() {
+    if (!gameObject()) return;
+    const GameObject* parent = gameObject()->parent();
+    const Rect pr = ParentRect();
+    Vec3& lp = transform().localPosition;
+    if (!_refValid) {
+        // A new element: its Transform position counts from the parent's centre, where the
+        // default anchors put the reference point, so changes of anchors made before the first
+        // sync keep an anchored position of zero.
+        _ref = {pr.x + pr.width * 0.5f, pr.y + pr.height * 0.5f};
+        _refValid = true;
+        _refParent = parent;
+    } else if (_refParent != parent) {
+        // Re-parented (or copied): the Transform already holds the placement wanted.
+        _ref = RefPoint(pr);
+        _refParent = parent;
+        return;
+    }
+    const Vec2 fresh = RefPoint(pr);
+    if (fresh != _ref) {
+        lp.x += fresh.x - _ref.x;
+        lp.y += fresh.y - _ref.y;
+        _ref = fresh;
+    }
+}
+
+void RectTransform::SyncChain() {
+    for (GameObject* o = gameObject(); o; o = o->parent())
+        if (auto* rt = o->GetComponent<RectTransform>()) rt->Sync();
+}
+
+Vec2 RectTransform::anchoredPosition() {
+    Sync();
+    const Vec3& lp = transform().localPosition;
+    return {lp.x - _ref.x, lp.y - _ref.y};
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+    Sync();
+    Vec3& lp = transform().localPosition;
+    lp.x = _ref.x + position.x;
+    lp.y = _ref.y + position.y;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
+    const Rect pr = ParentRect();
+    if (axis == Axis::Horizontal) sizeDelta.x = s - (anchorMax.x - anchorMin.x) * pr.width;
+    else sizeDelta.y = s - (anchorMax.y - anchorMin.y) * pr.height;
+}
+
+Vec2 RectTransform::offsetMin() {
+    const Vec2 ap = anchoredPosition();
+    return {ap.x - sizeDelta.x * pivot.x, ap.y - sizeDelta.y * pivot.y};
+}
+
+Vec2 RectTransform::offsetMax() {
+    const Vec2 ap = anchoredPosition();
+    return {ap.x + sizeDelta.x * (1 - pivot.x), ap.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMin(Vec2 v) {
+    const Vec2 omax = offsetMax();
+    sizeDelta = omax - v;
+    Sync();
+    SetAnchoredPosition({v.x + sizeDelta.x * pivot.x, v.y + sizeDelta.y * pivot.y});
+}
+
+void RectTransform::SetOffsetMax(Vec2 v) {
+    const Vec2 omin = offsetMin();
+    sizeDelta = v - omin;
+    Sync();
+    SetAnchoredPosition({omin.x + sizeDelta.x * pivot.x, omin.y + sizeDelta.y * pivot.y});
+}
+
+void RectTransform::Stretch(float left, float bottom, float right, float top) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    SetOffsetMin({left, bottom});
+    SetOffsetMax({-right, -top});
+}
+
+Affine2 RectTransform::LocalToWorld() {
+    SyncChain();
+    return transform().localToWorldMatrix();
+}
+
+std::array<Vec2, 4> RectTransform::GetWorldCorners() {
+    const Affine2 m = LocalToWorld();
+    const Rect r = rect();
+    return {m.Apply({r.x, r.y}), m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height}),
+            m.Apply({r.x + r.width, r.y})};
+}
+
+Vec2 RectTransform::WorldCenter() {
+    const Rect r = rect();
+    return LocalToWorld().Apply(r.center());
+}
+
+bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) {
+    const Affine2 m = LocalToWorld();
+    if (m.a * m.d - m.b * m.c == 0) return false;
+    local = m.Inverse().Apply(screen);
+    return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screen) {
+    Vec2 local;
+    if (!ScreenPointToLocal(screen, local)) return false;
+    const Rect r = rect();
+    return local.x >= r.x && local.y >= r.y && local.x <= r.x + r.width && local.y <= r.y + r.height;
+}
+
+Rect RectTransform::WorldBounds() {
+    const auto c = GetWorldCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace ob

@@ -1,0 +1,147 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ob {
+
+namespace {
+bool SameSettings(const TextSettings& a, const TextSettings& b) {
+    return a.fontSize == b.fontSize && a.alignment == b.alignment && a.horizontalOverflow == b.horizontalOverflow &&
+           a.verticalOverflow == b.verticalOverflow && a.lineSpacing == b.lineSpacing && a.richText == b.richText &&
+           a.bestFit == b.bestFit && a.bestFitMin == b.bestFitMin && a.bestFitMax == b.bestFitMax &&
+           a.pixelScale == b.pixelScale;
+}
+}  // namespace
+
+bool Text::CacheKey::operator==(const CacheKey& o) const {
+    return text == o.text && SameSettings(settings, o.settings) && rect == o.rect && fontPath == o.fontPath &&
+           bold == o.bold;
+}
+
+Text::Text() { raycastTarget = false; }
+
+Text::Text(const Text& o)
+    : Copyable<Text, Graphic>(o),
+      text(o.text),
+      fontSize(o.fontSize),
+      fontPath(o.fontPath),
+      bold(o.bold),
+      alignment(o.alignment),
+      horizontalOverflow(o.horizontalOverflow),
+      verticalOverflow(o.verticalOverflow),
+      lineSpacing(o.lineSpacing),
+      supportRichText(o.supportRichText),
+      resizeTextForBestFit(o.resizeTextForBestFit),
+      resizeTextMinSize(o.resizeTextMinSize),
+      resizeTextMaxSize(o.resizeTextMaxSize) {}
+
+TextSettings Text::Settings() const {
+    TextSettings s;
+    s.fontSize = fontSize;
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.lineSpacing = lineSpacing;
+    s.richText = supportRichText;
+    s.bestFit = resizeTextForBestFit;
+    s.bestFitMin = resizeTextMinSize;
+    s.bestFitMax = resizeTextMaxSize;
+    const Canvas* c = gameObject() ? canvas() : nullptr;
+    s.pixelScale = c ? c->scaleFactor() : 1;
+    if (gameObject()) {
+        // Draw glyphs at the size they reach on screen, whatever scales sit between.
+        const Vec3 ls = transform().lossyScale();
+        const float k = std::max(std::abs(ls.x), std::abs(ls.y));
+        if (k > 0) s.pixelScale = k;
+    }
+    return s;
+}
+
+void Text::Relayout() {
+    CacheKey key;
+    key.text = text;
+    key.settings = Settings();
+    RectTransform* rt = rectTransform();
+    key.rect = rt ? rt->rect() : Rect{};
+    key.fontPath = fontPath;
+    key.bold = bold;
+    if (_key && *_key == key) return;
+    if (supportRichText) {
+        _spans = RichText::Parse(text);
+    } else {
+        _spans.assign(1, RichTextSpan{});
+        _spans[0].text = text;
+    }
+    if (bold)
+        for (RichTextSpan& s : _spans) s.bold = true;
+    _layout = TextGenerator::Generate(_spans, key.settings, key.rect, TextGenerator::DefaultFonts(fontPath));
+    _key = std::move(key);
+}
+
+const TextLayout& Text::layout() {
+    Relayout();
+    return _layout;
+}
+
+float Text::preferredWidth() {
+    TextSettings s = Settings();
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    s.bestFit = false;
+    const std::vector<RichTextSpan> spans = supportRichText ? RichText::Parse(text) : std::vector<RichTextSpan>{RichTextSpan{text}};
+    return TextGenerator::Generate(spans, s, Rect{0, 0, 0, 0}, TextGenerator::DefaultFonts(fontPath)).width;
+}
+
+float Text::preferredHeight() {
+    TextSettings s = Settings();
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    s.bestFit = false;
+    RectTransform* rt = rectTransform();
+    const Rect r = rt ? rt->rect() : Rect{};
+    const std::vector<RichTextSpan> spans = supportRichText ? RichText::Parse(text) : std::vector<RichTextSpan>{RichTextSpan{text}};
+    return TextGenerator::Generate(spans, s, r, TextGenerator::DefaultFonts(fontPath)).height;
+}
+
+std::string Text::displayedText() const { return supportRichText ? RichText::Strip(text) : text; }
+
+void Text::SetCaret(std::optional<int> index, Color caretColor, float width) {
+    _caret = index;
+    _caretColor = caretColor;
+    _caretWidth = width;
+}
+
+void Text::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect&, Color finalColor) {
+    Relayout();
+    Color spanTint = tint();
+    spanTint.a *= ctx.alpha;
+    for (const LaidGlyph& g : _layout.glyphs) {
+        const Glyph& gl = g.font->GetGlyph(g.codePoint);
+        if (gl.width <= 0 || gl.height <= 0) continue;
+        const RichTextSpan& span = _spans[static_cast<size_t>(g.span)];
+        const Color c = span.hasColor ? span.color * spanTint : finalColor;
+        const float x = g.pen.x + gl.minX * g.scale, y = g.pen.y + (gl.maxY - gl.height) * g.scale;
+        const float w = gl.width * g.scale, h = gl.height * g.scale;
+        // Italic: lean the glyph by a fifth of its height, pivoting on the baseline.
+        const float shear = g.italic ? 0.2f : 0.0f;
+        const Affine2 local{w, 0, shear * h, h, x + shear * (y - g.pen.y), y};
+        ctx.Quad(g.font->atlas(), gl.uv, M * local, c);
+    }
+    if (_caret && !_layout.carets.empty()) {
+        const size_t i = static_cast<size_t>(std::clamp(*_caret, 0, static_cast<int>(_layout.carets.size()) - 1));
+        const CaretStop& cs = _layout.carets[i];
+        float ascent = cs.ascent, descent = cs.descent;
+        if (ascent + descent <= 0) {
+            ascent = fontSize * 0.8f;
+            descent = fontSize * 0.2f;
+        }
+        Color cc = _caretColor;
+        cc.a *= ctx.alpha;
+        const Affine2 local{_caretWidth, 0, 0, ascent + descent, cs.position.x, cs.position.y - descent};
+        ctx.Quad(nullptr, {}, M * local, cc);
+    }
+}
+
+}  // namespace ob
