@@ -1,0 +1,64 @@
+#include "data/BinaryStream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "frame/Function.h"
+#include "platform/core/Log.h"
+#include "platform/io/AtomicFile.h"
+
+namespace ob {
+
+void BinaryStream::ReportSaveFailure(bool accessRights, const std::string& what) {
+    Function::Log((accessRights ? "access authority error : " : "Unkown Error : ") + what);
+    Log::Error("save failed: " + what);
+}
+
+bool BinaryStream::SaveBytes(std::string_view bytes, const std::filesystem::path& dataPath, std::string_view fileName) {
+    std::error_code ec;
+    std::string message;
+    if (AtomicFile::Write(FilePath(dataPath, fileName), bytes, &ec, &message)) return true;
+    const bool access = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+                        ec == std::errc::read_only_file_system;
+    ReportSaveFailure(access, message);
+    return false;
+}
+
+bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_view fileName, std::string& bytes) {
+    const std::filesystem::path file = FilePath(dataPath, fileName);
+    // Opening in open-or-create mode leaves an empty file behind when there was none.
+    const int fd = ::open(file.string().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Function::Log("Unknown Error : cannot open " + file.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    std::error_code ec;
+    if (!AtomicFile::Read(file, bytes, &ec)) {
+        Function::Log("Unknown Error : cannot read " + file.string() + ": " + ec.message());
+        return false;
+    }
+    if (bytes.empty()) {
+        Function::Log("Unknown Error : " + file.string() + " is empty");
+        return false;
+    }
+    return true;
+}
+
+void BinaryStream::ReportLoadFailure(const std::filesystem::path& dataPath, std::string_view fileName, std::size_t size,
+                                     const std::string& what) {
+    Function::Log("Unknown Error : " + what);
+    if (size == 0) return;
+    const std::filesystem::path file = FilePath(dataPath, fileName);
+    std::string message;
+    if (auto aside = AtomicFile::MoveAside(file, &message))
+        Log::Error("unreadable save " + file.string() + " (" + what + ") moved aside to " + aside->string());
+    else
+        Log::Error("unreadable save " + file.string() + " (" + what + "): " + message);
+}
+
+}  // namespace ob
