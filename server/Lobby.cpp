@@ -1,0 +1,364 @@
+#include "Lobby.h"
+
+#include <algorithm>
+
+#include "ServerLog.h"
+#include "Session.h"
+#include "SessionToken.h"
+
+namespace ob {
+
+namespace {
+
+thread_local std::vector<std::uint8_t> t_frame;
+
+std::uint8_t LowestFreeNumber(const Room& room) {
+    for (unsigned n = 1; n < 256; ++n) {
+        bool used = false;
+        for (const auto& s : room.seats) used = used || s->number == n;
+        if (!used) return static_cast<std::uint8_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void Lobby::AddSession(const std::shared_ptr<Session>& s) {
+    std::lock_guard lock(_mutex);
+    _sessions[s->Id()] = s;
+}
+
+Lobby::Outcome Lobby::CheckNotInRoom(const Session& s) const {
+    if (s.room) return {RealtimeError::AlreadyInRoom, "already in room \"" + s.room->name + "\"; leave it first"};
+    return {};
+}
+
+Lobby::Outcome Lobby::CheckRoomRequest(std::string_view name, unsigned maxPlayers) const {
+    if (!name.empty() && !IsValidName(name, _settings.maxNameBytes))
+        return {RealtimeError::BadRoomName, "room name must be 1.." + std::to_string(_settings.maxNameBytes) +
+                                                " bytes of UTF-8 text without control characters"};
+    if (maxPlayers < 1 || maxPlayers > _settings.maxPlayersPerRoom)
+        return {RealtimeError::BadMaxPlayers,
+                "maximum player count must be within 1.." + std::to_string(_settings.maxPlayersPerRoom)};
+    return {};
+}
+
+void Lobby::SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool created) {
+    std::vector<RealtimePlayer> players;
+    players.reserve(room.seats.size());
+    for (const auto& other : room.seats) players.push_back({other->number, other->nickname});
+    EncodeJoinedRoom(t_frame, room.name, seat.number, room.maxPlayers, room.open, created, players);
+    s.Enqueue(t_frame, true);
+}
+
+std::shared_ptr<Room> Lobby::CreateLocked(std::string_view name, unsigned maxPlayers) {
+    auto room = std::make_shared<Room>();
+    room->id = _nextRoomId++;
+    room->name = name.empty() ? "room-" + std::to_string(room->id) : std::string(name);
+    room->maxPlayers = static_cast<std::uint8_t>(maxPlayers);
+    _rooms.emplace(room->name, room);
+    _metrics.roomsCurrent++;
+    _metrics.roomsCreatedTotal++;
+    return room;
+}
+
+void Lobby::JoinLocked(const std::shared_ptr<Session>& s, const std::shared_ptr<Room>& room, bool created) {
+    auto seat = std::make_shared<Seat>();
+    seat->nickname = s->nickname;
+    seat->token = s->token;
+    seat->room = room;
+    seat->session = s;
+    {
+        std::lock_guard roomLock(room->mutex);
+        seat->number = LowestFreeNumber(*room);
+        for (const auto& other : room->seats) {
+            if (!other->session) continue;
+            EncodePlayerChange(t_frame, ServerOp::PlayerEntered, seat->number, seat->nickname, false);
+            other->session->Enqueue(t_frame, true);
+        }
+        room->seats.push_back(seat);
+        SendRoomLocked(*s, *room, *seat, created);
+    }
+    s->room = room;
+    s->seat = seat;
+    _seatsByToken[seat->token] = seat;
+    UpdateJoinableLocked(room);
+    std::string f;
+    ServerLog::Field(f, "conn", static_cast<long long>(s->Id()));
+    ServerLog::Field(f, "room", room->name);
+    ServerLog::Field(f, "player", seat->number);
+    ServerLog::Field(f, "created", created ? "true" : "false");
+    ServerLog::Write(ServerLogLevel::Debug, "room_join", f);
+}
+
+void Lobby::UpdateJoinableLocked(const std::shared_ptr<Room>& room) {
+    if (room->open && room->seats.size() < room->maxPlayers && !_shuttingDown)
+        _joinable.emplace(room->id, room);
+    else
+        _joinable.erase(room->id);
+}
+
+void Lobby::RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat) {
+    bool empty;
+    {
+        std::lock_guard roomLock(room->mutex);
+        room->seats.erase(std::remove(room->seats.begin(), room->seats.end(), seat), room->seats.end());
+        seat->session.reset();
+        empty = room->seats.empty();
+    }
+    auto it = _seatsByToken.find(seat->token);
+    if (it != _seatsByToken.end() && it->second.lock() == seat) _seatsByToken.erase(it);
+    if (empty) {
+        _joinable.erase(room->id);
+        auto byName = _rooms.find(room->name);
+        if (byName != _rooms.end() && byName->second == room) {
+            _rooms.erase(byName);
+            _metrics.roomsCurrent--;
+        }
+    } else {
+        UpdateJoinableLocked(room);
+    }
+}
+
+Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq) {
+    std::lock_guard lock(_mutex);
+    if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
+    auto it = _seatsByToken.find(std::string(token));
+    std::shared_ptr<Seat> seat = it == _seatsByToken.end() ? nullptr : it->second.lock();
+    std::shared_ptr<Room> room = seat ? seat->room.lock() : nullptr;
+    if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token))
+        return {RealtimeError::SessionExpired, "this session's seat is gone (unknown token or grace window over)"};
+    std::shared_ptr<Session> old;
+    {
+        std::lock_guard roomLock(room->mutex);
+        if (std::chrono::steady_clock::now() >= seat->graceDeadline && !seat->session)
+            return {RealtimeError::SessionExpired, "the grace window of this seat is over"};
+        old = seat->session;
+        seat->session = s;
+        s->room = room;
+        s->seat = seat;
+        s->token = seat->token;
+        if (!s->nickname.empty()) seat->nickname = s->nickname;
+        s->nickname = seat->nickname;
+        EncodeWelcome(t_frame, seat->token, true);
+        s->Enqueue(t_frame, true);
+        SendRoomLocked(*s, *room, *seat, false);
+        while (!seat->backlog.Empty() && seat->backlog.Front().seq <= lastSeq) seat->backlog.PopFront();
+        for (std::size_t i = 0; i < seat->backlog.Size(); ++i) s->Enqueue(seat->backlog.At(i).bytes, true);
+        if (!old) {
+            for (const auto& other : room->seats) {
+                if (other == seat || !other->session) continue;
+                EncodePlayerChange(t_frame, ServerOp::PlayerEntered, seat->number, seat->nickname, false);
+                other->session->Enqueue(t_frame, true);
+            }
+        }
+    }
+    if (old) old->Supersede();
+    _metrics.rejoins++;
+    std::string f;
+    ServerLog::Field(f, "conn", static_cast<long long>(s->Id()));
+    ServerLog::Field(f, "room", room->name);
+    ServerLog::Field(f, "player", seat->number);
+    ServerLog::Field(f, "token", SessionToken::Redact(seat->token));
+    ServerLog::Field(f, "takeover", old ? "true" : "false");
+    ServerLog::Write(ServerLogLevel::Info, "rejoin", f);
+    return {};
+}
+
+Lobby::Outcome Lobby::JoinRandom(const std::shared_ptr<Session>& s) {
+    std::lock_guard lock(_mutex);
+    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
+    if (_joinable.empty()) return {RealtimeError::NoOpenRoom, "no open room with a free seat"};
+    JoinLocked(s, _joinable.begin()->second, false);
+    return {};
+}
+
+Lobby::Outcome Lobby::CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers) {
+    std::lock_guard lock(_mutex);
+    if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
+    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
+    if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return o;
+    if (!name.empty() && _rooms.count(std::string(name)))
+        return {RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"};
+    if (_rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
+    JoinLocked(s, CreateLocked(name, maxPlayers), true);
+    return {};
+}
+
+Lobby::Outcome Lobby::JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name,
+                                         unsigned maxPlayers) {
+    std::lock_guard lock(_mutex);
+    if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
+    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
+    if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return o;
+    if (!_joinable.empty()) {
+        JoinLocked(s, _joinable.begin()->second, false);
+        return {};
+    }
+    if (!name.empty() && _rooms.count(std::string(name)))
+        return {RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"};
+    if (_rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
+    JoinLocked(s, CreateLocked(name, maxPlayers), true);
+    return {};
+}
+
+Lobby::Outcome Lobby::SetOpen(const std::shared_ptr<Session>& s, bool open) {
+    std::lock_guard lock(_mutex);
+    if (!s->room) return {RealtimeError::NotInRoom, "not in a room"};
+    auto room = s->room;
+    {
+        std::lock_guard roomLock(room->mutex);
+        room->open = open;
+        EncodeRoomOpenChanged(t_frame, open);
+        for (const auto& seat : room->seats)
+            if (seat->session) seat->session->Enqueue(t_frame, true);
+    }
+    UpdateJoinableLocked(room);
+    return {};
+}
+
+Lobby::Outcome Lobby::Leave(const std::shared_ptr<Session>& s) {
+    std::lock_guard lock(_mutex);
+    if (!s->room) return {RealtimeError::NotInRoom, "not in a room"};
+    auto room = s->room;
+    auto seat = s->seat;
+    {
+        std::lock_guard roomLock(room->mutex);
+        for (const auto& other : room->seats) {
+            if (other == seat || !other->session) continue;
+            EncodePlayerChange(t_frame, ServerOp::PlayerLeft, seat->number, seat->nickname, false);
+            other->session->Enqueue(t_frame, true);
+        }
+    }
+    RemoveSeatLocked(room, seat);
+    s->room.reset();
+    s->seat.reset();
+    EncodeServerOp(t_frame, ServerOp::LeftRoom);
+    s->Enqueue(t_frame, true);
+    return {};
+}
+
+void Lobby::SetNickname(const std::shared_ptr<Session>& s, std::string_view nickname) {
+    std::lock_guard lock(_mutex);
+    s->nickname = std::string(nickname);
+    if (s->room) {
+        std::lock_guard roomLock(s->room->mutex);
+        s->seat->nickname = s->nickname;
+    }
+    EncodeNicknameSet(t_frame, nickname);
+    s->Enqueue(t_frame, true);
+}
+
+void Lobby::Ack(const std::shared_ptr<Session>& s, std::uint32_t seq) {
+    auto room = s->room;
+    if (!room) return;
+    std::lock_guard roomLock(room->mutex);
+    auto& backlog = s->seat->backlog;
+    while (!backlog.Empty() && backlog.Front().seq <= seq) backlog.PopFront();
+}
+
+Lobby::Outcome Lobby::Relay(const std::shared_ptr<Session>& s, const ClientRequest& req) {
+    auto room = s->room;
+    if (!room) return {RealtimeError::NotInRoom, "events can only be raised inside a room"};
+    const std::uint8_t sender = s->seat->number;
+    std::lock_guard roomLock(room->mutex);
+    for (const auto& other : room->seats) {
+        if (req.receivers == Receivers::Others && other == s->seat) continue;
+        if (req.flag) {
+            if (other->backlog.Size() >= _settings.maxBacklog) {
+                // The receiver does not acknowledge: it cannot be kept in order any more.
+                if (other->session) other->session->Kick(RealtimeError::BacklogOverflow, "too many unacknowledged reliable events");
+                else other->lost = true;
+                continue;
+            }
+            const std::uint32_t seq = ++other->outSeq;
+            EncodeEvent(t_frame, req.code, sender, seq, req.values);
+            other->backlog.Push(seq, t_frame);
+            if (other->session && other->session->Enqueue(t_frame, true)) _metrics.eventsRelayed++;
+        } else if (other->session) {
+            EncodeEvent(t_frame, req.code, sender, 0, req.values);
+            if (other->session->Enqueue(t_frame, false)) _metrics.eventsRelayed++;
+            else _metrics.eventsDropped++;
+        }
+    }
+    return {};
+}
+
+void Lobby::OnSessionEnded(const std::shared_ptr<Session>& s, bool keepSeat) {
+    std::lock_guard lock(_mutex);
+    _sessions.erase(s->Id());
+    auto room = s->room;
+    auto seat = s->seat;
+    s->room.reset();
+    s->seat.reset();
+    if (!room || !seat) return;
+    bool keep;
+    {
+        std::lock_guard roomLock(room->mutex);
+        if (seat->session != s) return;  // already taken over by a rejoin
+        keep = keepSeat && _settings.graceMs > 0 && !_shuttingDown;
+        seat->session.reset();
+        seat->graceDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(_settings.graceMs);
+        for (const auto& other : room->seats) {
+            if (other == seat || !other->session) continue;
+            EncodePlayerChange(t_frame, ServerOp::PlayerLeft, seat->number, seat->nickname, keep);
+            other->session->Enqueue(t_frame, true);
+        }
+    }
+    if (keep) _away.push_back(seat);
+    else RemoveSeatLocked(room, seat);
+}
+
+void Lobby::Sweep(std::chrono::steady_clock::time_point now) {
+    std::lock_guard lock(_mutex);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _away.size(); ++i) {
+        auto seat = _away[i].lock();
+        if (!seat) continue;
+        auto room = seat->room.lock();
+        bool expired, back;
+        {
+            if (!room) continue;
+            std::lock_guard roomLock(room->mutex);
+            back = seat->session != nullptr;
+            expired = !back && (seat->lost || now >= seat->graceDeadline);
+        }
+        if (back) continue;
+        if (expired) {
+            std::string f;
+            ServerLog::Field(f, "room", room->name);
+            ServerLog::Field(f, "player", seat->number);
+            ServerLog::Field(f, "token", SessionToken::Redact(seat->token));
+            ServerLog::Field(f, "reason", seat->lost ? "backlog overflow" : "grace window over");
+            ServerLog::Write(ServerLogLevel::Info, "seat_expired", f);
+            RemoveSeatLocked(room, seat);
+            continue;
+        }
+        _away[kept++] = _away[i];
+    }
+    _away.resize(kept);
+}
+
+void Lobby::Shutdown(std::string_view reason) {
+    std::lock_guard lock(_mutex);
+    _shuttingDown = true;
+    for (auto& [id, weak] : _sessions)
+        if (auto s = weak.lock()) s->ShutDown(std::string(reason));
+    for (auto& [name, room] : _rooms) {
+        std::lock_guard roomLock(room->mutex);
+        for (auto& seat : room->seats) seat->session.reset();
+        room->seats.clear();
+    }
+    _metrics.roomsCurrent -= static_cast<std::int64_t>(_rooms.size());
+    _rooms.clear();
+    _joinable.clear();
+    _seatsByToken.clear();
+    _away.clear();
+}
+
+std::size_t Lobby::RoomCount() {
+    std::lock_guard lock(_mutex);
+    return _rooms.size();
+}
+
+}  // namespace ob

@@ -1,0 +1,83 @@
+// The rooms of orbit-server: matching (join random, create, join-or-create as one atomic step),
+// membership notices, the event relay, grace windows for dropped players and their rejoin.
+// Called by Session on its own strand, and by the server's sweep timer and shutdown.
+// Every membership change happens under one lobby mutex, so two players looking for a room at
+// once always meet and a room never holds more than its maximum.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Metrics.h"
+#include "Room.h"
+#include "ServerSettings.h"
+#include "protocol/Messages.h"
+
+namespace ob {
+
+class Session;
+
+class Lobby {
+public:
+    struct Outcome {
+        RealtimeError error = RealtimeError::None;
+        std::string message;
+        bool Ok() const { return error == RealtimeError::None; }
+    };
+
+    Lobby(const ServerSettings& settings, Metrics& metrics) : _settings(settings), _metrics(metrics) {}
+
+    void AddSession(const std::shared_ptr<Session>& s);
+    // Takes back the seat of `token` (a dropped or still-open connection); sends the welcome,
+    // the room and the missed reliable events after `lastSeq` to `s`.
+    Outcome Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq);
+
+    Outcome JoinRandom(const std::shared_ptr<Session>& s);
+    Outcome CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers);
+    Outcome JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers);
+    Outcome SetOpen(const std::shared_ptr<Session>& s, bool open);
+    Outcome Leave(const std::shared_ptr<Session>& s);
+    void SetNickname(const std::shared_ptr<Session>& s, std::string_view nickname);
+    void Ack(const std::shared_ptr<Session>& s, std::uint32_t seq);
+    Outcome Relay(const std::shared_ptr<Session>& s, const ClientRequest& req);
+
+    // The connection is gone. With keepSeat the seat waits for a rejoin; else it is freed.
+    void OnSessionEnded(const std::shared_ptr<Session>& s, bool keepSeat);
+
+    // Frees the seats whose grace window has passed.
+    void Sweep(std::chrono::steady_clock::time_point now);
+    // Tells every connection the server is going down and closes all rooms.
+    void Shutdown(std::string_view reason);
+
+    std::size_t RoomCount();
+
+private:
+    Outcome CheckNotInRoom(const Session& s) const;
+    Outcome CheckRoomRequest(std::string_view name, unsigned maxPlayers) const;
+    void JoinLocked(const std::shared_ptr<Session>& s, const std::shared_ptr<Room>& room, bool created);
+    std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers);
+    void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
+    void UpdateJoinableLocked(const std::shared_ptr<Room>& room);
+    void SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool created);
+
+    const ServerSettings& _settings;
+    Metrics& _metrics;
+
+    std::mutex _mutex;
+    std::uint64_t _nextRoomId = 1;
+    std::unordered_map<std::string, std::shared_ptr<Room>> _rooms;   // by name
+    std::map<std::uint64_t, std::shared_ptr<Room>> _joinable;       // open with a free seat, oldest first
+    std::unordered_map<std::string, std::weak_ptr<Seat>> _seatsByToken;
+    std::vector<std::weak_ptr<Seat>> _away;                          // seats in their grace window
+    std::unordered_map<std::uint64_t, std::weak_ptr<Session>> _sessions;
+    bool _shuttingDown = false;
+};
+
+}  // namespace ob

@@ -1,0 +1,39 @@
+#include "Metrics.h"
+
+namespace ob {
+
+namespace {
+template <typename T>
+void Put(std::string& out, const char* name, const char* type, const char* help, const std::atomic<T>& v) {
+    out += "# HELP ";
+    out += name;
+    out += ' ';
+    out += help;
+    out += "\n# TYPE ";
+    out += name;
+    out += ' ';
+    out += type;
+    out += '\n';
+    out += name;
+    out += ' ';
+    out += std::to_string(v.load(std::memory_order_relaxed));
+    out += '\n';
+}
+}  // namespace
+
+std::string Metrics::RenderPrometheus() const {
+    std::string out;
+    Put(out, "orbit_connections", "gauge", "Open WebSocket connections.", connectionsCurrent);
+    Put(out, "orbit_connections_total", "counter", "WebSocket connections accepted.", connectionsTotal);
+    Put(out, "orbit_rooms", "gauge", "Live rooms.", roomsCurrent);
+    Put(out, "orbit_rooms_created_total", "counter", "Rooms created.", roomsCreatedTotal);
+    Put(out, "orbit_events_relayed_total", "counter", "Events delivered to a player.", eventsRelayed);
+    Put(out, "orbit_events_dropped_total", "counter", "Unreliable events dropped for a slow receiver.", eventsDropped);
+    Put(out, "orbit_errors_total", "counter", "Requests refused with an error.", errors);
+    Put(out, "orbit_keepalive_drops_total", "counter", "Peers dropped for silence.", keepAliveDrops);
+    Put(out, "orbit_rejoins_total", "counter", "Seats taken back within the grace window.", rejoins);
+    Put(out, "orbit_http_requests_total", "counter", "Plain HTTP requests served.", httpRequests);
+    return out;
+}
+
+}  // namespace ob

@@ -1,0 +1,26 @@
+// Counters of orbit-server, updated lock-free from every thread and shown on GET /metrics in
+// the Prometheus text format.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace ob {
+
+struct Metrics {
+    std::atomic<std::int64_t> connectionsCurrent{0};
+    std::atomic<std::uint64_t> connectionsTotal{0};
+    std::atomic<std::int64_t> roomsCurrent{0};
+    std::atomic<std::uint64_t> roomsCreatedTotal{0};
+    std::atomic<std::uint64_t> eventsRelayed{0};
+    std::atomic<std::uint64_t> eventsDropped{0};
+    std::atomic<std::uint64_t> errors{0};
+    std::atomic<std::uint64_t> keepAliveDrops{0};
+    std::atomic<std::uint64_t> rejoins{0};
+    std::atomic<std::uint64_t> httpRequests{0};
+
+    std::string RenderPrometheus() const;
+};
+
+}  // namespace ob

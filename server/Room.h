@@ -1,0 +1,44 @@
+// A room of orbit-server and the seats in it. The lobby creates and removes rooms; a seat
+// outlives its connection for the grace window so a dropped player can take it back.
+// Locking: Lobby's mutex guards membership (seats added or removed, open, names); the room's
+// own mutex guards the seats' connections, sequence numbers and backlogs (the relay path).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FrameRing.h"
+
+namespace ob {
+
+class Session;
+class Room;
+
+struct Seat {
+    std::uint8_t number = 0;
+    std::string nickname;
+    std::string token;
+    std::weak_ptr<Room> room;
+    std::shared_ptr<Session> session;  // null while dropped and waiting for a rejoin
+    std::uint32_t outSeq = 0;          // last reliable sequence number sent to this seat
+    FrameRing backlog;                 // reliable events not yet acknowledged by the client
+    std::chrono::steady_clock::time_point graceDeadline{};
+    bool lost = false;                 // its backlog overflowed while away: no rejoin
+};
+
+class Room {
+public:
+    std::uint64_t id = 0;
+    std::string name;
+    std::uint8_t maxPlayers = 2;
+    bool open = true;
+
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Seat>> seats;
+};
+
+}  // namespace ob

@@ -1,0 +1,176 @@
+#include "Server.h"
+
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <optional>
+
+#include "ServerLog.h"
+#include "Session.h"
+
+namespace ob {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Reads one HTTP request; hands a WebSocket upgrade to a Session, answers the rest itself.
+class HttpExchange : public std::enable_shared_from_this<HttpExchange> {
+public:
+    HttpExchange(tcp::socket&& socket, Server& server) : _stream(std::move(socket)), _server(server) {}
+
+    void Start() {
+        _parser.emplace();
+        _parser->header_limit(8 * 1024);
+        _parser->body_limit(4 * 1024);
+        _stream.expires_after(std::chrono::milliseconds(_server.Settings().helloTimeoutMs));
+        http::async_read(_stream, _buffer, *_parser,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+private:
+    void OnRead(beast::error_code ec) {
+        if (ec) return;
+        auto request = _parser->release();
+        if (beast::websocket::is_upgrade(request)) {
+            if (request.target() != "/" && request.target() != "/ws") {
+                Respond(http::status::not_found, "text/plain", "unknown WebSocket path\n", request);
+                return;
+            }
+            auto session = std::make_shared<Session>(_stream.release_socket(), _server.Settings(),
+                                                     _server.GetMetrics(), _server.GetLobby(),
+                                                     _server.NextConnectionId());
+            session->Accept(std::move(request));
+            return;
+        }
+        _server.GetMetrics().httpRequests++;
+        if (request.method() != http::verb::get && request.method() != http::verb::head) {
+            Respond(http::status::method_not_allowed, "text/plain", "only GET is served\n", request);
+        } else if (request.target() == "/health") {
+            const Metrics& m = _server.GetMetrics();
+            std::string body = "{\"status\":\"ok\",\"connections\":" + std::to_string(m.connectionsCurrent.load()) +
+                               ",\"rooms\":" + std::to_string(m.roomsCurrent.load()) + "}\n";
+            Respond(http::status::ok, "application/json", std::move(body), request);
+        } else if (request.target() == "/metrics") {
+            Respond(http::status::ok, "text/plain; version=0.0.4", _server.GetMetrics().RenderPrometheus(), request);
+        } else {
+            Respond(http::status::not_found, "text/plain", "not found\n", request);
+        }
+    }
+
+    void Respond(http::status status, const char* type, std::string body,
+                 const http::request<http::string_body>& request) {
+        _response.result(status);
+        _response.version(request.version());
+        _response.set(http::field::server, "orbit-server");
+        _response.set(http::field::content_type, type);
+        _response.keep_alive(false);
+        _response.body() = request.method() == http::verb::head ? std::string() : std::move(body);
+        _response.prepare_payload();
+        http::async_write(_stream, _response, [self = shared_from_this()](beast::error_code, std::size_t) {
+            beast::error_code ignored;
+            self->_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
+    }
+
+    beast::tcp_stream _stream;
+    Server& _server;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    http::response<http::string_body> _response;
+};
+
+}  // namespace
+
+Server::Server(asio::io_context& io, const ServerSettings& settings)
+    : _io(io),
+      _settings(settings),
+      _lobby(settings, _metrics),
+      _acceptor(asio::make_strand(io)),
+      _sweepTimer(asio::make_strand(io)),
+      _drainTimer(asio::make_strand(io)) {}
+
+bool Server::Start(std::string& error) {
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(_settings.address, ec);
+    if (ec) {
+        error = "bad listen address \"" + _settings.address + "\": " + ec.message();
+        return false;
+    }
+    const tcp::endpoint endpoint(address, _settings.port);
+    _acceptor.open(endpoint.protocol(), ec);
+    if (!ec) _acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) _acceptor.bind(endpoint, ec);
+    if (!ec) _acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = "cannot listen on " + _settings.address + ":" + std::to_string(_settings.port) + ": " + ec.message();
+        return false;
+    }
+    _port = _acceptor.local_endpoint().port();
+    DoAccept();
+    ScheduleSweep();
+    return true;
+}
+
+void Server::DoAccept() {
+    _acceptor.async_accept(asio::make_strand(_io), [this](beast::error_code ec, tcp::socket socket) {
+        if (_stopping) return;
+        if (ec) {
+            std::string f;
+            ServerLog::Field(f, "error", ec.message());
+            ServerLog::Write(ServerLogLevel::Warn, "accept_failed", f);
+            if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space) {
+                // Out of descriptors: wait a little instead of spinning on the error.
+                auto retry = std::make_shared<asio::steady_timer>(_io, std::chrono::milliseconds(100));
+                retry->async_wait([this, retry](beast::error_code) { DoAccept(); });
+                return;
+            }
+        } else {
+            socket.set_option(tcp::no_delay(true), ec);
+            std::make_shared<HttpExchange>(std::move(socket), *this)->Start();
+        }
+        DoAccept();
+    });
+}
+
+void Server::ScheduleSweep() {
+    const unsigned periodMs = std::max(20u, std::min(250u, _settings.graceMs / 4));
+    _sweepTimer.expires_after(std::chrono::milliseconds(periodMs));
+    _sweepTimer.async_wait([this](beast::error_code ec) {
+        if (ec || _stopping) return;
+        _lobby.Sweep(std::chrono::steady_clock::now());
+        ScheduleSweep();
+    });
+}
+
+void Server::Stop(const std::string& reason) {
+    if (_stopping.exchange(true)) return;
+    asio::post(_acceptor.get_executor(), [this] {
+        beast::error_code ignored;
+        _acceptor.close(ignored);
+    });
+    asio::post(_sweepTimer.get_executor(), [this] { _sweepTimer.cancel(); });
+    std::string f;
+    ServerLog::Field(f, "reason", reason);
+    ServerLog::Field(f, "connections", static_cast<long long>(_metrics.connectionsCurrent.load()));
+    ServerLog::Field(f, "rooms", static_cast<long long>(_metrics.roomsCurrent.load()));
+    ServerLog::Write(ServerLogLevel::Info, "shutdown", f);
+    _lobby.Shutdown(reason);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(_settings.shutdownGraceMs);
+    asio::post(_drainTimer.get_executor(), [this, deadline] { WaitForDrain(deadline); });
+}
+
+void Server::WaitForDrain(std::chrono::steady_clock::time_point deadline) {
+    if (_metrics.connectionsCurrent.load() <= 0 || std::chrono::steady_clock::now() >= deadline) {
+        _io.stop();
+        return;
+    }
+    _drainTimer.expires_after(std::chrono::milliseconds(20));
+    _drainTimer.async_wait([this, deadline](beast::error_code) { WaitForDrain(deadline); });
+}
+
+}  // namespace ob

@@ -1,0 +1,52 @@
+// orbit-server's listener: one TCP port for the WebSocket upgrade and for plain HTTP
+// (GET /health, GET /metrics). Owns the lobby and the metrics; main() runs its io_context on
+// a pool of threads and calls Stop() on SIGTERM.
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <memory>
+#include <string>
+
+#include "Lobby.h"
+#include "Metrics.h"
+#include "ServerSettings.h"
+
+namespace ob {
+
+class Server {
+public:
+    Server(boost::asio::io_context& io, const ServerSettings& settings);
+
+    // Binds and starts accepting; false with a message when the address cannot be used.
+    bool Start(std::string& error);
+    // Stops accepting, tells every client, closes the rooms; the io_context runs out of work
+    // once the connections have closed (or the shutdown grace has passed).
+    void Stop(const std::string& reason);
+
+    std::uint16_t Port() const { return _port; }
+    Metrics& GetMetrics() { return _metrics; }
+    Lobby& GetLobby() { return _lobby; }
+    const ServerSettings& Settings() const { return _settings; }
+    std::uint64_t NextConnectionId() { return _nextId++; }
+
+private:
+    void DoAccept();
+    void ScheduleSweep();
+    void WaitForDrain(std::chrono::steady_clock::time_point deadline);
+
+    boost::asio::io_context& _io;
+    const ServerSettings& _settings;
+    Metrics _metrics;
+    Lobby _lobby;
+    boost::asio::ip::tcp::acceptor _acceptor;
+    boost::asio::steady_timer _sweepTimer;
+    boost::asio::steady_timer _drainTimer;
+    std::uint16_t _port = 0;
+    std::atomic<std::uint64_t> _nextId{1};
+    std::atomic<bool> _stopping{false};
+};
+
+}  // namespace ob

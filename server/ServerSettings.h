@@ -1,0 +1,48 @@
+// Everything orbit-server can be told: where to listen, which application and versions it
+// serves, limits and time-outs. Read from a JSON settings file, then overridden by flags
+// (main.cpp). Times are milliseconds; sizes are bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ob {
+
+struct ServerSettings {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 7350;
+    std::string appId = "orbit-breaker";
+    std::vector<std::string> acceptedVersions = {"1.0"};
+    unsigned threads = 0;                 // 0: one per core
+
+    std::size_t maxFrameBytes = 4096;     // larger frames are refused with an error
+    std::size_t maxValues = 32;
+    std::size_t maxTextBytes = 256;
+    std::size_t maxNameBytes = 32;
+    unsigned maxPlayersPerRoom = 16;
+    std::size_t maxConnections = 20000;
+    std::size_t maxRooms = 20000;
+
+    double requestsPerSecond = 100;       // sustained rate of requests per client
+    double requestBurst = 200;            // bucket size: a game's burst stays below it
+    std::size_t maxBacklog = 2048;        // unacknowledged reliable events kept per seat
+    std::size_t maxQueuedBytes = 1 << 20; // a client that falls this far behind is cut off
+    std::size_t unreliableDropBytes = 64 * 1024;  // above this queue, unreliable events are dropped
+
+    unsigned idleTimeoutMs = 10000;       // a peer silent this long is dropped (pinged at half)
+    unsigned graceMs = 20000;             // how long a dropped player's seat is kept
+    unsigned helloTimeoutMs = 5000;
+    unsigned shutdownGraceMs = 2000;      // time given to clients to read the shutdown notice
+
+    std::string portFile;                 // when set, the bound port is written here at start
+    std::string logLevel = "info";
+
+    // Reads a JSON object; unknown keys and bad values are errors (message in `error`).
+    static bool LoadFile(const std::string& path, ServerSettings& out, std::string& error);
+    // Checks ranges; false with a message when a value cannot work.
+    bool Validate(std::string& error) const;
+};
+
+}  // namespace ob

@@ -1,0 +1,100 @@
+// orbit-server: the realtime room service of Orbit Breaker's versus mode.
+#include <CLI/CLI.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "Server.h"
+#include "ServerLog.h"
+
+int main(int argc, char** argv) {
+    using namespace ob;
+    CLI::App app{"orbit-server: realtime rooms for Orbit Breaker's versus mode"};
+    std::string settingsPath;
+    ServerSettings cli;
+    std::vector<std::string> versions;
+    app.add_option("-c,--settings", settingsPath, "JSON settings file")->check(CLI::ExistingFile);
+    auto* address = app.add_option("--address", cli.address, "listen address (default 127.0.0.1)");
+    auto* port = app.add_option("--port", cli.port, "listen port (0 picks a free one)");
+    auto* appId = app.add_option("--app-id", cli.appId, "application identifier clients must present");
+    auto* versionOpt = app.add_option("--accept-version", versions, "accepted application version (repeatable)");
+    auto* threads = app.add_option("--threads", cli.threads, "worker threads (0: one per core)");
+    auto* idle = app.add_option("--idle-timeout-ms", cli.idleTimeoutMs, "drop a peer silent this long");
+    auto* grace = app.add_option("--grace-ms", cli.graceMs, "keep a dropped player's seat this long");
+    auto* rate = app.add_option("--requests-per-second", cli.requestsPerSecond, "sustained requests per client");
+    auto* burst = app.add_option("--request-burst", cli.requestBurst, "request burst per client");
+    auto* maxConn = app.add_option("--max-connections", cli.maxConnections, "connection limit");
+    auto* maxRooms = app.add_option("--max-rooms", cli.maxRooms, "room limit");
+    auto* portFile = app.add_option("--port-file", cli.portFile, "write the bound port to this file");
+    auto* logLevel = app.add_option("--log-level", cli.logLevel, "debug, info, warn or error");
+    CLI11_PARSE(app, argc, argv);
+
+    ServerSettings settings;
+    std::string error;
+    if (!settingsPath.empty() && !ServerSettings::LoadFile(settingsPath, settings, error)) {
+        std::fprintf(stderr, "orbit-server: %s\n", error.c_str());
+        return 2;
+    }
+    // Flags given on the command line win over the settings file.
+    if (*address) settings.address = cli.address;
+    if (*port) settings.port = cli.port;
+    if (*appId) settings.appId = cli.appId;
+    if (*versionOpt) settings.acceptedVersions = versions;
+    if (*threads) settings.threads = cli.threads;
+    if (*idle) settings.idleTimeoutMs = cli.idleTimeoutMs;
+    if (*grace) settings.graceMs = cli.graceMs;
+    if (*rate) settings.requestsPerSecond = cli.requestsPerSecond;
+    if (*burst) settings.requestBurst = cli.requestBurst;
+    if (*maxConn) settings.maxConnections = cli.maxConnections;
+    if (*maxRooms) settings.maxRooms = cli.maxRooms;
+    if (*portFile) settings.portFile = cli.portFile;
+    if (*logLevel) settings.logLevel = cli.logLevel;
+    if (!settings.Validate(error)) {
+        std::fprintf(stderr, "orbit-server: bad settings: %s\n", error.c_str());
+        return 2;
+    }
+    ServerLog::SetLevel(settings.logLevel == "debug"  ? ServerLogLevel::Debug
+                        : settings.logLevel == "warn" ? ServerLogLevel::Warn
+                        : settings.logLevel == "error" ? ServerLogLevel::Error
+                                                       : ServerLogLevel::Info);
+
+    const unsigned threadCount = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    boost::asio::io_context io(static_cast<int>(threadCount));
+    Server server(io, settings);
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "orbit-server: %s\n", error.c_str());
+        return 1;
+    }
+    if (!settings.portFile.empty()) {
+        // Written to a temporary name and renamed, so a reader never sees a partial number.
+        const std::string tmp = settings.portFile + ".tmp";
+        { std::ofstream(tmp) << server.Port() << "\n"; }
+        if (std::rename(tmp.c_str(), settings.portFile.c_str()) != 0) {
+            std::fprintf(stderr, "orbit-server: cannot write port file %s\n", settings.portFile.c_str());
+            return 1;
+        }
+    }
+    boost::asio::signal_set signals(io, SIGTERM, SIGINT);
+    signals.async_wait([&](const boost::system::error_code& ec, int sig) {
+        if (!ec) server.Stop(sig == SIGTERM ? "server is shutting down (SIGTERM)" : "server is shutting down (SIGINT)");
+    });
+    {
+        std::string f;
+        ServerLog::Field(f, "address", settings.address);
+        ServerLog::Field(f, "port", static_cast<long long>(server.Port()));
+        ServerLog::Field(f, "threads", static_cast<long long>(threadCount));
+        ServerLog::Field(f, "app_id", settings.appId);
+        ServerLog::Write(ServerLogLevel::Info, "listening", f);
+    }
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threadCount; ++i) pool.emplace_back([&io] { io.run(); });
+    io.run();
+    for (auto& t : pool) t.join();
+    signals.cancel();
+    ServerLog::Write(ServerLogLevel::Info, "stopped");
+    return 0;
+}

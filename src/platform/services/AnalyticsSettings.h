@@ -1,0 +1,17 @@
+// Settings of the analytics event log. Sending is off unless an endpoint is named; the app fills
+// these from its settings file and flags.
+#pragma once
+
+#include <string>
+
+namespace ob {
+
+struct AnalyticsSettings {
+    std::string endpoint;            // http(s) address that receives batches; empty: keep events local
+    int batchSize = 20;              // events per POST, and the count that triggers an early send
+    double flushIntervalSeconds = 30;  // longest wait before pending events are sent
+    double timeoutSeconds = 10;      // per POST
+    long long compactBytes = 256 * 1024;  // a fully sent log larger than this is emptied
+};
+
+}  // namespace ob

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "TcpProxy.h"
+#include "TestPlayer.h"
+
+namespace ob::test {
+namespace {
+
+// Two connected players in one room, for the event tests.
+struct Pair {
+    ServerProcess& server;
+    TestPlayer a, b;
+    explicit Pair(ServerProcess& s, const RealtimeSettings& aSettings) : server(s) {
+        EXPECT_TRUE(a.Connect(aSettings, "anna"));
+        EXPECT_TRUE(b.Connect(s.ClientSettings(), "ben"));
+        EXPECT_TRUE(a.JoinOrCreate());
+        EXPECT_TRUE(b.JoinOrCreate());
+        EXPECT_TRUE(Pump({&a.client}, [&] { return !a.rec.entered.empty(); }));
+    }
+    explicit Pair(ServerProcess& s) : Pair(s, s.ClientSettings()) {}
+};
+
+RealtimeValues Content(int i) { return {std::int32_t{i}, i % 2 == 0, std::to_string(i) + ".5"}; }
+
+TEST(ServerEvents, ReachOthersOrAllInOrderWithTheirSender) {
+    ServerProcess server;
+    Pair p(server);
+    constexpr int kCount = 60;
+    for (int i = 0; i < kCount; ++i) ASSERT_TRUE(p.a.client.RaiseEvent(10, Content(i), Receivers::Others, true));
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.b.rec.events.size() == kCount; }));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(p.b.rec.events[i].code, 10);
+        EXPECT_EQ(p.b.rec.events[i].sender, p.a.client.LocalPlayerNumber());
+        EXPECT_EQ(p.b.rec.events[i].content, Content(i)) << i;
+    }
+    EXPECT_TRUE(p.a.rec.events.empty()) << "others means not the sender";
+
+    // To all, including the sender; unreliable events arrive too on a healthy link.
+    ASSERT_TRUE(p.b.client.RaiseEvent(1, {std::int32_t{7}}, Receivers::All, true));
+    ASSERT_TRUE(p.b.client.RaiseEvent(2, {}, Receivers::Others, false));
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.events.size() == 2 && p.b.rec.events.size() == kCount + 1; }));
+    EXPECT_EQ(p.a.rec.events[0].code, 1);
+    EXPECT_EQ(p.a.rec.events[0].sender, p.b.client.LocalPlayerNumber());
+    EXPECT_EQ(p.a.rec.events[1].code, 2);
+    EXPECT_TRUE(p.a.rec.events[1].content.empty());
+    EXPECT_EQ(p.b.rec.events.back().code, 1);
+    EXPECT_EQ(p.b.rec.events.back().sender, p.b.client.LocalPlayerNumber());
+}
+
+TEST(ServerEvents, RoomMatesHearOfEntriesAndDepartures) {
+    ServerProcess server;
+    Pair p(server);
+    ASSERT_EQ(p.a.rec.entered.size(), 1u);
+    EXPECT_EQ(p.a.rec.entered[0].nickname, "ben");
+    EXPECT_TRUE(p.b.rec.entered.empty()) << "the newcomer learns who is inside from the join, not a notice";
+
+    ASSERT_TRUE(p.b.client.LeaveRoom());
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.left.size() == 1 && p.b.rec.leftRoom == 1; }));
+    EXPECT_EQ(p.a.rec.left[0].nickname, "ben");
+    EXPECT_FALSE(p.a.rec.leftDropped[0]);
+    EXPECT_TRUE(p.a.client.OtherPlayers().empty());
+
+    ASSERT_TRUE(p.b.JoinOrCreate());
+    ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.entered.size() == 2; }));
+    p.b.client.Disconnect();
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.left.size() == 2 && p.b.rec.disconnected == 1; }));
+    EXPECT_FALSE(p.a.rec.leftDropped[1]) << "a deliberate disconnect frees the seat at once";
+    EXPECT_EQ(p.b.rec.cause, RealtimeDisconnectCause::ClientRequest);
+    EXPECT_FALSE(p.b.client.Reconnect()) << "nothing to take back after a deliberate disconnect";
+}
+
+TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
+    ServerProcess server({{"idleTimeoutMs", 600}, {"graceMs", 1500}});
+    TcpProxy proxy(server.Port());
+    RealtimeSettings viaProxy = server.ClientSettings();
+    viaProxy.port = proxy.Port();
+    viaProxy.idleTimeoutMs = 20000;  // the server notices first
+    Pair p(server, viaProxy);
+    const int aNumber = p.a.client.LocalPlayerNumber();
+
+    // A few events A has seen and acknowledged, then A's link goes dead.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(p.b.client.RaiseEvent(5, Content(i), Receivers::Others, true));
+    ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.events.size() == 3; }));
+    proxy.SetFrozen(true);
+    ASSERT_TRUE(Pump({&p.b.client}, [&] { return p.b.rec.left.size() == 1; }, 4000)) << "server dropped the silent peer";
+    EXPECT_TRUE(p.b.rec.leftDropped[0]);
+    EXPECT_EQ(p.b.rec.left[0].number, aNumber);
+
+    // Events raised while A is away wait for it.
+    for (int i = 3; i < 8; ++i) ASSERT_TRUE(p.b.client.RaiseEvent(5, Content(i), Receivers::Others, true));
+    ASSERT_TRUE(p.b.client.RaiseEvent(6, {}, Receivers::Others, false));  // unreliable: not kept
+    proxy.CutAll();
+    proxy.SetFrozen(false);
+    ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.disconnected == 1; }));
+    EXPECT_EQ(p.a.rec.cause, RealtimeDisconnectCause::ConnectionLost);
+    const std::string token = p.a.client.SessionToken();
+    ASSERT_FALSE(token.empty());
+    ASSERT_TRUE(p.a.client.Reconnect());
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.joined == 2 && p.a.rec.events.size() == 8; }));
+    EXPECT_EQ(p.a.client.LocalPlayerNumber(), aNumber) << "the same seat";
+    EXPECT_EQ(p.a.client.SessionToken(), token);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(p.a.rec.events[i].content, Content(i)) << "in order, none twice: " << i;
+    ASSERT_TRUE(Pump({&p.b.client}, [&] { return p.b.rec.entered.size() == 1; }));
+    EXPECT_EQ(p.b.rec.entered[0].number, aNumber);
+
+    // Live again: events flow both ways.
+    ASSERT_TRUE(p.a.client.RaiseEvent(9, {std::int32_t{1}}, Receivers::Others, true));
+    ASSERT_TRUE(Pump({&p.b.client}, [&] { return !p.b.rec.events.empty(); }));
+
+    // Dropped again, and back only after the grace window: the seat is gone.
+    proxy.SetFrozen(true);
+    ASSERT_TRUE(Pump({&p.b.client}, [&] { return p.b.rec.left.size() == 2; }, 4000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1900));
+    proxy.CutAll();
+    proxy.SetFrozen(false);
+    ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.disconnected == 2; }));
+    ASSERT_TRUE(p.a.client.Reconnect());
+    ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.disconnected == 3; }));
+    EXPECT_EQ(p.a.rec.cause, RealtimeDisconnectCause::Refused);
+    EXPECT_NE(p.a.rec.disconnectText.find("SessionExpired"), std::string::npos) << p.a.rec.disconnectText;
+    EXPECT_EQ(p.a.rec.joined, 2);
+
+    // The token never reaches the log whole.
+    EXPECT_EQ(server.Log().find(token), std::string::npos);
+    EXPECT_NE(server.Log().find("keep-alive time-out"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ob::test

@@ -1,0 +1,93 @@
+#include "RawWsClient.h"
+
+#include <boost/asio/ip/tcp.hpp>
+
+namespace ob::test {
+
+namespace beast = boost::beast;
+using tcp = boost::asio::ip::tcp;
+
+RawWsClient::RawWsClient() : _ws(_io) {}
+
+bool RawWsClient::Connect(std::uint16_t port) {
+    beast::error_code ec;
+    beast::get_lowest_layer(_ws).socket().connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+    if (ec) return false;
+    _ws.handshake("127.0.0.1", "/", ec);
+    if (ec) return false;
+    _ws.binary(true);
+    _ws.read_message_max(1 << 20);
+    return true;
+}
+
+bool RawWsClient::Hello(const std::string& appId, const std::string& version, const std::string& nickname) {
+    std::vector<std::uint8_t> f;
+    EncodeHello(f, appId, version, nickname, "", 0);
+    Send(f);
+    return NextOf(ServerOp::Welcome).has_value();
+}
+
+void RawWsClient::Send(const std::vector<std::uint8_t>& frame) {
+    if (_closed) return;
+    bool done = false;
+    _ws.async_write(boost::asio::buffer(frame), [&](beast::error_code ec, std::size_t) {
+        done = true;
+        if (ec) _closed = true;
+    });
+    _io.restart();
+    while (!done && _io.run_one_for(std::chrono::seconds(3))) {
+    }
+}
+
+void RawWsClient::ArmRead() {
+    if (_reading || _closed) return;
+    _reading = true;
+    _ws.async_read(_in, [this](beast::error_code ec, std::size_t) {
+        _reading = false;
+        if (ec) {
+            _closed = true;
+            return;
+        }
+        const auto data = _in.cdata();
+        ServerMessage m;
+        if (DecodeServerMessage({static_cast<const std::uint8_t*>(data.data()), data.size()}, m))
+            _received.push_back(std::move(m));
+        _in.consume(_in.size());
+        ArmRead();
+    });
+}
+
+std::optional<ServerMessage> RawWsClient::Next(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    ArmRead();
+    _io.restart();
+    while (_received.empty() && !_closed && std::chrono::steady_clock::now() < deadline)
+        _io.run_one_until(deadline);
+    if (_received.empty()) return std::nullopt;
+    ServerMessage m = std::move(_received.front());
+    _received.pop_front();
+    return m;
+}
+
+std::optional<ServerMessage> RawWsClient::NextOf(ServerOp op, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        auto m = Next(left > 0 ? left : 1);
+        if (!m) return std::nullopt;
+        if (m->op == op) return m;
+    }
+    return std::nullopt;
+}
+
+bool RawWsClient::WaitClosed(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!_closed && std::chrono::steady_clock::now() < deadline) {
+        Next(10);
+        _received.clear();
+    }
+    return _closed;
+}
+
+}  // namespace ob::test

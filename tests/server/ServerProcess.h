@@ -1,0 +1,40 @@
+// Starts a real orbit-server for one test: settings (test time-outs plus overrides) in a fresh
+// temporary folder, a free port chosen by the server and read back from its port file, its log
+// in that folder. The destructor stops it with SIGTERM (SIGKILL if it hangs).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/services/RealtimeClient.h"
+
+namespace ob::test {
+
+class ServerProcess {
+public:
+    explicit ServerProcess(const nlohmann::json& overrides = nlohmann::json::object());
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool Running() const { return _pid > 0; }
+    std::uint16_t Port() const { return _port; }
+    RealtimeSettings ClientSettings(const std::string& version = "1.0") const;
+    // Sends SIGTERM and waits; returns the exit status (-1 on a signal death or time-out).
+    int Terminate(int timeoutMs = 5000);
+    std::string Log() const;
+    // A plain HTTP GET against the server; returns "<status>\n<body>".
+    std::string HttpGet(const std::string& target) const;
+
+    static std::string BinaryPath();
+
+private:
+    std::string _dir;
+    pid_t _pid = -1;
+    std::uint16_t _port = 0;
+};
+
+}  // namespace ob::test

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "TestPlayer.h"
+
+namespace ob::test {
+namespace {
+
+TEST(ServerService, WrongApplicationOrVersionIsRefusedWithAReason) {
+    ServerProcess server;
+    struct Case {
+        std::string appId, version, expectInText;
+    };
+    const Case cases[] = {
+        {"orbit-test", "0.9", "not accepted"},
+        {"orbit-test", "", "not accepted"},
+        {"other-game", "1.0", "unknown application"},
+    };
+    for (const Case& c : cases) {
+        TestPlayer p;
+        RealtimeSettings s = server.ClientSettings(c.version);
+        s.appId = c.appId;
+        EXPECT_FALSE(p.Connect(s, "x")) << c.appId << " " << c.version;
+        EXPECT_EQ(p.rec.connected, 0);
+        EXPECT_EQ(p.rec.cause, RealtimeDisconnectCause::Refused);
+        EXPECT_NE(p.rec.disconnectText.find(c.expectInText), std::string::npos) << p.rec.disconnectText;
+    }
+    TestPlayer ok;
+    EXPECT_TRUE(ok.Connect(server.ClientSettings("1.1"), "x")) << "every listed version is accepted";
+}
+
+TEST(ServerService, HealthAndMetricsPages) {
+    ServerProcess server;
+    TestPlayer a, b;
+    ASSERT_TRUE(a.Connect(server.ClientSettings(), "a"));
+    ASSERT_TRUE(b.Connect(server.ClientSettings(), "b"));
+    ASSERT_TRUE(a.JoinOrCreate());
+    ASSERT_TRUE(b.JoinOrCreate());
+    ASSERT_TRUE(a.client.RaiseEvent(1, {}, Receivers::All, true));
+    ASSERT_TRUE(Pump({&a.client, &b.client}, [&] { return a.rec.events.size() == 1 && b.rec.events.size() == 1; }));
+
+    const std::string health = server.HttpGet("/health");
+    EXPECT_EQ(health.rfind("200\n{\"status\":\"ok\"", 0), 0u) << health;
+    const std::string metrics = server.HttpGet("/metrics");
+    EXPECT_EQ(metrics.rfind("200\n", 0), 0u);
+    for (const char* line : {"orbit_connections 2\n", "orbit_rooms 1\n", "orbit_events_relayed_total 2\n",
+                             "orbit_events_dropped_total 0\n", "# TYPE orbit_errors_total counter\n"})
+        EXPECT_NE(metrics.find(line), std::string::npos) << line << "\n" << metrics;
+    EXPECT_EQ(server.HttpGet("/nothing").rfind("404\n", 0), 0u);
+}
+
+TEST(ServerService, SigtermTellsClientsAndExitsCleanly) {
+    ServerProcess server;
+    TestPlayer a;
+    ASSERT_TRUE(a.Connect(server.ClientSettings(), "a"));
+    ASSERT_TRUE(a.JoinOrCreate());
+    EXPECT_EQ(server.Terminate(), 0);
+    ASSERT_TRUE(Pump({&a.client}, [&] { return a.rec.disconnected == 1; }));
+    EXPECT_EQ(a.rec.cause, RealtimeDisconnectCause::ServerShutdown);
+    EXPECT_NE(a.rec.disconnectText.find("shutting down"), std::string::npos) << a.rec.disconnectText;
+}
+
+TEST(ServerService, BadSettingsStopStartWithAMessage) {
+    EXPECT_THROW(ServerProcess(nlohmann::json{{"maxFrameBytes", 1}}), std::runtime_error);
+    EXPECT_THROW(ServerProcess(nlohmann::json{{"noSuchKey", 1}}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace ob::test
