@@ -28,15 +28,23 @@ inline void Constrain(float a, float b, float lo, float hi, int& x0, int& x1) {
     x1 = std::min(x1, e);
 }
 
+// x / 255 for 0 <= x <= 65535 * 255, exact after rounding.
+inline int Div255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
 // One texture sampled in its pixel space (top-left origin), limited to a source rectangle so that
 // neighbouring sprites of a sheet never bleed in. Returns premultiplied RGBA 0..255.
 struct Sampler {
     const Texture* tex = nullptr;
+    const uint8_t* pixels = nullptr;
+    int stride = 0;
     bool bilinear = true;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;  // inclusive texel limits
+    int iMaxX = 0, iMaxY = 0;
 
     void Init(const Texture* t, const Rect& r, bool linear) {
         tex = t;
+        pixels = t->pixels();
+        stride = t->width() * 4;
         bilinear = linear;
         minX = std::max(0.0f, std::floor(r.x));
         minY = std::max(0.0f, std::floor(r.y));
@@ -44,37 +52,43 @@ struct Sampler {
         maxY = std::min(static_cast<float>(t->height() - 1), std::ceil(r.y + r.height) - 1);
         if (maxX < minX) maxX = minX;
         if (maxY < minY) maxY = minY;
+        iMaxX = static_cast<int>(maxX);
+        iMaxY = static_cast<int>(maxY);
     }
 
     inline void Sample(float x, float y, int out[4]) const {
         if (!bilinear) {
-            const int ix = static_cast<int>(std::clamp(std::floor(x), minX, maxX));
-            const int iy = static_cast<int>(std::clamp(std::floor(y), minY, maxY));
-            const uint8_t* p = tex->PixelAt(ix, iy);
+            const int ix = static_cast<int>(std::min(std::max(x, minX), maxX));
+            const int iy = static_cast<int>(std::min(std::max(y, minY), maxY));
+            const uint8_t* p = pixels + iy * stride + ix * 4;
             const int a = p[3];
-            out[0] = (p[0] * a + 127) / 255;
-            out[1] = (p[1] * a + 127) / 255;
-            out[2] = (p[2] * a + 127) / 255;
+            out[0] = Div255(p[0] * a);
+            out[1] = Div255(p[1] * a);
+            out[2] = Div255(p[2] * a);
             out[3] = a;
             return;
         }
-        const float fx = std::clamp(x - 0.5f, minX, maxX), fy = std::clamp(y - 0.5f, minY, maxY);
+        const float fx = std::min(std::max(x - 0.5f, minX), maxX), fy = std::min(std::max(y - 0.5f, minY), maxY);
         const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-        const int x1 = std::min(x0 + 1, static_cast<int>(maxX)), y1 = std::min(y0 + 1, static_cast<int>(maxY));
-        const int wx = static_cast<int>((fx - x0) * 256.0f), wy = static_cast<int>((fy - y0) * 256.0f);
-        const uint8_t* p00 = tex->PixelAt(x0, y0);
-        const uint8_t* p10 = tex->PixelAt(x1, y0);
-        const uint8_t* p01 = tex->PixelAt(x0, y1);
-        const uint8_t* p11 = tex->PixelAt(x1, y1);
-        const int w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
-        // Weights sum to 65536; colour is weighted by alpha (premultiplied) so clear texels add no colour.
-        const int a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
-        const int asum = a00 + a10 + a01 + a11;
-        out[3] = (asum + 32768) >> 16;
+        const int dx = x0 < iMaxX ? 4 : 0, dy = y0 < iMaxY ? stride : 0;
+        // 7-bit weights: products stay inside 32 bits.
+        const uint32_t wx = static_cast<uint32_t>((fx - x0) * 128.0f), wy = static_cast<uint32_t>((fy - y0) * 128.0f);
+        const uint8_t* p00 = pixels + y0 * stride + x0 * 4;
+        const uint8_t* p10 = p00 + dx;
+        const uint8_t* p01 = p00 + dy;
+        const uint8_t* p11 = p01 + dx;
+        const uint32_t w00 = (128 - wx) * (128 - wy), w10 = wx * (128 - wy), w01 = (128 - wx) * wy, w11 = wx * wy;
+        const uint32_t a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
+        const uint32_t asum = a00 + a10 + a01 + a11;  // alpha * 16384
+        if (asum == 0) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            return;
+        }
+        out[3] = static_cast<int>((asum + 8192) >> 14);
+        // Colour weighted by alpha (premultiplied), so clear texels add no colour.
         for (int c = 0; c < 3; ++c) {
-            const int64_t v = static_cast<int64_t>(p00[c]) * a00 + static_cast<int64_t>(p10[c]) * a10 +
-                              static_cast<int64_t>(p01[c]) * a01 + static_cast<int64_t>(p11[c]) * a11;
-            out[c] = static_cast<int>((v / 255 + 32768) >> 16);
+            const uint32_t v = p00[c] * a00 + p10[c] * a10 + p01[c] * a01 + p11[c] * a11;  // <= 255 * 255 * 16384
+            out[c] = Div255(static_cast<int>((v + 8192) >> 14));
         }
     }
 };
@@ -83,22 +97,21 @@ struct Sampler {
 inline void Blend(uint8_t* d, const int s[4]) {
     const int sa = s[3];
     if (sa <= 0) return;
-    const int inv = 255 - sa;
-    if (d[3] == 255 || sa == 255) {
-        if (sa == 255) {
-            d[0] = static_cast<uint8_t>(std::min(255, s[0]));
-            d[1] = static_cast<uint8_t>(std::min(255, s[1]));
-            d[2] = static_cast<uint8_t>(std::min(255, s[2]));
-            d[3] = 255;
-            return;
-        }
-        d[0] = static_cast<uint8_t>(std::min(255, s[0] + (d[0] * inv + 127) / 255));
-        d[1] = static_cast<uint8_t>(std::min(255, s[1] + (d[1] * inv + 127) / 255));
-        d[2] = static_cast<uint8_t>(std::min(255, s[2] + (d[2] * inv + 127) / 255));
+    if (sa >= 255) {
+        d[0] = static_cast<uint8_t>(std::min(255, s[0]));
+        d[1] = static_cast<uint8_t>(std::min(255, s[1]));
+        d[2] = static_cast<uint8_t>(std::min(255, s[2]));
+        d[3] = 255;
         return;
     }
-    const int da = d[3];
-    const int dw = (da * inv + 127) / 255;  // destination's remaining weight
+    const int inv = 255 - sa;
+    if (d[3] == 255) {
+        d[0] = static_cast<uint8_t>(std::min(255, s[0] + Div255(d[0] * inv)));
+        d[1] = static_cast<uint8_t>(std::min(255, s[1] + Div255(d[1] * inv)));
+        d[2] = static_cast<uint8_t>(std::min(255, s[2] + Div255(d[2] * inv)));
+        return;
+    }
+    const int dw = Div255(d[3] * inv);  // destination's remaining weight
     const int oa = sa + dw;
     if (oa <= 0) return;
     for (int c = 0; c < 3; ++c) {
@@ -226,6 +239,11 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         const int bx1 = std::min(clipX1, static_cast<int>(std::ceil(pc.maxX)) + 1);
         const bool flatColor = pc.cS == Color::Clear() && pc.cT == Color::Clear();
         int tint[4] = {ToByte(pc.c0.r), ToByte(pc.c0.g), ToByte(pc.c0.b), ToByte(pc.c0.a)};
+        // Tint factors in 1/65536: colour times tint alpha, and alpha.
+        int factor[4];
+        for (int k = 0; k < 3; ++k) factor[k] = static_cast<int>(tint[k] * tint[3] * 65536LL / 65025);
+        factor[3] = tint[3] * 65536 / 255;
+        bool white = flatColor && tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
         for (int y = y0; y < y1; ++y) {
             const float cy = y + 0.5f;
             // s(cx) = a*cx + (c*cy + tx), t(cx) = b*cx + (d*cy + ty)
@@ -243,29 +261,45 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             if (x0 >= x1) continue;
             // Output row y counts from the bottom; texture rows from the top.
             uint8_t* row = out.PixelAt(0, outH - 1 - y);
-            for (int x = x0; x < x1; ++x) {
-                const float cx = x + 0.5f;
-                if (masked && covered(cx + offsetX, cy + offsetY) != inside) continue;
-                const float s = std::clamp(sa * cx + sb, 0.0f, 1.0f), t = std::clamp(ta * cx + tb, 0.0f, 1.0f);
+            // Everything below is linear along the row: step it per pixel.
+            const float cx0 = x0 + 0.5f;
+            float s = sa * cx0 + sb, t = ta * cx0 + tb;
+            float u = pc.uv0.x + s * pc.uvS.x + t * pc.uvT.x, v = pc.uv0.y + s * pc.uvS.y + t * pc.uvT.y;
+            const float du = sa * pc.uvS.x + ta * pc.uvT.x, dv = sa * pc.uvS.y + ta * pc.uvT.y;
+            if (!sampler && flatColor && !masked && tint[3] == 255) {
+                // Opaque plain rectangle: a fill.
+                const uint8_t c[4] = {static_cast<uint8_t>(tint[0]), static_cast<uint8_t>(tint[1]),
+                                      static_cast<uint8_t>(tint[2]), 255};
+                for (int x = x0; x < x1; ++x) std::memcpy(row + x * 4, c, 4);
+                continue;
+            }
+            for (int x = x0; x < x1; ++x, s += sa, t += ta, u += du, v += dv) {
+                if (masked && covered(x + 0.5f + offsetX, cy + offsetY) != inside) continue;
                 if (!flatColor) {
-                    const Color c{pc.c0.r + s * pc.cS.r + t * pc.cT.r, pc.c0.g + s * pc.cS.g + t * pc.cT.g,
-                                  pc.c0.b + s * pc.cS.b + t * pc.cT.b, pc.c0.a + s * pc.cS.a + t * pc.cT.a};
+                    const float cs = std::clamp(s, 0.0f, 1.0f), ct = std::clamp(t, 0.0f, 1.0f);
+                    const Color c{pc.c0.r + cs * pc.cS.r + ct * pc.cT.r, pc.c0.g + cs * pc.cS.g + ct * pc.cT.g,
+                                  pc.c0.b + cs * pc.cS.b + ct * pc.cT.b, pc.c0.a + cs * pc.cS.a + ct * pc.cT.a};
                     tint[0] = ToByte(c.r); tint[1] = ToByte(c.g); tint[2] = ToByte(c.b); tint[3] = ToByte(c.a);
+                    for (int k = 0; k < 3; ++k) factor[k] = static_cast<int>(tint[k] * tint[3] * 65536LL / 65025);
+                    factor[3] = tint[3] * 65536 / 255;
+                    white = false;
                 }
                 int px[4];
                 if (sampler) {
-                    sampler->Sample(pc.uv0.x + s * pc.uvS.x + t * pc.uvT.x, pc.uv0.y + s * pc.uvS.y + t * pc.uvT.y, px);
-                    // Tint: colour by tint, alpha by tint alpha (premultiplied stays premultiplied).
-                    const int ta2 = tint[3];
-                    px[0] = px[0] * tint[0] / 255 * ta2 / 255;
-                    px[1] = px[1] * tint[1] / 255 * ta2 / 255;
-                    px[2] = px[2] * tint[2] / 255 * ta2 / 255;
-                    px[3] = px[3] * ta2 / 255;
+                    sampler->Sample(u, v, px);
+                    if (px[3] == 0) continue;
+                    if (!white) {
+                        // Colour by tint and tint alpha, alpha by tint alpha: premultiplied stays so.
+                        px[0] = (px[0] * factor[0] + 32768) >> 16;
+                        px[1] = (px[1] * factor[1] + 32768) >> 16;
+                        px[2] = (px[2] * factor[2] + 32768) >> 16;
+                        px[3] = (px[3] * factor[3] + 32768) >> 16;
+                    }
                 } else {
                     px[3] = tint[3];
-                    px[0] = tint[0] * tint[3] / 255;
-                    px[1] = tint[1] * tint[3] / 255;
-                    px[2] = tint[2] * tint[3] / 255;
+                    px[0] = Div255(tint[0] * tint[3]);
+                    px[1] = Div255(tint[1] * tint[3]);
+                    px[2] = Div255(tint[2] * tint[3]);
                 }
                 Blend(row + x * 4, px);
             }

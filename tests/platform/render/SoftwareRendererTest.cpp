@@ -47,6 +47,8 @@ TEST(SoftwareRenderer, TintAlphaAndHiddenObjects) {
     w.AddCamera(0.5f, {0, 0}, Color::Black());
     auto* half = w.AddSprite("Half", RenderWorld::SolidSprite(20, 20, Color::White()), {-0.5f, 0, 0});
     half->color = {1, 0, 0, 0.5f};
+    auto* tinted = w.AddSprite("Tinted", RenderWorld::SolidSprite(20, 20, Color::White()), {-0.8f, 0, 0});
+    tinted->color = {0.2f, 0.6f, 1, 1};
     auto* off = w.AddSprite("Off", RenderWorld::SolidSprite(20, 20, Color::White()), {0.5f, 0, 0});
     off->SetEnabled(false);
     auto* inactive = w.AddSprite("Inactive", RenderWorld::SolidSprite(20, 20, Color::White()), {0, 0, 0});
@@ -56,6 +58,7 @@ TEST(SoftwareRenderer, TintAlphaAndHiddenObjects) {
     Camera::main()->cullingMask = ~(1u << 5);
     w.Frame();
     EXPECT_TRUE(Near(w.At(50, 50), {0.5f, 0, 0, 1}));
+    EXPECT_TRUE(Near(w.At(20, 50), {0.2f, 0.6f, 1, 1}));
     EXPECT_TRUE(Near(w.At(150, 50), Color::Black()));
     EXPECT_TRUE(Near(w.At(100, 50), Color::Black()));
     EXPECT_TRUE(Near(w.At(180, 50), Color::Black()));

@@ -1,0 +1,291 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backend/sdl/SdlDrawListRenderer.h"
+#include "platform/backend/sdl/SdlKeys.h"
+#include "platform/backend/sdl/SdlTextInput.h"
+#include "platform/backend/sdl/SdlVibrator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/TextInputService.h"
+#include "platform/input/Vibrator.h"
+#include "platform/render/RenderSystem.h"
+
+namespace ob {
+
+namespace {
+
+constexpr size_t kStatFrames = 300;
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+}  // namespace
+
+SdlBackend::SdlBackend(Engine& engine, Options options) : _engine(engine), _options(std::move(options)) {
+    _intervals.reserve(kStatFrames);
+}
+
+SdlBackend::~SdlBackend() {
+    if (TextInputService::Current() == _textInput.get()) TextInputService::SetCurrent(nullptr);
+    _vibrator.reset();
+    Vibrator::SetCurrent(nullptr);
+    _draw.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_sdlStarted) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(kSubsystems);
+    }
+}
+
+bool SdlBackend::Init(std::string* error) {
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is no finger
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        if (error) *error = std::string("SDL video: ") + SDL_GetError();
+        return false;
+    }
+    _sdlStarted = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info(std::string("sdl: no game controller support: ") + SDL_GetError());
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= _options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               _options.windowWidth, _options.windowHeight, flags);
+    if (!_window) {
+        if (error) *error = std::string("SDL window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window, 90, 160);
+    if (!_options.forceSoftware) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_renderer) {
+        if (!_options.forceSoftware) Log::Info(std::string("sdl: no accelerated renderer, using software: ") + SDL_GetError());
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!_renderer) {
+        if (error) *error = std::string("SDL renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+        _accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        _rendererName = info.name ? info.name : "";
+    }
+    Log::Info("sdl: renderer " + _rendererName + (_accelerated ? " (accelerated)" : " (software)"));
+    _draw = std::make_unique<SdlDrawListRenderer>(_renderer);
+    _draw->composeOnCpu = !_accelerated;
+    _textInput = std::make_unique<SdlTextInput>(_box);
+    TextInputService::SetCurrent(_textInput.get());
+    _vibrator = std::make_unique<SdlVibrator>();
+    Vibrator::SetCurrent(_vibrator.get());
+    // Keys go to the game until an input field asks for text.
+    SDL_StopTextInput();
+    if (!RenderSystem::Current()) _ownRender = std::make_unique<RenderSystem>(_engine);
+    UpdateLetterbox();
+    _lastCounter = SDL_GetPerformanceCounter();
+    _nextDeadline = Now();
+    return true;
+}
+
+void SdlBackend::UpdateLetterbox() {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(_renderer, &dw, &dh);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    _box.Update(dw, dh, ww, wh, _options.designAspect);
+    _engine.app().screenWidth = _box.width();
+    _engine.app().screenHeight = _box.height();
+}
+
+int SdlBackend::FingerPointerId(int64_t fingerId, bool create) {
+    if (auto it = _fingers.find(fingerId); it != _fingers.end()) return it->second;
+    if (!create) return -1;
+    // The lowest free id from 1, so ids stay small as fingers come and go.
+    int id = 1;
+    for (bool taken = true; taken; ) {
+        taken = false;
+        for (const auto& f : _fingers)
+            if (f.second == id) { taken = true; ++id; break; }
+    }
+    _fingers[fingerId] = id;
+    return id;
+}
+
+void SdlBackend::ReleaseAllPointers() {
+    Input& in = _engine.input();
+    if (_mouseDown) in.QueuePointer({PointerPhase::Cancel, 0, in.lastPointerPosition()});
+    _mouseDown = false;
+    for (const auto& f : _fingers) in.QueuePointer({PointerPhase::Cancel, f.second, in.lastPointerPosition()});
+    _fingers.clear();
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e) {
+    Input& in = _engine.input();
+    switch (e.type) {
+        case SDL_QUIT:
+            _engine.app().quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateLetterbox();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                ReleaseAllPointers();
+            else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                _engine.app().quitRequested = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const Vec2 p = _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (!_box.Inside(p)) break;
+            _mouseDown = true;
+            in.QueuePointer({PointerPhase::Down, 0, p});
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
+            in.QueuePointer({PointerPhase::Move, 0,
+                             _box.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
+            _mouseDown = false;
+            in.QueuePointer({PointerPhase::Up, 0,
+                             _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            break;
+        case SDL_FINGERDOWN: {
+            const Vec2 p = _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y);
+            if (!_box.Inside(p)) break;
+            in.QueuePointer({PointerPhase::Down, FingerPointerId(e.tfinger.fingerId, true), p});
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            const int id = FingerPointerId(e.tfinger.fingerId, false);
+            if (id > 0) in.QueuePointer({PointerPhase::Move, id, _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y)});
+            break;
+        }
+        case SDL_FINGERUP: {
+            const int id = FingerPointerId(e.tfinger.fingerId, false);
+            if (id <= 0) break;
+            in.QueuePointer({PointerPhase::Up, id, _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y)});
+            _fingers.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const KeyCode k = SdlKeys::FromScancode(e.key.keysym.scancode);
+            if (k == KeyCode::None) break;
+            // Held keys repeat only where repeating means something (erasing text).
+            if (e.key.repeat && k != KeyCode::Backspace && k != KeyCode::Delete) break;
+            in.QueueKey({k, e.type == SDL_KEYDOWN});
+            break;
+        }
+        case SDL_TEXTINPUT:
+            in.QueueText(e.text.text);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (_vibrator) _vibrator->OnControllerAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (_vibrator) _vibrator->OnControllerRemoved(e.cdevice.which);
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlBackend::RunFrame() {
+    if (!_renderer) return false;
+    const double workStart = Now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (_engine.app().quitRequested) return false;
+
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    _lastCounter = now;
+    if (_frames > 0) {
+        if (_intervals.size() < kStatFrames) _intervals.push_back(dt);
+        else _intervals[_intervalNext] = dt;
+        _intervalNext = (_intervalNext + 1) % kStatFrames;
+    }
+    if (_vibrator) _vibrator->Update(SDL_GetTicks64());
+
+    _engine.Step(_frames == 0 ? 0.0 : dt);
+    ++_frames;
+
+    RenderSystem* rs = RenderSystem::Current();
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetViewport(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    const SDL_Rect viewport{_box.x(), _box.y(), _box.width(), _box.height()};
+    if (rs) _draw->Draw(rs->drawList(), viewport);
+    if (!_screenshotPath.empty()) CaptureScreenshot();
+    SDL_RenderPresent(_renderer);
+    const double work = Now() - workStart;
+    if (_work.size() < kStatFrames) _work.push_back(work);
+    else _work[_workNext] = work;
+    _workNext = (_workNext + 1) % kStatFrames;
+    return !_engine.app().quitRequested && (_options.maxFrames <= 0 || _frames < static_cast<uint64_t>(_options.maxFrames));
+}
+
+void SdlBackend::Run() {
+    const double start = Now();
+    _nextDeadline = start;
+    while (RunFrame()) {
+        const int fps = _engine.app().targetFrameRate;
+        if (fps <= 0) continue;
+        const double period = 1.0 / fps;
+        _nextDeadline += period;
+        double now = Now();
+        // After a stall, pace from now rather than racing to catch up.
+        if (now - _nextDeadline > period) _nextDeadline = now;
+        while ((now = Now()) < _nextDeadline) {
+            const double left = _nextDeadline - now;
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+        }
+    }
+}
+
+void SdlBackend::CaptureScreenshot() {
+    const int w = _box.width(), h = _box.height();
+    Texture shot(w, h);
+    const SDL_Rect area{0, 0, w, h};  // relative to the letterbox viewport
+    _screenshotOk = SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_RGBA32, shot.pixels(),
+                                         static_cast<int>(shot.stride())) == 0;
+    if (_screenshotOk) {
+        for (size_t i = 3; i < shot.stride() * h; i += 4) shot.pixels()[i] = 255;
+        std::string error;
+        _screenshotOk = shot.SavePng(_screenshotPath, &error);
+        if (!_screenshotOk) Log::Error("sdl: screenshot: " + error);
+    } else {
+        Log::Error(std::string("sdl: screenshot: ") + SDL_GetError());
+    }
+    _screenshotPath.clear();
+}
+
+SdlBackend::FrameStats SdlBackend::Stats() const {
+    FrameStats s;
+    s.frames = static_cast<int>(_intervals.size());
+    if (_intervals.empty()) return s;
+    std::vector<double> v = _intervals;
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double d : v) sum += d;
+    s.meanSeconds = sum / v.size();
+    s.minSeconds = v.front();
+    s.maxSeconds = v.back();
+    s.p95Seconds = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.95))];
+    double work = 0;
+    for (double d : _work) work += d;
+    s.meanWorkSeconds = _work.empty() ? 0 : work / _work.size();
+    return s;
+}
+
+}  // namespace ob

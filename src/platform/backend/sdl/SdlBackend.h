@@ -1,0 +1,112 @@
+// SdlBackend: the desktop (and later web/phone) backend. It opens a resizable portrait window
+// (540 x 960 by default, high-DPI aware) with an accelerated SDL renderer (software when none),
+// letterboxes the game's 9:16 screen inside it, owns the main loop (poll events, Engine::Step
+// with real seconds, draw the frame's draw list, present, wait for the app's target frame rate),
+// and turns mouse, touch, keys and typed text into the engine's Input (mouse is pointer 0, each
+// finger its own id from 1). It installs the SDL text-input service and the gamepad vibrator.
+// Screen pixels in ApplicationInfo are the letterboxed area's drawable size.
+// Not done here: sound (SDL2_mixer lives under audio/), window icons, fullscreen toggling.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl/Letterbox.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace ob {
+
+class Engine;
+class RenderSystem;
+class SdlDrawListRenderer;
+class SdlTextInput;
+class SdlVibrator;
+
+class SdlBackend {
+public:
+    struct Options {
+        std::string title = "Orbit Breaker";
+        int windowWidth = 540;
+        int windowHeight = 960;
+        float designAspect = 9.0f / 16.0f;
+        bool forceSoftware = false;  // skip the accelerated renderer
+        bool hidden = false;         // no visible window (tests)
+        int maxFrames = 0;           // stop after this many frames (0: until quit)
+    };
+
+    // Frame intervals of the loop, in seconds, for the last frames.
+    struct FrameStats {
+        int frames = 0;
+        double meanSeconds = 0, minSeconds = 0, maxSeconds = 0, p95Seconds = 0;
+        double meanWorkSeconds = 0;  // events, step, draw and present, without the wait
+    };
+
+    SdlBackend(Engine& engine, Options options);
+    explicit SdlBackend(Engine& engine) : SdlBackend(engine, Options{}) {}
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window and renderer; false (and `error`) when there is no display.
+    bool Init(std::string* error = nullptr);
+    // The loop, until the application asks to quit or maxFrames pass. The engine's teardown is
+    // the caller's: destroy the backend, then the engine, and every component gets its
+    // OnDisable / OnDestroy after the last frame.
+    void Run();
+    // One pass of the loop without the wait; false once quitting.
+    bool RunFrame();
+
+    // Captures the next drawn frame (the letterboxed area) to a PNG file.
+    void RequestScreenshot(std::filesystem::path png) { _screenshotPath = std::move(png); }
+    bool lastScreenshotOk() const { return _screenshotOk; }
+
+    FrameStats Stats() const;
+    bool accelerated() const { return _accelerated; }
+    const std::string& rendererName() const { return _rendererName; }
+    const Letterbox& letterbox() const { return _box; }
+    SDL_Window* window() const { return _window; }
+    SDL_Renderer* renderer() const { return _renderer; }
+    uint64_t frames() const { return _frames; }
+
+    // Translates one SDL event into engine input or window state (exposed for tests).
+    void HandleEvent(const SDL_Event& e);
+
+private:
+    void UpdateLetterbox();
+    void ReleaseAllPointers();
+    int FingerPointerId(int64_t fingerId, bool create);
+    void CaptureScreenshot();
+
+    Engine& _engine;
+    Options _options;
+    std::unique_ptr<RenderSystem> _ownRender;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SdlDrawListRenderer> _draw;
+    std::unique_ptr<SdlTextInput> _textInput;
+    std::unique_ptr<SdlVibrator> _vibrator;
+    Letterbox _box;
+    bool _sdlStarted = false;
+    bool _accelerated = false;
+    std::string _rendererName;
+    bool _mouseDown = false;
+    std::unordered_map<int64_t, int> _fingers;  // SDL finger id -> pointer id
+    uint64_t _lastCounter = 0;
+    double _nextDeadline = 0;
+    uint64_t _frames = 0;
+    std::vector<double> _intervals;  // ring of recent frame intervals
+    size_t _intervalNext = 0;
+    std::vector<double> _work;
+    size_t _workNext = 0;
+    std::filesystem::path _screenshotPath;
+    bool _screenshotOk = false;
+};
+
+}  // namespace ob

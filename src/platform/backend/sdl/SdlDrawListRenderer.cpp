@@ -1,0 +1,273 @@
+#include "platform/backend/sdl/SdlDrawListRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace ob {
+
+namespace {
+
+// The SDL copy of a Texture. Frees it only while the renderer that made it lives.
+class SdlTextureHandle final : public ITextureHandle {
+public:
+    SdlTextureHandle(SDL_Texture* t, std::weak_ptr<bool> alive, const void* owner, int w, int h, bool target)
+        : texture(t), renderer(std::move(alive)), owner(owner), width(w), height(h), isTarget(target) {}
+    ~SdlTextureHandle() override {
+        auto alive = renderer.lock();
+        if (texture && alive && *alive) SDL_DestroyTexture(texture);
+    }
+    SDL_Texture* texture;
+    std::weak_ptr<bool> renderer;
+    const void* owner;  // the SdlDrawListRenderer that made it
+    int width, height;
+    bool isTarget;
+    uint64_t revision = 0;
+};
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+}  // namespace
+
+SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
+    : _renderer(renderer), _alive(std::make_shared<bool>(true)) {
+    _vertices.reserve(4096);
+    _indices.reserve(6144);
+}
+
+SdlDrawListRenderer::~SdlDrawListRenderer() {
+    if (_maskTexture) SDL_DestroyTexture(_maskTexture);
+    if (_frameTexture) SDL_DestroyTexture(_frameTexture);
+    *_alive = false;
+}
+
+SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
+    if (tex.isRenderTarget) return TargetFor(tex);
+    auto* h = dynamic_cast<SdlTextureHandle*>(tex.backendHandle());
+    if (!h || h->owner != this || h->width != tex.width() || h->height != tex.height() || h->isTarget ||
+        !h->renderer.lock()) {
+        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tex.width(),
+                                           tex.height());
+        if (!t) {
+            Log::Error(std::string("sdl: cannot create texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        auto handle = std::make_unique<SdlTextureHandle>(t, _alive, this, tex.width(), tex.height(), false);
+        h = handle.get();
+        tex.SetBackendHandle(std::move(handle));
+    }
+    if (h->revision != tex.revision()) {
+        Flush();
+        SDL_UpdateTexture(h->texture, nullptr, tex.pixels(), static_cast<int>(tex.stride()));
+        SDL_SetTextureScaleMode(h->texture, tex.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        h->revision = tex.revision();
+        ++_uploads;
+    }
+    return h->texture;
+}
+
+SDL_Texture* SdlDrawListRenderer::TargetFor(const Texture& tex) {
+    auto* h = dynamic_cast<SdlTextureHandle*>(tex.backendHandle());
+    if (!h || h->owner != this || h->width != tex.width() || h->height != tex.height() || !h->isTarget) {
+        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tex.width(),
+                                           tex.height());
+        if (!t) {
+            Log::Error(std::string("sdl: cannot create render texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        auto handle = std::make_unique<SdlTextureHandle>(t, _alive, this, tex.width(), tex.height(), true);
+        h = handle.get();
+        tex.SetBackendHandle(std::move(handle));
+    }
+    return h->texture;
+}
+
+void SdlDrawListRenderer::Flush() {
+    if (!_batchOpen) return;
+    if (!_indices.empty()) {
+        SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
+                           _indices.data(), static_cast<int>(_indices.size()));
+        ++_drawCalls;
+    }
+    _vertices.clear();
+    _indices.clear();
+    _batchOpen = false;
+}
+
+void SdlDrawListRenderer::DrawComposed(const DrawList& list, const SDL_Rect& viewport) {
+    if (list.width() <= 0 || list.height() <= 0) return;
+    _software.Render(list, _frame);
+    if (!_frameTexture || _frameTexW != _frame.width() || _frameTexH != _frame.height()) {
+        if (_frameTexture) SDL_DestroyTexture(_frameTexture);
+        _frameTexW = _frame.width();
+        _frameTexH = _frame.height();
+        _frameTexture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, _frameTexW, _frameTexH);
+        if (!_frameTexture) return;
+        SDL_SetTextureBlendMode(_frameTexture, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(_frameTexture, nullptr, _frame.pixels(), static_cast<int>(_frame.stride()));
+    SDL_RenderSetViewport(_renderer, &viewport);
+    SDL_RenderCopy(_renderer, _frameTexture, nullptr, nullptr);
+    _drawCalls = 1;
+}
+
+void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
+    if (composeOnCpu) {
+        DrawComposed(list, viewport);
+        return;
+    }
+    _drawCalls = 0;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    const auto& sorted = list.Sorted();
+    size_t i = 0;
+    // Render-texture targets come first in the sorted list.
+    while (i < sorted.size() && list.items()[sorted[i]].key.target != 0) {
+        const uint16_t t = list.items()[sorted[i]].key.target;
+        _targetItems.clear();
+        while (i < sorted.size() && list.items()[sorted[i]].key.target == t) _targetItems.push_back(sorted[i++]);
+        const DrawTarget& dt = list.targets()[t];
+        if (!dt.texture) continue;
+        SDL_Texture* target = TargetFor(*dt.texture);
+        if (!target) continue;
+        SDL_SetRenderTarget(_renderer, target);
+        if (dt.clear) {
+            const SDL_Color c = ToSdl(dt.clearColor);
+            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderClear(_renderer);
+        }
+        DrawItems(list, _targetItems, dt.texture->width(), dt.texture->height(), nullptr);
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetViewport(_renderer, &viewport);
+    const SDL_Color c = ToSdl(list.clearColor());
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    SDL_RenderFillRect(_renderer, &whole);
+    _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end());
+    DrawItems(list, _targetItems, list.width(), list.height(), &viewport);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlDrawListRenderer::DrawItems(const DrawList& list, const std::vector<uint32_t>& items, int targetWidth,
+                                     int targetHeight, const SDL_Rect* viewport) {
+    // List pixels (bottom-left origin) to output pixels (top-left); the viewport maps 1:1 when it
+    // has the list's size, else scales.
+    const float sx = viewport && list.width() > 0 ? static_cast<float>(viewport->w) / list.width() : 1.0f;
+    const float sy = viewport && list.height() > 0 ? static_cast<float>(viewport->h) / list.height() : 1.0f;
+    const float outH = static_cast<float>(targetHeight) * sy;
+    bool clipOn = false;
+    Rect clip{};
+    for (uint32_t idx : items) {
+        const DrawItem& item = list.items()[idx];
+        if (item.color.a <= 0) continue;
+        if (item.hasClip != clipOn || (item.hasClip && !(item.clipRect == clip))) {
+            Flush();
+            clipOn = item.hasClip;
+            clip = item.clipRect;
+            if (clipOn) {
+                const int x0 = static_cast<int>(std::lround(clip.x * sx));
+                const int x1 = static_cast<int>(std::lround((clip.x + clip.width) * sx));
+                const int y0 = static_cast<int>(std::lround(outH - (clip.y + clip.height) * sy));
+                const int y1 = static_cast<int>(std::lround(outH - clip.y * sy));
+                const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+                SDL_RenderSetClipRect(_renderer, &r);
+            } else {
+                SDL_RenderSetClipRect(_renderer, nullptr);
+            }
+        }
+        if (item.maskInteraction != MaskInteraction::None) {
+            if (item.maskInteraction == MaskInteraction::VisibleInsideMask && item.maskCount == 0) continue;
+            if (item.maskCount > 0) {
+                Flush();
+                DrawMasked(list, idx, sx, sy, outH, targetWidth, targetHeight);
+                continue;
+            }
+        }
+        SDL_Texture* tex = item.texture ? TextureFor(*item.texture) : nullptr;
+        if (item.texture && !tex) continue;
+        if (_batchOpen && tex != _batchTexture) Flush();
+        if (!_batchOpen) {
+            _batchTexture = tex;
+            _batchOpen = true;
+        }
+        auto toOut = [&](Vec2 p) { return SDL_FPoint{p.x * sx, outH - p.y * sy}; };
+        const float tw = item.texture ? static_cast<float>(item.texture->width()) : 1.0f;
+        const float th = item.texture ? static_cast<float>(item.texture->height()) : 1.0f;
+        const int base = static_cast<int>(_vertices.size());
+        if (item.vertexCount == 0) {
+            const SDL_Color col = ToSdl(item.color);
+            const Rect& uv = item.uv;
+            const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (const Vec2& u : corners) {
+                SDL_Vertex v;
+                v.position = toOut(item.transform.Apply(u));
+                v.color = col;
+                v.tex_coord = {(uv.x + u.x * uv.width) / tw, (uv.y + (1 - u.y) * uv.height) / th};
+                _vertices.push_back(v);
+            }
+            for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
+        } else {
+            const auto& verts = list.vertices();
+            const size_t end = std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
+            for (size_t k = item.vertexFirst; k < end; ++k) {
+                SDL_Vertex v;
+                v.position = toOut(verts[k].position);
+                v.color = ToSdl(verts[k].color * item.color);
+                v.tex_coord = {verts[k].uv.x / tw, verts[k].uv.y / th};
+                _vertices.push_back(v);
+                _indices.push_back(base + static_cast<int>(k - item.vertexFirst));
+            }
+        }
+    }
+    Flush();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlDrawListRenderer::DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH,
+                                     int limitW, int limitH) {
+    const DrawItem& item = list.items()[index];
+    // Bounds of the item in list pixels.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    auto grow = [&](Vec2 p) {
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+    };
+    if (item.vertexCount == 0) {
+        for (Vec2 u : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) grow(item.transform.Apply(u));
+    } else {
+        for (uint32_t k = 0; k < item.vertexCount && item.vertexFirst + k < list.vertices().size(); ++k)
+            grow(list.vertices()[item.vertexFirst + k].position);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int x1 = std::min(limitW, static_cast<int>(std::ceil(maxX)));
+    const int y1 = std::min(limitH, static_cast<int>(std::ceil(maxY)));
+    if (x1 <= x0 || y1 <= y0) return;
+    const int w = x1 - x0, h = y1 - y0;
+    if (_maskScratch.width() != w || _maskScratch.height() != h) _maskScratch.Resize(w, h);
+    else std::fill(_maskScratch.pixels(), _maskScratch.pixels() + _maskScratch.stride() * h, 0);
+    _maskItem.assign(1, index);
+    _software.RenderItems(list, _maskItem, _maskScratch, x0, y0);
+    if (!_maskTexture || _maskTexW < w || _maskTexH < h) {
+        if (_maskTexture) SDL_DestroyTexture(_maskTexture);
+        _maskTexW = std::max(w, _maskTexW);
+        _maskTexH = std::max(h, _maskTexH);
+        _maskTexture =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, _maskTexW, _maskTexH);
+        if (!_maskTexture) return;
+        SDL_SetTextureBlendMode(_maskTexture, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect region{0, 0, w, h};
+    SDL_UpdateTexture(_maskTexture, &region, _maskScratch.pixels(), static_cast<int>(_maskScratch.stride()));
+    const SDL_FRect dst{x0 * sx, outH - y1 * sy, w * sx, h * sy};
+    SDL_RenderCopyF(_renderer, _maskTexture, &region, &dst);
+    ++_drawCalls;
+}
+
+}  // namespace ob

@@ -1,0 +1,65 @@
+// SdlDrawListRenderer: draws a DrawList with an SDL_Renderer through SDL_RenderGeometry. Each
+// Texture is uploaded once into an SDL texture kept as the texture's backend handle and
+// re-uploaded only when its revision changes; render-texture targets become SDL target
+// textures. Masked items are composed by the software renderer into a streaming texture (SDL's
+// renderer has no stencil), so masks look the same as in headless screenshots.
+// Owned by SdlBackend; the SDL_Renderer must outlive it. Handles left on textures after it is
+// gone release nothing (the renderer freed them).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/SoftwareRenderer.h"
+
+namespace ob {
+
+class SdlDrawListRenderer {
+public:
+    explicit SdlDrawListRenderer(SDL_Renderer* renderer);
+    ~SdlDrawListRenderer();
+    SdlDrawListRenderer(const SdlDrawListRenderer&) = delete;
+    SdlDrawListRenderer& operator=(const SdlDrawListRenderer&) = delete;
+
+    // Draws the list into the viewport (drawable pixels, top-left origin) of the current output.
+    void Draw(const DrawList& list, const SDL_Rect& viewport);
+
+    // Draws the whole frame with the software renderer and shows it as one picture: faster than
+    // SDL's own software renderer for large textured triangles. Set by the backend without GPU.
+    bool composeOnCpu = false;
+
+    // Textures uploaded so far (for tests and stats).
+    size_t uploads() const { return _uploads; }
+    size_t drawCalls() const { return _drawCalls; }
+
+private:
+    SDL_Texture* TextureFor(const Texture& texture);
+    SDL_Texture* TargetFor(const Texture& texture);
+    void DrawItems(const DrawList& list, const std::vector<uint32_t>& items, int targetWidth, int targetHeight,
+                    const SDL_Rect* viewport);
+    void Flush();
+    void DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH, int limitW, int limitH);
+
+    SDL_Renderer* _renderer;
+    std::shared_ptr<bool> _alive;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    SDL_Texture* _batchTexture = nullptr;
+    bool _batchOpen = false;
+    std::vector<uint32_t> _targetItems;
+    SoftwareRenderer _software;
+    void DrawComposed(const DrawList& list, const SDL_Rect& viewport);
+    Texture _frame;
+    SDL_Texture* _frameTexture = nullptr;
+    int _frameTexW = 0, _frameTexH = 0;
+    Texture _maskScratch;
+    std::vector<uint32_t> _maskItem;
+    SDL_Texture* _maskTexture = nullptr;
+    int _maskTexW = 0, _maskTexH = 0;
+    size_t _uploads = 0, _drawCalls = 0;
+};
+
+}  // namespace ob
