@@ -38,7 +38,16 @@ private:
         GameObject* object = GameObject::Create(ShortTypeName(typeid(T)));
         GameObject::DontDestroyOnLoad(object);
         _creating = true;
-        T* component = object->AddComponent<T>();
+        T* component = nullptr;
+        try {
+            component = object->AddComponent<T>();
+        } catch (...) {
+            // A creation that fails (a table defect) leaves no half-made service behind.
+            _creating = false;
+            _pending = nullptr;
+            GameObject::Destroy(object);
+            throw;
+        }
         _creating = false;
         _pending = nullptr;
         instance = component;
