@@ -8,6 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -54,6 +55,23 @@ int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
     return failures == 0 ? 0 : 1;
 }
 
+int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
+    ob::SdlBackend::Options windowOptions;
+    windowOptions.maxFrames = static_cast<int>(options.maxFrames);
+    auto backend = std::make_unique<ob::SdlBackend>(engine, windowOptions);
+    std::string error;
+    if (!backend->Init(&error)) {
+        std::fprintf(stderr, "orbit-breaker: cannot open a window: %s\n(run with --headless to play without one)\n",
+                     error.c_str());
+        return 1;
+    }
+    engine.LoadSceneAsync(0);
+    backend->Run();
+    // The window goes first; the engine's teardown then lets every component save on its way out.
+    backend.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +106,5 @@ int main(int argc, char** argv) {
     engine->app().assetsPath = *assets;
     ob::RegisterGameScenes(*engine);
 
-    if (options.headless) return RunHeadless(*engine, options);
-    std::fprintf(stderr, "orbit-breaker: this build has no window backend; run with --headless\n");
-    return 1;
+    return options.headless ? RunHeadless(*engine, options) : RunWindow(*engine, options);
 }
