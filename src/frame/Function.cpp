@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
 
 namespace ob {
 namespace {
@@ -159,6 +160,10 @@ GameObject* Function::CreateCopiedObject(std::string name, const GameObject& ori
     }
     copy->name = std::move(name);
     return copy;
+}
+
+Vec2 Function::MousePositionToCanvasSpace(const Canvas& canvas, Vec2 mousePos) {
+    return canvas.transform().InverseTransformPoint(Vec3(mousePos)).xy();
 }
 
 std::string Function::Format(std::string_view format, std::initializer_list<std::string> args) {

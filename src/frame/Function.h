@@ -12,6 +12,8 @@
 
 namespace ob {
 
+class Canvas;
+
 struct FullTime {
     int hour = 0;
     int minute = 0;
@@ -48,6 +50,11 @@ public:
         GameObject* copy = CreateCopiedObject(std::move(name), origin, parent, isWorldStay, isResetTransform);
         return copy ? copy->GetComponentInChildren<T>(true) : nullptr;
     }
+
+    // A screen point (pixels, origin bottom-left) in the space of `canvas`'s own rectangle, for
+    // placing things under it where a pointer is (touch particles). Interface canvases are laid
+    // out in screen pixels, so this is the point seen from the canvas's transform.
+    static Vec2 MousePositionToCanvasSpace(const Canvas& canvas, Vec2 mousePos);
 
     // Development log: printed by development builds only.
     static void Log(std::string_view content = "");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Canvas.h"
 #include "support/TestDriver.h"
 
 namespace ob {
@@ -69,6 +70,18 @@ TEST(Function, CopiedTemplatePlacement) {
     GameObject* root = Function::CreateCopiedObject("Root", *tmpl, nullptr);
     EXPECT_EQ(root->transform().position(), Vec3::Zero());
     EXPECT_EQ(root->transform().rotationZ(), 0);
+}
+
+TEST(Function, MousePositionToCanvasSpace) {
+    test::TestDriver d;
+    GameObject* root = GameObject::Create("Canvas");
+    Canvas* canvas = root->AddComponent<Canvas>();
+    d.Step();
+    // The canvas covers the screen: its centre is the screen's centre.
+    const Vec2 centre = Function::MousePositionToCanvasSpace(*canvas, {270, 480});
+    const Vec2 corner = Function::MousePositionToCanvasSpace(*canvas, {0, 0});
+    EXPECT_NEAR(centre.x - corner.x, 540.0f / canvas->scaleFactor() / 2, 1.0f);
+    EXPECT_NEAR(centre.y - corner.y, 960.0f / canvas->scaleFactor() / 2, 1.0f);
 }
 
 TEST(Function, FormatPlaceholders) {
