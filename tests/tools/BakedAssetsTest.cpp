@@ -1,0 +1,235 @@
+// The baked asset folder against the key list and the tables: every key present at its size,
+// sheets that the renderer can slice, sounds that play cleanly, and pictures that differ.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "AssetFixture.h"
+#include "assetgen/ArtKeys.h"
+#include "assetgen/Png.h"
+#include "assetgen/Wav.h"
+
+namespace ob::assetgen {
+namespace {
+
+using ob::testing::BakedAssets;
+using ob::testing::SourceDir;
+
+std::vector<ArtKey> Keys() { return LoadArtKeys(SourceDir() / "assets/ArtKeys.csv"); }
+std::filesystem::path FileOf(const ArtKey& k, const char* ext) { return BakedAssets() / (ResourcePathOf(k) + ext); }
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    uint8_t A(int x, int y) const { return px[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
+};
+
+Picture Load(const std::filesystem::path& f) {
+    Picture p;
+    std::string err;
+    EXPECT_TRUE(ReadPng(f, p.w, p.h, p.px, &err)) << f << ": " << err;
+    return p;
+}
+
+TEST(BakedAssets, EveryPictureKeyIsThereAtItsSizeWithVisiblePixels) {
+    for (const ArtKey& k : Keys()) {
+        if (k.IsSound()) continue;
+        Picture p = Load(FileOf(k, ".png"));
+        EXPECT_EQ(p.w, k.Width()) << k.key;
+        EXPECT_EQ(p.h, k.Height()) << k.key;
+        size_t visible = 0;
+        for (size_t i = 3; i < p.px.size(); i += 4) visible += p.px[i] > 8;
+        EXPECT_GT(visible, p.px.size() / 4 / 200) << k.key << " is (nearly) empty";
+    }
+}
+
+TEST(BakedAssets, SheetsDescribeFramesInsideTheSheetAndEveryAnimationState) {
+    const std::vector<std::string> states = {"HomeAnim", "ReadyFloating", "StayFloating", "FlyDown", "WaitAfterAttack",
+                                             "WaitAttackFail", "TurnFront", "Loading"};
+    int sheets = 0;
+    for (const ArtKey& k : Keys()) {
+        if (!k.IsSheet()) continue;
+        ++sheets;
+        std::ifstream in(FileOf(k, ".json"));
+        ASSERT_TRUE(in) << k.key;
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << k.key << ".json does not parse";
+        Picture p = Load(FileOf(k, ".png"));
+        EXPECT_EQ(j.at("image").get<std::string>(), k.key + ".png");
+        EXPECT_EQ(j.at("width").get<int>(), p.w);
+        EXPECT_EQ(j.at("height").get<int>(), p.h);
+        EXPECT_GT(j.at("pixelsPerUnit").get<float>(), 0.0f);
+        std::set<std::string> names;
+        for (const auto& f : j.at("frames")) {
+            std::string name = f.at("name");
+            EXPECT_TRUE(names.insert(name).second) << k.key << ": frame " << name << " twice";
+            int x = f.at("x"), y = f.at("y"), w = f.at("w"), h = f.at("h");
+            EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= p.w && y + h <= p.h) << k.key << ":" << name;
+            float px = f.at("pivotX"), py = f.at("pivotY");
+            EXPECT_TRUE(px >= 0 && px <= 1 && py >= 0 && py <= 1) << k.key << ":" << name;
+            size_t visible = 0;
+            for (int yy = y; yy < y + h && yy < p.h; ++yy)
+                for (int xx = x; xx < x + w && xx < p.w; ++xx) visible += p.A(xx, yy) > 8;
+            EXPECT_GT(visible, static_cast<size_t>(w * h / 20)) << k.key << ":" << name << " is empty";
+        }
+        for (const auto& state : states) {
+            ASSERT_TRUE(j.at("clips").contains(state)) << k.key << " lacks " << state;
+            const auto& clip = j.at("clips").at(state);
+            EXPECT_GT(clip.at("fps").get<float>(), 0.0f);
+            ASSERT_FALSE(clip.at("frames").empty());
+            for (const auto& f : clip.at("frames")) EXPECT_TRUE(names.count(f.get<std::string>())) << k.key << ":" << state;
+        }
+    }
+    EXPECT_GE(sheets, 9);
+}
+
+TEST(BakedAssets, SoundsAreValidAudibleUnclippedAndMusicLoops) {
+    for (const ArtKey& k : Keys()) {
+        if (!k.IsSound()) continue;
+        WavInfo w;
+        std::string err;
+        ASSERT_TRUE(ReadWav(FileOf(k, ".wav"), w, &err)) << k.key << ": " << err;
+        EXPECT_EQ(w.sampleRate, 44100) << k.key;
+        EXPECT_EQ(w.bitsPerSample, 16) << k.key;
+        ASSERT_TRUE(w.channels == 1 || w.channels == 2) << k.key;
+        double seconds = static_cast<double>(w.samples.size()) / w.channels / w.sampleRate;
+        int peak = 0;
+        double sum = 0;
+        for (int16_t s : w.samples) {
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+            sum += static_cast<double>(s) * s;
+        }
+        double rmsDb = 20 * std::log10(std::sqrt(sum / std::max<size_t>(1, w.samples.size())) / 32768.0 + 1e-12);
+        EXPECT_LT(peak, 32000) << k.key << " clips";
+        EXPECT_GT(rmsDb, -40.0) << k.key << " is silent";
+        EXPECT_LT(rmsDb, -6.0) << k.key << " is harsh";
+        if (k.kind == "music") {
+            EXPECT_GE(seconds, 15.0) << k.key;
+            EXPECT_LE(seconds, 30.05) << k.key;
+            // The jump from the last frame to the first is no bigger than a step inside the piece.
+            int maxStep = 0;
+            for (size_t i = static_cast<size_t>(w.channels); i < w.samples.size(); ++i)
+                maxStep = std::max(maxStep, std::abs(w.samples[i] - w.samples[i - static_cast<size_t>(w.channels)]));
+            for (int c = 0; c < w.channels; ++c) {
+                int seam = std::abs(w.samples[static_cast<size_t>(c)] - w.samples[w.samples.size() - static_cast<size_t>(w.channels - c)]);
+                EXPECT_LE(seam, maxStep) << k.key << " has a click at the loop point";
+            }
+        } else {
+            EXPECT_GT(seconds, 0.05) << k.key;
+            EXPECT_LT(seconds, 4.0) << k.key;
+        }
+    }
+}
+
+// Small thumbnails, compared pairwise: no two planets may look alike.
+TEST(BakedAssets, PlanetsAreDistinct) {
+    const int T = 48;
+    std::vector<std::pair<std::string, std::vector<float>>> thumbs;
+    for (const ArtKey& k : Keys()) {
+        if (k.kind != "planet") continue;
+        Picture p = Load(FileOf(k, ".png"));
+        if (p.w == 0) continue;
+        std::vector<float> t(T * T * 4, 0.0f);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                for (int c = 0; c < 4; ++c)
+                    t[((y * T / p.h) * T + x * T / p.w) * 4 + c] += p.px[(static_cast<size_t>(y) * p.w + x) * 4 + c];
+        float cell = static_cast<float>(p.w) * p.h / (T * T);
+        for (float& v : t) v /= cell;
+        thumbs.emplace_back(k.key, std::move(t));
+    }
+    EXPECT_GE(thumbs.size(), 30u);
+    for (size_t a = 0; a < thumbs.size(); ++a)
+        for (size_t b = a + 1; b < thumbs.size(); ++b) {
+            double diff = 0;
+            for (size_t i = 0; i < thumbs[a].second.size(); ++i) diff += std::fabs(thumbs[a].second[i] - thumbs[b].second[i]);
+            diff /= thumbs[a].second.size();
+            EXPECT_GT(diff, 6.0) << thumbs[a].first << " and " << thumbs[b].first << " look the same";
+        }
+}
+
+TEST(BakedAssets, SplitMasksCoverTheSquareExactlyOnceBetweenThem) {
+    for (const ArtKey& k : Keys()) {
+        if (k.kind != "crack" || k.Str("part") != "maskleft") continue;
+        std::string right = k.key.substr(0, k.key.size() - 8) + "MaskRight";
+        ArtKey rk = k;
+        rk.key = right;
+        Picture l = Load(FileOf(k, ".png")), r = Load(FileOf(rk, ".png"));
+        ASSERT_EQ(l.w, r.w);
+        ASSERT_EQ(l.h, r.h);
+        size_t bad = 0, left = 0;
+        for (int y = 0; y < l.h; ++y)
+            for (int x = 0; x < l.w; ++x) {
+                int sum = l.A(x, y) + r.A(x, y);
+                bad += std::abs(sum - 255) > 40;
+                left += l.A(x, y) > 127;
+            }
+        EXPECT_LT(bad, static_cast<size_t>(l.h * 2)) << k.key << " and " << right << " overlap or leave gaps";
+        double share = static_cast<double>(left) / (l.w * l.h);
+        EXPECT_TRUE(share > 0.4 && share < 0.6) << k.key << " is not a half: " << share;
+    }
+}
+
+// Cells split at commas outside double quotes, as the game's table reader does.
+std::vector<std::string> SplitCells(const std::string& line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (char ch : line) {
+        if (ch == '"') quoted = !quoted;
+        if (ch == ',' && !quoted) out.emplace_back();
+        else out.back() += ch;
+    }
+    for (auto& c : out) {
+        while (!c.empty() && (c.back() == '\r' || c.back() == ' ')) c.pop_back();
+        if (c.size() >= 2 && c.front() == '"' && c.back() == '"') c = c.substr(1, c.size() - 2);
+    }
+    return out;
+}
+
+TEST(BakedAssets, EveryPictureKeyOfTheTablesIsInTheKeyList) {
+    std::map<std::string, ArtKey> keys;
+    for (const ArtKey& k : Keys()) keys.emplace(k.key, k);
+    std::error_code ec;
+    auto dir = SourceDir() / "assets/Datas";
+    if (!std::filesystem::is_directory(dir, ec)) GTEST_SKIP() << "no tables yet";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".csv") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line = line.substr(3);
+        auto header = SplitCells(line);
+        std::map<std::string, size_t> col;
+        for (size_t i = 0; i < header.size(); ++i) col[header[i]] = i;
+        int row = 1;
+        while (std::getline(in, line)) {
+            ++row;
+            if (line.empty() || line == "\r") continue;
+            auto cells = SplitCells(line);
+            for (const char* name : {"Image", "BossEffect"}) {
+                auto c = col.find(name);
+                if (c == col.end() || c->second >= cells.size() || cells[c->second].empty()) continue;
+                ++checked;
+                auto it = keys.find(cells[c->second]);
+                EXPECT_NE(it, keys.end()) << entry.path().filename() << " row " << row << " column " << name << ": "
+                                          << cells[c->second] << " has no picture";
+                // A planet's picture is drawn at the planet's table diameter.
+                auto d = col.find("Diameter");
+                if (it != keys.end() && std::string(name) == "Image" && d != col.end() && d->second < cells.size() &&
+                    it->second.kind == "planet") {
+                    EXPECT_EQ(std::to_string(it->second.Width()), cells[d->second]) << cells[c->second];
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace ob::assetgen
