@@ -121,6 +121,87 @@ inline void Blend(uint8_t* d, const int s[4]) {
     d[3] = static_cast<uint8_t>(std::min(255, oa));
 }
 
+constexpr uint32_t kLanes = 0x00FF00FFu;
+
+// Per lane of two 16-bit lanes: v / 255, rounded (each lane at most 255 * 255).
+inline uint32_t LanesDiv255(uint32_t v) {
+    v += 0x00800080u;
+    return ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Premultiplied source (packed R, G, B, A in memory order) over a destination pixel.
+inline void BlendPacked(uint8_t* d, uint32_t src) {
+    const uint32_t sa = src >> 24;
+    if (sa == 0) return;
+    if (sa == 255) {
+        std::memcpy(d, &src, 4);
+        return;
+    }
+    uint32_t dst;
+    std::memcpy(&dst, d, 4);
+    if ((dst >> 24) == 255) {
+        const uint32_t inv = 255 - sa;
+        const uint32_t rb = LanesDiv255((dst & kLanes) * inv);
+        const uint32_t g = LanesDiv255(((dst >> 8) & 0xFFu) * inv);
+        const uint32_t out = (src & 0x00FFFFFFu) + (rb | (g << 8));
+        const uint32_t opaque = out | 0xFF000000u;
+        std::memcpy(d, &opaque, 4);
+        return;
+    }
+    const int s4[4] = {static_cast<int>(src & 0xFF), static_cast<int>((src >> 8) & 0xFF),
+                       static_cast<int>((src >> 16) & 0xFF), static_cast<int>(sa)};
+    Blend(d, s4);
+}
+
+// The common case: a textured span with one tint, no mask. Texture coordinates in 16.16 fixed
+// point, premultiplied texels, two channels per multiply.
+struct FastSpan {
+    const uint32_t* texels;
+    int width;                        // texels per row
+    int32_t minU, maxU, minV, maxV;   // clamp limits, 16.16
+    int32_t maxTexX, maxTexY;
+    bool bilinear;
+    bool white;
+    uint32_t factor[4];               // tint per channel, 0..256
+
+    inline uint32_t Fetch(int32_t u, int32_t v) const {
+        if (!bilinear) {
+            const int32_t cu = std::min(std::max(u, minU), maxU), cv = std::min(std::max(v, minV), maxV);
+            return texels[(cv >> 16) * width + (cu >> 16)];
+        }
+        // Bilinear between the four texel centres around (u - 0.5, v - 0.5).
+        const int32_t cu = std::min(std::max(u - 32768, minU), maxU), cv = std::min(std::max(v - 32768, minV), maxV);
+        const int32_t x0 = cu >> 16, y0 = cv >> 16;
+        const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF, wy = (static_cast<uint32_t>(cv) >> 8) & 0xFF;
+        const uint32_t* p00 = texels + y0 * width + x0;
+        const int dx = x0 < maxTexX ? 1 : 0, dy = y0 < maxTexY ? width : 0;
+        const uint32_t t00 = p00[0], t10 = p00[dx], t01 = p00[dy], t11 = p00[dy + dx];
+        const uint32_t w00 = ((256 - wx) * (256 - wy)) >> 8, w10 = (wx * (256 - wy)) >> 8, w01 = ((256 - wx) * wy) >> 8;
+        const uint32_t w11 = 256 - w00 - w10 - w01;
+        const uint32_t rb = ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >> 8;
+        const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 + ((t01 >> 8) & kLanes) * w01 +
+                             ((t11 >> 8) & kLanes) * w11) >> 8;
+        return (rb & kLanes) | ((ga & kLanes) << 8);
+    }
+
+    inline uint32_t Tint(uint32_t c) const {
+        if (white) return c;
+        const uint32_t r = ((c & 0xFF) * factor[0]) >> 8, g = (((c >> 8) & 0xFF) * factor[1]) >> 8;
+        const uint32_t b = (((c >> 16) & 0xFF) * factor[2]) >> 8, a = ((c >> 24) * factor[3]) >> 8;
+        return r | (g << 8) | (b << 16) | (a << 24);
+    }
+
+    void Draw(uint8_t* row, int x0, int x1, float u, float v, float du, float dv) const {
+        int32_t U = static_cast<int32_t>(u * 65536.0f), V = static_cast<int32_t>(v * 65536.0f);
+        const int32_t dU = static_cast<int32_t>(du * 65536.0f), dV = static_cast<int32_t>(dv * 65536.0f);
+        for (int x = x0; x < x1; ++x, U += dU, V += dV) {
+            const uint32_t c = Fetch(U, V);
+            if ((c >> 24) == 0) continue;
+            BlendPacked(row + x * 4, Tint(c));
+        }
+    }
+};
+
 struct MaskProbe {
     Affine2 inverse;
     Sampler sampler;
@@ -232,7 +313,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         Color c0, cS, cT;     // colour = c0 + s * cS + t * cT
         float minX, minY, maxX, maxY;  // bounds in output pixels
     };
-    auto drawPiece = [&](const Piece& pc, const Sampler* sampler) {
+    auto drawPiece = [&](const Piece& pc, const Sampler* sampler, const FastSpan* fast) {
         const int y0 = std::max(clipY0, static_cast<int>(std::floor(pc.minY)));
         const int y1 = std::min(clipY1, static_cast<int>(std::ceil(pc.maxY)) + 1);
         const int bx0 = std::max(clipX0, static_cast<int>(std::floor(pc.minX)));
@@ -271,6 +352,10 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 const uint8_t c[4] = {static_cast<uint8_t>(tint[0]), static_cast<uint8_t>(tint[1]),
                                       static_cast<uint8_t>(tint[2]), 255};
                 for (int x = x0; x < x1; ++x) std::memcpy(row + x * 4, c, 4);
+                continue;
+            }
+            if (fast && !masked) {
+                fast->Draw(row, x0, x1, u, v, du, dv);
                 continue;
             }
             for (int x = x0; x < x1; ++x, s += sa, t += ta, u += du, v += dv) {
@@ -312,8 +397,14 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
 
     if (item.vertexCount == 0) {
         Rect uv = item.uv;
+        // Texel for pixel (unscaled, unturned, on whole pixels): bilinear would give the same.
+        const Affine2& tm = item.transform;
+        const bool pixelExact = tm.b == 0 && tm.c == 0 && tm.a == uv.width && tm.d == uv.height &&
+                                tm.tx == std::floor(tm.tx) && tm.ty == std::floor(tm.ty) && uv.x == std::floor(uv.x) &&
+                                uv.y == std::floor(uv.y);
+        const bool smooth = bilinear && !pixelExact;
         if (tex) {
-            sampler.Init(tex, uv, bilinear);
+            sampler.Init(tex, uv, smooth);
             samplerPtr = &sampler;
         }
         Affine2 m = item.transform;
@@ -337,7 +428,25 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             pc.minY = std::min(pc.minY, v.y); pc.maxY = std::max(pc.maxY, v.y);
         }
         if (pc.maxX < clipX0 || pc.minX > clipX1 || pc.maxY < clipY0 || pc.minY > clipY1) return;
-        drawPiece(pc, samplerPtr);
+        FastSpan fast;
+        const FastSpan* fastPtr = nullptr;
+        if (tex && !masked) {
+            fast.texels = tex->PremultipliedPixels();
+            fast.width = tex->width();
+            fast.bilinear = smooth;
+            fast.minU = static_cast<int32_t>(sampler.minX * 65536.0f);
+            fast.minV = static_cast<int32_t>(sampler.minY * 65536.0f);
+            fast.maxU = static_cast<int32_t>(sampler.maxX * 65536.0f) + (smooth ? 0 : 65535);
+            fast.maxV = static_cast<int32_t>(sampler.maxY * 65536.0f) + (smooth ? 0 : 65535);
+            fast.maxTexX = sampler.iMaxX;
+            fast.maxTexY = sampler.iMaxY;
+            const int t[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), ToByte(item.color.a)};
+            fast.white = t[0] == 255 && t[1] == 255 && t[2] == 255 && t[3] == 255;
+            for (int k = 0; k < 3; ++k) fast.factor[k] = static_cast<uint32_t>((t[k] * t[3] * 256 + 32512) / 65025);
+            fast.factor[3] = static_cast<uint32_t>((t[3] * 256 + 127) / 255);
+            fastPtr = &fast;
+        }
+        drawPiece(pc, samplerPtr, fastPtr);
         return;
     }
 
@@ -370,7 +479,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         pc.maxX = std::max({a.x, b.x, c.x});
         pc.minY = std::min({a.y, b.y, c.y});
         pc.maxY = std::max({a.y, b.y, c.y});
-        drawPiece(pc, samplerPtr);
+        drawPiece(pc, samplerPtr, nullptr);
     }
 }
 

@@ -125,6 +125,22 @@ void Texture::Fill(Color c) {
     MarkDirty();
 }
 
+const uint32_t* Texture::PremultipliedPixels() const {
+    if (_premultipliedRevision != _revision || _premultiplied.size() != _pixels.size() / 4) {
+        _premultiplied.resize(_pixels.size() / 4);
+        for (size_t i = 0; i < _premultiplied.size(); ++i) {
+            const uint8_t* p = &_pixels[i * 4];
+            const uint32_t a = p[3];
+            auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+            const uint8_t bytes[4] = {static_cast<uint8_t>(mul(p[0])), static_cast<uint8_t>(mul(p[1])),
+                                      static_cast<uint8_t>(mul(p[2])), static_cast<uint8_t>(a)};
+            std::memcpy(&_premultiplied[i], bytes, 4);
+        }
+        _premultipliedRevision = _revision;
+    }
+    return _premultiplied.data();
+}
+
 void Texture::Resize(int width, int height) {
     _width = width > 0 ? width : 0;
     _height = height > 0 ? height : 0;

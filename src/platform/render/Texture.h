@@ -63,6 +63,10 @@ public:
     // A render target: cameras draw into it (its pixels are written by the renderer).
     bool isRenderTarget = false;
 
+    // The pixels with colour multiplied by alpha, one uint32 per pixel in memory order R, G, B, A;
+    // rebuilt on first use after a change (for the software renderer).
+    const uint32_t* PremultipliedPixels() const;
+
     ITextureHandle* backendHandle() const { return _handle.get(); }
     void SetBackendHandle(std::unique_ptr<ITextureHandle> handle) const { _handle = std::move(handle); }
 
@@ -71,6 +75,8 @@ private:
     std::vector<uint8_t> _pixels;
     uint64_t _revision = 1;
     mutable std::unique_ptr<ITextureHandle> _handle;
+    mutable std::vector<uint32_t> _premultiplied;
+    mutable uint64_t _premultipliedRevision = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
