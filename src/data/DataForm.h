@@ -7,6 +7,8 @@ namespace ob {
 class DataForm {
 public:
     virtual ~DataForm() = default;
+    // Nothing to compare; lets records default their own comparison.
+    bool operator==(const DataForm&) const = default;
 
 protected:
     DataForm() = default;

@@ -18,6 +18,8 @@ public:
         if (!_g.root.IsObject() || _g.root.object >= _g.objects.size()) throw FormatError("the root is not an object");
         const ObjectIndex root = _g.root.object;
         _ids[root] = _next++;
+        _prev = root;
+        _hasPrev = true;
         U8(static_cast<uint8_t>(RecordType::SerializedStreamHeader));
         I32(_ids[root]);
         I32(-1);
@@ -94,6 +96,7 @@ private:
     void EnsureLibrary(const std::string& name) {
         if (name.empty() || _libs.count(name)) return;
         const int32_t id = _next++;
+        _hasPrev = false;
         _libs.emplace(name, id);
         U8(static_cast<uint8_t>(RecordType::BinaryLibrary));
         I32(id);
@@ -222,27 +225,35 @@ private:
         }
         const ObjectIndex idx = v.object;
         const Object& o = Obj(idx);
-        if (_ids[idx] != 0) {
-            U8(static_cast<uint8_t>(RecordType::MemberReference));
-            I32(_ids[idx]);
-            return;
-        }
-        if (o.kind == ObjectKind::String) {
-            _ids[idx] = _next++;
-            U8(static_cast<uint8_t>(RecordType::BinaryObjectString));
-            I32(_ids[idx]);
-            String(o.text);
-            return;
-        }
-        if (o.kind == ObjectKind::Class && o.valueType) {
+        if (o.kind == ObjectKind::Class && o.valueType && _ids[idx] == 0) {
             _ids[idx] = -(_next++);
             WriteClass(idx, _ids[idx], depth + 1);
             return;
         }
-        _ids[idx] = _next++;
-        _queue.push_back(idx);
-        U8(static_cast<uint8_t>(RecordType::MemberReference));
-        I32(_ids[idx]);
+        // The runtime's id counter moves on every look-up of an object, seen or not, except a
+        // repeated look-up of the object looked up last.
+        bool isNew = false;
+        if (!(_hasPrev && idx == _prev)) {
+            if (_ids[idx] == 0) {
+                _ids[idx] = _next;
+                isNew = true;
+            }
+            ++_next;
+        }
+        _prev = idx;
+        _hasPrev = true;
+        if (!isNew) {
+            U8(static_cast<uint8_t>(RecordType::MemberReference));
+            I32(_ids[idx]);
+        } else if (o.kind == ObjectKind::String) {
+            U8(static_cast<uint8_t>(RecordType::BinaryObjectString));
+            I32(_ids[idx]);
+            String(o.text);
+        } else {
+            _queue.push_back(idx);
+            U8(static_cast<uint8_t>(RecordType::MemberReference));
+            I32(_ids[idx]);
+        }
     }
 
     void FlushNulls(std::size_t& run) {
@@ -316,6 +327,8 @@ private:
     const Graph& _g;
     std::vector<int32_t> _ids;
     int32_t _next = 1;
+    ObjectIndex _prev = 0;
+    bool _hasPrev = false;
     std::string _out;
     std::deque<ObjectIndex> _queue;
     std::unordered_map<std::string, int32_t> _libs;

@@ -1,0 +1,181 @@
+// Object files: loads that fail never destroy the file, saves are atomic, and a save that is
+// killed at any moment leaves the old or the new record.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "data/BinaryStream.h"
+#include "data/ClearQuestData.h"
+#include "data/DailyRecordData.h"
+#include "data/PlanetDecoStateData.h"
+#include "data/PlayerData.h"
+#include "platform/core/Log.h"
+#include "platform/io/AtomicFile.h"
+#include "support/TestDriver.h"
+
+namespace ob {
+namespace {
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::filesystem::path> Listing(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct LogCapture {
+    LogCapture() {
+        id = Log::AddSink([this](const LogLine& l) { lines.push_back(std::string(l.text)); });
+    }
+    ~LogCapture() { Log::RemoveSink(id); }
+    bool Has(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int id;
+    std::vector<std::string> lines;
+};
+
+TEST(BinaryStream, LoadOfAMissingFileCreatesItEmptyAndReturnsNone) {
+    const auto dir = test::MakeTempDir("ob-bin-missing");
+    LogCapture log;
+    EXPECT_FALSE(BinaryStream::Load<PlayerData>(dir, "PlayerData").has_value());
+    EXPECT_TRUE(std::filesystem::exists(dir / "PlayerData"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "PlayerData"), 0u);
+#ifndef OB_RELEASE
+    EXPECT_TRUE(log.Has("Unknown Error : "));
+#endif
+    // An empty file is not moved aside: there is nothing in it to keep.
+    EXPECT_EQ(Listing(dir), std::vector<std::filesystem::path>{"PlayerData"});
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BinaryStream, UnreadableFilesAreMovedAsideBeforeAnythingReplacesThem) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string daily = BinaryStream::Encode(DailyRecordData());
+    const std::vector<Case> cases = {
+        {"garbage", "not an object file at all"},
+        {"truncated", BinaryStream::Encode(PlayerData()).substr(0, 300)},
+        {"another record", daily},
+    };
+    for (const Case& c : cases) {
+        const auto dir = test::MakeTempDir("ob-bin-bad");
+        {
+            std::ofstream(dir / "PlayerData", std::ios::binary) << c.bytes;
+        }
+        LogCapture log;
+        EXPECT_FALSE(BinaryStream::Load<PlayerData>(dir, "PlayerData").has_value()) << c.name;
+        EXPECT_TRUE(log.Has("moved aside")) << c.name;
+        const auto files = Listing(dir);
+        ASSERT_EQ(files.size(), 1u) << c.name;
+        EXPECT_EQ(files[0].string().rfind("PlayerData.unreadable-", 0), 0u) << files[0];
+        EXPECT_EQ(Slurp(dir / files[0]), c.bytes) << c.name;
+        // The default written next does not touch the kept copy; a second bad file gets its own name.
+        ASSERT_TRUE(BinaryStream::Save(PlayerData(), dir, "PlayerData"));
+        { std::ofstream(dir / "PlayerData", std::ios::binary) << c.bytes; }
+        EXPECT_FALSE(BinaryStream::Load<PlayerData>(dir, "PlayerData").has_value());
+        EXPECT_EQ(Listing(dir).size(), 2u) << c.name;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(BinaryStream, SaveFailureIsReportedNotRaised) {
+    const auto dir = test::MakeTempDir("ob-bin-fail");
+    LogCapture log;
+    EXPECT_FALSE(BinaryStream::Save(PlayerData(), dir / "no-such-folder", "PlayerData"));
+#ifndef OB_RELEASE
+    EXPECT_TRUE(log.Has("Unkown Error : "));
+#endif
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(BinaryStream::Save(PlayerData(), dir, "PlayerData"));
+#ifndef OB_RELEASE
+        EXPECT_TRUE(log.Has("access authority error : "));
+#endif
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BinaryStream, AtomicWriteLeavesNoTemporaryFile) {
+    const auto dir = test::MakeTempDir("ob-bin-tmp");
+    ASSERT_TRUE(AtomicFile::Write(dir / "F", "one"));
+    ASSERT_TRUE(AtomicFile::Write(dir / "F", "two, longer"));
+    EXPECT_EQ(Slurp(dir / "F"), "two, longer");
+    EXPECT_EQ(Listing(dir), std::vector<std::filesystem::path>{"F"});
+    // A temporary left by a crash is simply overwritten by the next save.
+    { std::ofstream(AtomicFile::TempPathFor(dir / "F")) << "half"; }
+    ASSERT_TRUE(AtomicFile::Write(dir / "F", "three"));
+    EXPECT_EQ(Listing(dir), std::vector<std::filesystem::path>{"F"});
+    std::filesystem::remove_all(dir);
+}
+
+// The version that a save loop writes as its n-th record: its size changes with n, so a torn
+// write would show.
+PlayerData Version(int n) {
+    PlayerData p;
+    p.gold = n;
+    p.nickName = std::string(static_cast<std::size_t>(n % 97), 'x');
+    for (int i = 0; i < n % 13; ++i) p.collectedPlanetHash.insert("3100" + std::to_string(i));
+    p.recordData->earnGold = n * 3;
+    return p;
+}
+
+bool IsVersion(const PlayerData& p) {
+    const PlayerData expected = Version(p.gold);
+    expected.recordData->createDate = p.recordData->createDate;
+    expected.recordData->lastConnectDate = p.recordData->lastConnectDate;
+    return p.SameContent(expected);
+}
+
+TEST(BinaryStream, KilledSavesLeaveTheOldOrTheNewRecord) {
+    const auto dir = test::MakeTempDir("ob-bin-crash");
+    ASSERT_TRUE(BinaryStream::Save(Version(0), dir, "PlayerData"));
+    std::mt19937 rng(4242);
+    int last = 0;
+    int advanced = 0;
+    for (int round = 0; round < 300; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = last + 1;; ++n) BinaryStream::Save(Version(n), dir, "PlayerData");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        auto loaded = BinaryStream::Load<PlayerData>(dir, "PlayerData");
+        ASSERT_TRUE(loaded.has_value()) << "round " << round;
+        ASSERT_TRUE(IsVersion(*loaded)) << "round " << round;
+        ASSERT_GE(loaded->gold, last) << "round " << round;
+        if (loaded->gold > last) ++advanced;
+        last = loaded->gold;
+    }
+    EXPECT_GT(advanced, 0);
+    for (const auto& f : Listing(dir))
+        EXPECT_TRUE(f == "PlayerData" || f == "PlayerData.tmp") << f;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ob
