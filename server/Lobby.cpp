@@ -62,7 +62,7 @@ std::shared_ptr<Room> Lobby::CreateLocked(std::string_view name, unsigned maxPla
     return room;
 }
 
-void Lobby::JoinLocked(const std::shared_ptr<Session>& s, const std::shared_ptr<Room>& room, bool created) {
+void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room, bool created) {
     auto seat = std::make_shared<Seat>();
     seat->nickname = s->nickname;
     seat->token = s->token;

@@ -61,7 +61,7 @@ public:
 private:
     Outcome CheckNotInRoom(const Session& s) const;
     Outcome CheckRoomRequest(std::string_view name, unsigned maxPlayers) const;
-    void JoinLocked(const std::shared_ptr<Session>& s, const std::shared_ptr<Room>& room, bool created);
+    void JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room, bool created);  // by value: it may leave _joinable
     std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers);
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);

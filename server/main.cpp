@@ -1,4 +1,6 @@
 // orbit-server: the realtime room service of Orbit Breaker's versus mode.
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -62,6 +64,12 @@ int main(int argc, char** argv) {
                         : settings.logLevel == "error" ? ServerLogLevel::Error
                                                        : ServerLogLevel::Info);
 
+    // Each player is a socket: take every descriptor the hard limit allows.
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
+    }
     const unsigned threadCount = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
     boost::asio::io_context io(static_cast<int>(threadCount));
     Server server(io, settings);

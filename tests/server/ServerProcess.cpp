@@ -11,7 +11,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +90,8 @@ ServerProcess::ServerProcess(const nlohmann::json& overrides) {
 
 ServerProcess::~ServerProcess() {
     Terminate();
+    // A failing test shows what the server said.
+    if (::testing::Test::HasFailure()) std::fprintf(stderr, "---- orbit-server log ----\n%s\n", Log().c_str());
     std::error_code ec;
     std::filesystem::remove_all(_dir, ec);
 }
