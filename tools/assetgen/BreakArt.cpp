@@ -6,6 +6,7 @@
 
 #include "Generators.h"
 #include "Noise.h"
+#include "Style.h"
 
 namespace ob::assetgen {
 namespace {
@@ -80,13 +81,15 @@ Shape UnionAll(const std::vector<Shape>& v) {
             b};
 }
 
-// Dark crack with a light lip on the upper-left side and a faint hot core.
+// Dark crack with a light lip on its lower-right edge (light comes from the upper left, so the
+// far wall of the groove catches it), a soft shadow around it and a faint hot core where wide.
 void DrawCracks(Canvas& c, const Shape& cracks) {
     Shape clipped = Intersect(cracks, Circle({0, 0}, kBody * 0.985f));
     float px = 1.0f / c.PxPerUnit();
-    c.Fill(Translate(Offset(clipped, px * 1.2f), V2{-px * 1.5f, px * 1.5f}), Color{1, 1, 1, 0.45f});
-    c.Fill(Offset(clipped, px * 0.6f), Hex(0x1c1020, 0.92f));
-    c.Fill(Offset(clipped, -px * 1.2f), Hex(0xff9a3c, 0.55f));
+    c.Fill(Offset(clipped, px * 3.0f), Hex(0x1c1020, 0.22f), 4.0f);
+    c.Fill(Translate(Offset(clipped, px * 0.8f), V2{px * 1.4f, -px * 1.4f}), Color{1, 1, 1, 0.5f});
+    c.Fill(Offset(clipped, px * 0.4f), Hex(0x1c1020, 0.95f));
+    c.Fill(Offset(clipped, -0.014f), Hex(0xff8a3a, 0.6f));
 }
 
 Canvas MakeCrackPicture(const ArtKey& key) {
@@ -113,9 +116,11 @@ Canvas MakeCrackPicture(const ArtKey& key) {
         poly.push_back({side, -1.2f});
         poly.push_back({side, 1.2f});
         Shape half = Intersect(Polygon(poly), Circle({0, 0}, kBody));
-        Shape band = Intersect(Polyline(line, 0.09f), half);
-        Shape core = Intersect(Polyline(line, 0.035f), half);
-        c.Fill(band, Paint([](V2 p) { return MixC(Hex(0x5a1e12, 0.95f), Hex(0x2a0f12, 0.95f), Clamp01(0.5f - p.y * 0.5f)); }));
+        Shape band = Intersect(Polyline(line, 0.05f), half);
+        Shape core = Intersect(Polyline(line, 0.014f), half);
+        Glow(c, core, Hex(0xff8a2a, 0.55f), 0.05f);
+        c.Fill(band, Paint([](V2 p) { return MixC(Hex(0x4a2a3a, 0.95f), Hex(0x1e1222, 0.95f), Clamp01(0.5f - p.y * 0.5f)); }));
+        c.Fill(Intersect(Outline(band, 0.004f), half), Hex(0x8a6a7a, 0.8f));
         c.Fill(core, Paint([](V2 p) { return MixC(Hex(0xffe08a), Hex(0xff6a1a), Clamp01(0.5f - p.y * 0.5f)); }));
         std::vector<Shape> parts;
         std::vector<V2> shifted;

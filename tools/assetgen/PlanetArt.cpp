@@ -151,6 +151,11 @@ SurfaceSample SampleSurface(const Recipe& r, uint32_t seed, V3 p) {
                 out.albedo = water;
                 out.spec = 0.55f;
             }
+            // Soft cloud bands over land and sea.
+            float swirl = Fbm3(seed + 23, p * 0.9f, 3);
+            float cloud = Smooth(0.12f, 0.42f, Fbm3(seed + 21, V3{p.x * 1.3f + swirl, p.y * 2.6f, p.z * 1.3f}, 5));
+            out.albedo = MixC(out.albedo, Hex(0xffffff), cloud * 0.8f);
+            out.spec *= 1 - cloud;
             float capNoise = Fbm3(seed + 11, p * 3.0f, 3) * 0.08f;
             if (lat + capNoise > 0.84f) out.albedo = MixC(out.albedo, Hex(0xf4fbff), Smooth(0.84f, 0.87f, lat + capNoise));
             break;
@@ -233,7 +238,8 @@ Canvas MakePlanet(const ArtKey& key) {
 
     Canvas c(D, D);
     const float cx = D * 0.5f;
-    const float R = r.ring ? D * 0.305f : D * 0.45f;
+    // Every planet's body spans 0.9 of its square so the shared crack sets fit; a ring hugs the body.
+    const float R = D * 0.45f;
     const float tilt = rng.Range(-0.45f, 0.45f), spin = rng.Range(0, 2 * kPi);
     const float ringRot = rng.Range(-0.5f, -0.2f) * (rng.F() < 0.5f ? -1.0f : 1.0f), ringK = rng.Range(0.22f, 0.34f);
     const V3 L = Norm(V3{-0.55f, 0.6f, 0.62f});
@@ -254,18 +260,17 @@ Canvas MakePlanet(const ArtKey& key) {
         float v = x * std::sin(-ringRot) + y * std::cos(-ringRot);
         if ((v < 0) != front) return false;
         float rho = std::sqrt(u * u + (v / ringK) * (v / ringK));
-        const float r0 = 1.22f, r1 = 1.6f;
+        const float r0 = 1.0f, r1 = 1.105f;
         float px = 1.0f / R;
         float cov = Clamp01((rho - r0) / px + 0.5f) * Clamp01((r1 - rho) / px + 0.5f);
         if (cov <= 0) return false;
         float t = (rho - r0) / (r1 - r0);
         float bands = 0.55f + 0.45f * Noise2(seed + 77, t * 14, 0.5f);
-        float gap = Smooth(0.02f, 0.0f, std::fabs(t - 0.62f) - 0.03f);
+        float gap = Smooth(0.06f, 0.0f, std::fabs(t - 0.55f) - 0.08f);
         Color col = MixC(Darken(r.ringColor, 0.25f), Lighten(r.ringColor, 0.25f), bands);
-        float a = cov * (0.55f + 0.4f * bands) * (1 - gap * 0.85f);
+        float a = cov * (0.8f + 0.2f * bands) * (1 - gap * 0.35f);
         // The planet's shadow falls on the ring behind it.
         if (!front && x * x + y * y < 1.0f) a *= 0.0f;
-        if (!front && x > 0 && std::fabs(y) < 1.0f && x < 1.6f && y < 0.25f) col = Darken(col, 0.25f);
         out = col.WithAlpha(a);
         return true;
     };
@@ -311,6 +316,9 @@ Canvas MakePlanet(const ArtKey& key) {
                 lit = Shade(lit, 0.55f + 0.6f * lightAmt);
                 float spec = s.spec * std::pow(std::max(0.0f, Dot(n, H)), 36.0f);
                 lit = MixC(lit, Color{1, 1, 1}, Clamp01(spec));
+                // The ring's shadow falls on the body just below the ring.
+                Color shadowRing;
+                if (r.ring && ringSample(x + 0.03f, y + 0.06f, true, shadowRing)) lit = Shade(lit, 1 - 0.45f * shadowRing.a);
                 // Soft cartoon highlight and rim light from the atmosphere.
                 float fres = std::pow(1 - z, 2.5f);
                 lit = MixC(lit, r.atmo, Clamp01(fres * r.atmoStrength * (0.45f + 0.55f * Clamp01(ndl + 0.6f))));
