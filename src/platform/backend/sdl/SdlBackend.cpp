@@ -80,7 +80,8 @@ bool SdlBackend::Init(std::string* error) {
     }
     Log::Info("sdl: renderer " + _rendererName + (_accelerated ? " (accelerated)" : " (software)"));
     _draw = std::make_unique<SdlDrawListRenderer>(_renderer);
-    _draw->composeOnCpu = !_accelerated;
+    _draw->composeOnCpu = _options.cpuCompose == Options::CpuCompose::Always ||
+                          (_options.cpuCompose == Options::CpuCompose::Auto && !_accelerated);
     _textInput = std::make_unique<SdlTextInput>(_box);
     TextInputService::SetCurrent(_textInput.get());
     _vibrator = std::make_unique<SdlVibrator>();

@@ -39,6 +39,8 @@ public:
         bool forceSoftware = false;  // skip the accelerated renderer
         bool hidden = false;         // no visible window (tests)
         int maxFrames = 0;           // stop after this many frames (0: until quit)
+        // Compose whole frames with the software renderer: by default only without a GPU.
+        enum class CpuCompose { Auto, Always, Never } cpuCompose = CpuCompose::Auto;
     };
 
     // Frame intervals of the loop, in seconds, for the last frames.

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/SpriteMask.h"
+#include "platform/render/SpriteRenderer.h"
+#include "support/TestDriver.h"
+
+namespace ob {
+namespace {
+
+// SDL's dummy video driver: windows and a software renderer without any display.
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        engine = std::make_unique<Engine>();
+    }
+    void TearDown() override {
+        backend.reset();
+        engine.reset();
+    }
+    bool Open(SdlBackend::Options options = {}) {
+        options.hidden = true;
+        backend = std::make_unique<SdlBackend>(*engine, options);
+        std::string error;
+        if (!backend->Init(&error)) {
+            reason = error;
+            return false;
+        }
+        return true;
+    }
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&e);
+    }
+    void MouseButton(bool down, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        Push(e);
+    }
+    void Key(bool down, SDL_Scancode code, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat ? 1 : 0;
+        Push(e);
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SdlBackend> backend;
+    std::string reason;
+};
+
+#define OPEN_OR_SKIP(...)                                                   \
+    if (!Open(__VA_ARGS__)) GTEST_SKIP() << "no SDL video: " << reason
+
+TEST_F(SdlBackendTest, MouseAndFingersArePointersInScreenPixels) {
+    OPEN_OR_SKIP();
+    EXPECT_EQ(engine->app().screenWidth, 540);
+    EXPECT_EQ(engine->app().screenHeight, 960);
+    MouseButton(true, 100, 100);
+    MouseButton(true, 10, 10, SDL_TOUCH_MOUSEID);  // the mouse copy of a touch: ignored
+    Finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f);
+    Finger(SDL_FINGERDOWN, 99, 0.25f, 0.75f);
+    ASSERT_TRUE(backend->RunFrame());
+    const auto& events = engine->input().pointerEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].pointerId, 0);
+    EXPECT_EQ(events[0].position, (Vec2{100, 860}));
+    EXPECT_EQ(events[1].pointerId, 1);
+    EXPECT_EQ(events[1].position, (Vec2{270, 480}));
+    EXPECT_EQ(events[2].pointerId, 2);
+    EXPECT_EQ(events[2].position, (Vec2{135, 240}));
+    EXPECT_EQ(engine->input().pointers().size(), 3u);
+
+    // A lifted finger frees its id for the next one; the other finger keeps its own.
+    Finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+    Finger(SDL_FINGERMOTION, 99, 0.3f, 0.75f);
+    ASSERT_TRUE(backend->RunFrame());
+    Finger(SDL_FINGERDOWN, 55, 0.1f, 0.1f);
+    MouseButton(false, 120, 100);
+    ASSERT_TRUE(backend->RunFrame());
+    const auto& later = engine->input().pointerEvents();
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].pointerId, 1);
+    EXPECT_EQ(later[0].phase, PointerPhase::Down);
+    EXPECT_EQ(later[1].pointerId, 0);
+    EXPECT_EQ(later[1].phase, PointerPhase::Up);
+    EXPECT_EQ(engine->input().pointers().size(), 2u);  // fingers 99 and 55
+}
+
+TEST_F(SdlBackendTest, KeysBackKeyAndText) {
+    OPEN_OR_SKIP();
+    Key(true, SDL_SCANCODE_LEFT);
+    Key(true, SDL_SCANCODE_LEFT, true);  // held: no second press
+    Key(true, SDL_SCANCODE_BACKSPACE);
+    Key(true, SDL_SCANCODE_BACKSPACE, true);  // erasing repeats
+    Key(true, SDL_SCANCODE_AC_BACK);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "한글", sizeof text.text.text);
+    Push(text);
+    ASSERT_TRUE(backend->RunFrame());
+    const auto& keys = engine->input().keyEvents();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].key, KeyCode::Left);
+    EXPECT_EQ(keys[1].key, KeyCode::Backspace);
+    EXPECT_EQ(keys[2].key, KeyCode::Backspace);
+    EXPECT_EQ(keys[3].key, KeyCode::Escape);
+    EXPECT_TRUE(engine->input().GetKeyDown(KeyCode::Escape));
+    EXPECT_EQ(engine->input().inputString(), "한글");
+}
+
+// Stops the loop on its third frame and notes its teardown.
+class QuitAfterThree : public Copyable<QuitAfterThree> {
+public:
+    int* updates = nullptr;
+    bool* destroyed = nullptr;
+
+protected:
+    void Update() override {
+        if (++*updates == 3) Engine::Get().app().quitRequested = true;
+    }
+    void OnDestroy() override { *destroyed = true; }
+};
+
+TEST_F(SdlBackendTest, QuitEndsTheLoopAndTeardownFollows) {
+    OPEN_OR_SKIP();
+    int updates = 0;
+    bool destroyed = false;
+    auto* q = GameObject::Create("Quitter")->AddComponent<QuitAfterThree>();
+    q->updates = &updates;
+    q->destroyed = &destroyed;
+    engine->app().targetFrameRate = 0;  // no waiting in tests
+    backend->Run();
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(backend->frames(), 3u);
+    EXPECT_FALSE(destroyed);
+    backend.reset();
+    engine.reset();
+    EXPECT_TRUE(destroyed);
+
+    // A window close request quits too.
+    engine = std::make_unique<Engine>();
+    OPEN_OR_SKIP();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(backend->RunFrame());
+    EXPECT_TRUE(engine->app().quitRequested);
+}
+
+// The SDL geometry path (with a masked item and a render texture) against the software renderer.
+TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    OPEN_OR_SKIP(options);
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->tag = "MainCamera";
+    camObject->transform().localPosition = {0, 0, -10};
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 4.8f;
+    cam->backgroundColor = Color::FromBytes(0, 0, 64);
+    auto solid = [](int w, int h, Color c) { return Sprite::FromTexture(Texture::Create(w, h, c)); };
+    GameObject::Create("Red")->AddComponent<SpriteRenderer>(solid(100, 100, Color::Red()));
+    GameObject* half = GameObject::Create("Half");
+    half->transform().localPosition = {0, -2, 0};
+    auto* masked = half->AddComponent<SpriteRenderer>(solid(200, 100, Color::Green()));
+    masked->maskInteraction = MaskInteraction::VisibleInsideMask;
+    GameObject* maskObject = GameObject::Create("Mask", half);
+    maskObject->transform().localPosition = {-0.5f, 0, 0};
+    maskObject->AddComponent<SpriteMask>(solid(100, 100, Color::White()));
+
+    const auto dir = test::MakeTempDir("ob-sdl");
+    backend->RequestScreenshot(dir / "frame.png");
+    engine->app().targetFrameRate = 0;
+    ASSERT_TRUE(backend->RunFrame());
+    ASSERT_TRUE(backend->lastScreenshotOk());
+    auto shot = Texture::LoadPng(dir / "frame.png");
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), 540);
+    ASSERT_EQ(shot->height(), 960);
+    Texture reference;
+    SoftwareRenderer().Render(RenderSystem::Current()->drawList(), reference);
+
+    // (x, y) from the bottom-left: red centre, masked half (shown, hidden), background.
+    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50}, {230, 520}};
+    for (const auto& p : probes) {
+        const Color a = shot->GetPixel(p[0], 959 - p[1]), b = reference.GetPixel(p[0], 959 - p[1]);
+        EXPECT_NEAR(a.r, b.r, 0.02f) << p[0] << "," << p[1];
+        EXPECT_NEAR(a.g, b.g, 0.02f) << p[0] << "," << p[1];
+        EXPECT_NEAR(a.b, b.b, 0.02f) << p[0] << "," << p[1];
+    }
+    EXPECT_GT(shot->GetPixel(220, 959 - 280).g, 0.9f);
+    EXPECT_LT(shot->GetPixel(320, 959 - 280).g, 0.1f);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ob
