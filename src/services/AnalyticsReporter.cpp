@@ -38,13 +38,15 @@ Routine AnalyticsReporter::CheckRoutine() {
     co_await Wait::NextFrame();
     std::shared_ptr<AnalyticsService> service = AnalyticsServices::Primary();
     if (!service) co_return;
-    // Runs on the service's worker thread: touches only the flag and the service itself.
-    service->CheckAndFixDependenciesAsync([service](AnalyticsDependencyStatus status) {
+    // Runs on the service's worker thread: touches only the flag and the service itself. A weak
+    // reference, so the service does not keep itself alive through its own callback.
+    std::weak_ptr<AnalyticsService> weak = service;
+    service->CheckAndFixDependenciesAsync([weak](AnalyticsDependencyStatus status) {
         if (status == AnalyticsDependencyStatus::Available) {
             Log::Info("Analytics dependency check complete");
             _available = true;
             Log::Info("App Open");
-            Send(service, AnalyticsService::EventAppOpen, {});
+            Send(weak.lock(), AnalyticsService::EventAppOpen, {});
         } else {
             _available = false;
             Log::Error(std::string("Could not resolve all analytics dependencies: ") +

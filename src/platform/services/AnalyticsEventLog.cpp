@@ -65,12 +65,18 @@ AnalyticsEventLog::AnalyticsEventLog(std::filesystem::path folder, AnalyticsSett
 }
 
 AnalyticsEventLog::~AnalyticsEventLog() {
+    *_alive = false;
     {
         std::lock_guard lock(_mutex);
         _stop = true;
     }
     _wake.notify_all();
-    if (_worker.joinable()) _worker.join();
+    if (!_worker.joinable()) return;
+    if (_worker.get_id() == std::this_thread::get_id()) {
+        _worker.detach();  // the worker let go of the last owner; it returns without touching us
+    } else {
+        _worker.join();
+    }
 }
 
 std::string AnalyticsEventLog::EventJson(std::string_view source, std::string_view name,
@@ -119,19 +125,29 @@ AnalyticsDependencyStatus AnalyticsEventLog::Prepare() {
 void AnalyticsEventLog::CheckAndFixDependenciesAsync(std::function<void(AnalyticsDependencyStatus)> done) {
     std::lock_guard lock(_mutex);
     if (_worker.joinable()) return;  // one check per service
-    _worker = std::thread([this, done = std::move(done)]() mutable { Run(std::move(done)); });
+    std::weak_ptr<AnalyticsEventLog> self = weak_from_this();
+    _worker = std::thread([this, self, alive = _alive, done = std::move(done)]() mutable {
+        Run(std::move(done), self, alive);
+    });
 }
 
-void AnalyticsEventLog::Run(std::function<void(AnalyticsDependencyStatus)> done) {
+void AnalyticsEventLog::Run(std::function<void(AnalyticsDependencyStatus)> done,
+                            const std::weak_ptr<AnalyticsEventLog>& self,
+                            const std::shared_ptr<std::atomic<bool>>& alive) {
     const AnalyticsDependencyStatus status = Prepare();
     _ready = status == AnalyticsDependencyStatus::Available;
-    if (done) done(status);
-    if (!_ready || !_sender || _settings.endpoint.empty()) {
+    const bool sending = _ready && _sender && !_settings.endpoint.empty();
+    if (!sending) {
         std::lock_guard lock(_mutex);
         _pending = 0;
         _idle.notify_all();
-        return;
     }
+    {
+        auto keep = self.lock();  // the callback may drop the last other owner
+        if (done) done(status);
+        done = nullptr;
+    }
+    if (!*alive || !sending) return;
     std::unique_lock lock(_mutex);
     const auto interval = std::chrono::duration<double>(_settings.flushIntervalSeconds);
     while (!_stop) {
@@ -143,7 +159,11 @@ void AnalyticsEventLog::Run(std::function<void(AnalyticsDependencyStatus)> done)
             continue;
         }
         lock.unlock();
-        SendPending();
+        {
+            auto keep = self.lock();
+            SendPending();
+        }
+        if (!*alive) return;
         lock.lock();
         _idle.notify_all();
     }

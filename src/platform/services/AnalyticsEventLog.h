@@ -2,7 +2,9 @@
 // appended as one JSON line to "events.jsonl" in its folder (the persistent data folder's
 // "Analytics"). When the settings name an endpoint, a worker thread posts unsent lines in
 // batches ({"events":[...]}) and remembers how far it got in "events.sent", so events logged
-// while offline go out later. Thread-safe; the destructor stops and joins the worker.
+// while offline go out later. Thread-safe; the destructor stops and joins the worker. When owned
+// by a shared_ptr, the last owner may let go on the worker thread (inside the readiness
+// callback): the worker then detaches and touches nothing more.
 #pragma once
 
 #include <atomic>
@@ -24,7 +26,7 @@
 
 namespace ob {
 
-class AnalyticsEventLog : public AnalyticsService {
+class AnalyticsEventLog : public AnalyticsService, public std::enable_shared_from_this<AnalyticsEventLog> {
 public:
     // Without a sender, a curl sender is made when the settings name an endpoint.
     AnalyticsEventLog(std::filesystem::path folder, AnalyticsSettings settings,
@@ -54,7 +56,8 @@ public:
                                  const std::string& utcTime);
 
 private:
-    void Run(std::function<void(AnalyticsDependencyStatus)> done);
+    void Run(std::function<void(AnalyticsDependencyStatus)> done, const std::weak_ptr<AnalyticsEventLog>& self,
+             const std::shared_ptr<std::atomic<bool>>& alive);
     AnalyticsDependencyStatus Prepare();
     bool SendPending();  // true when nothing is left or a batch failed (caller waits either way)
     int64_t LoadSentOffset() const;
@@ -69,6 +72,7 @@ private:
     std::condition_variable _idle;
     std::thread _worker;
     std::atomic<bool> _ready{false};
+    std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
     bool _stop = false;
     bool _flushRequested = false;
     bool _lastSendFailed = false;
