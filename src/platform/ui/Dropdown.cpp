@@ -110,6 +110,8 @@ void Dropdown::Show() {
     _blocker = blockerRect->gameObject();
 
     // The list is a copy of the template, in the template's place, moved to the top canvas.
+    tmpl->SyncChain();
+    RectTransform::SyncTree(tmpl->gameObject());
     GameObject* list = GameObject::Instantiate(*tmpl->gameObject(), tmpl->gameObject()->parent());
     list->name = "Dropdown List";
     auto* listRect = list->GetComponent<RectTransform>();
@@ -119,6 +121,7 @@ void Dropdown::Show() {
     listRect->sizeDelta = tmpl->sizeDelta;
     list->transform().localPosition = tmpl->transform().localPosition;
     list->transform().localScale = tmpl->transform().localScale;
+    listRect->Sync();
     list->transform().SetParent(&root->transform(), true);
     auto* listCanvas = list->AddComponent<Canvas>();
     listCanvas->overrideSorting = true;

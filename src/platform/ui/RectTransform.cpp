@@ -28,18 +28,25 @@ Rect RectTransform::rect() const {
     return {-pivot.x * w, -pivot.y * h, w, h};
 }
 
+void RectTransform::Awake() { Sync(); }
+
 void RectTransform::Sync() {
     if (!gameObject()) return;
     const GameObject* parent = gameObject()->parent();
     const Rect pr = ParentRect();
     Vec3& lp = transform().localPosition;
     if (!_refValid) {
-        // A new element: its Transform position counts from the parent's centre, where the
-        // default anchors put the reference point, so changes of anchors made before the first
-        // sync keep an anchored position of zero.
-        _ref = {pr.x + pr.width * 0.5f, pr.y + pr.height * 0.5f};
+        // A new element: a Transform still at the parent's pivot means "not placed yet", which
+        // puts it at the anchor reference point (anchored position zero); a Transform placed by
+        // hand keeps its place.
+        _ref = RefPoint(pr);
         _refValid = true;
         _refParent = parent;
+        if (lp.x == 0 && lp.y == 0) {
+            lp.x = _ref.x;
+            lp.y = _ref.y;
+        }
+        return;
     } else if (_refParent != parent) {
         // Re-parented (or copied): the Transform already holds the placement wanted.
         _ref = RefPoint(pr);
@@ -57,6 +64,12 @@ void RectTransform::Sync() {
 void RectTransform::SyncChain() {
     for (GameObject* o = gameObject(); o; o = o->parent())
         if (auto* rt = o->GetComponent<RectTransform>()) rt->Sync();
+}
+
+void RectTransform::SyncTree(GameObject* root) {
+    if (!root) return;
+    if (auto* rt = root->GetComponent<RectTransform>()) rt->Sync();
+    for (auto& ch : root->children()) SyncTree(ch.get());
 }
 
 Vec2 RectTransform::anchoredPosition() {

@@ -56,8 +56,15 @@ public:
     void Sync();
     // Sync for this object and every RectTransform above it, so world queries see current layout.
     void SyncChain();
+    // Sync for every RectTransform of a subtree, inactive ones included (before copying a template).
+    static void SyncTree(GameObject* root);
+
+    void RemapReferences(const CloneMap& map) override { map.Remap(_refParent); }
 
     std::string TypeName() const override { return "RectTransform"; }
+
+protected:
+    void Awake() override;
 
 private:
     Rect ParentRect() const;

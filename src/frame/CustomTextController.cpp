@@ -1,0 +1,14 @@
+#include "frame/CustomTextController.h"
+
+namespace ob {
+
+void CustomTextController::RemapReferences(const CloneMap& map) {
+    for (auto& t : _textList) map.Remap(t);
+}
+
+void CustomTextController::TransateAllCustomText() {
+    for (auto& t : _textList)
+        if (CustomText* text = t.get(); text && text->autoTranslation) text->Translate();
+}
+
+}  // namespace ob

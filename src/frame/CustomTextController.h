@@ -1,0 +1,23 @@
+// CustomTextController: re-translates the scene's custom texts (the options panel calls it
+// after the language changes).
+#pragma once
+
+#include <vector>
+
+#include "frame/CustomText.h"
+#include "platform/core/Component.h"
+
+namespace ob {
+
+class CustomTextController : public Copyable<CustomTextController> {
+public:
+    std::vector<WeakRef<CustomText>> _textList;
+
+    // Every listed text with autoTranslation, in list order.
+    void TransateAllCustomText();
+
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "CustomTextController"; }
+};
+
+}  // namespace ob

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UiFixture.h"
+#include "platform/backend/headless/HeadlessScreenshot.h"
+#include "platform/render/Texture.h"
+
+namespace ob::test {
+namespace {
+
+float Area(const std::vector<Vec2>& tris) {
+    float a = 0;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        const Vec2 p = tris[i], q = tris[i + 1], r = tris[i + 2];
+        a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+    }
+    return a;
+}
+
+bool Inside(const std::vector<Vec2>& tris, Vec2 pt) {
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        const Vec2 a = tris[i], b = tris[i + 1], c = tris[i + 2];
+        const float d1 = (pt.x - b.x) * (a.y - b.y) - (a.x - b.x) * (pt.y - b.y);
+        const float d2 = (pt.x - c.x) * (b.y - c.y) - (b.x - c.x) * (pt.y - c.y);
+        const float d3 = (pt.x - a.x) * (c.y - a.y) - (c.x - a.x) * (pt.y - a.y);
+        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+
+TEST(RadialFillTest, CoversTheExpectedPartOfTheSquare) {
+    using FM = Image::FillMethod;
+    struct Case {
+        FM method;
+        int origin;
+        bool clockwise;
+        float amount;
+        float area;
+        Vec2 in, out;  // a point covered and one not covered
+    };
+    const Case cases[] = {
+        {FM::Radial360, 2, true, 0.25f, 0.25f, {0.75f, 0.75f}, {0.25f, 0.75f}},   // top, clockwise: top-right
+        {FM::Radial360, 2, false, 0.25f, 0.25f, {0.25f, 0.75f}, {0.75f, 0.75f}},  // top, counter: top-left
+        {FM::Radial360, 2, true, 0.125f, 0.125f, {0.7f, 0.9f}, {0.9f, 0.7f}},
+        {FM::Radial360, 0, true, 0.5f, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},      // bottom, clockwise: left half
+        {FM::Radial360, 2, true, 1.0f, 1.0f, {0.01f, 0.99f}, {2, 2}},
+        {FM::Radial360, 2, true, 0.0f, 0.0f, {2, 2}, {0.5f, 0.9f}},
+        {FM::Radial90, 0, true, 0.5f, 0.5f, {0.1f, 0.5f}, {0.9f, 0.5f}},         // corner fan from bottom-left, from the top
+        {FM::Radial180, 0, true, 0.5f, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},      // from the left, over the top
+    };
+    std::vector<Vec2> tris;
+    for (const Case& c : cases) {
+        Image::RadialFillPolygon(c.method, c.origin, c.amount, c.clockwise, tris);
+        EXPECT_NEAR(Area(tris), c.area, 1e-4f) << static_cast<int>(c.method) << " " << c.amount;
+        if (c.in.x <= 1) {
+            EXPECT_TRUE(Inside(tris, c.in)) << c.amount;
+        }
+        if (c.out.x <= 1) {
+            EXPECT_FALSE(Inside(tris, c.out)) << c.amount;
+        }
+    }
+}
+
+// Rendered pixels (screen 540 x 960; texture rows from the top).
+class FillRenderTest : public UiFixture {
+protected:
+    Color At(const Texture& t, float x, float y) { return t.GetPixel(static_cast<int>(x), 959 - static_cast<int>(y)); }
+    static bool IsWhite(Color c) { return c.r > 0.95f && c.g > 0.95f && c.b > 0.95f; }
+};
+
+TEST_F(FillRenderTest, QuarterRadialFillDrawsTheTopRightQuadrant) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* gauge = MakeImage("Gauge", canvas->gameObject(), {400, 400});
+    gauge->type = Image::Type::Filled;
+    gauge->fillMethod = Image::FillMethod::Radial360;
+    gauge->fillOrigin = static_cast<int>(Image::Origin360::Top);
+    gauge->fillAmount = 0.25f;
+    Step();
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    // The gauge spans 170..370 x 380..580 on screen, centred at (270, 480).
+    EXPECT_TRUE(IsWhite(At(frame, 320, 530)));
+    EXPECT_TRUE(IsWhite(At(frame, 365, 575)));
+    EXPECT_FALSE(IsWhite(At(frame, 220, 530)));
+    EXPECT_FALSE(IsWhite(At(frame, 320, 430)));
+    EXPECT_FALSE(IsWhite(At(frame, 220, 430)));
+    EXPECT_FALSE(IsWhite(At(frame, 380, 530)));  // outside the rectangle
+
+    gauge->fillAmount = 0.75f;
+    Step();
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    EXPECT_TRUE(IsWhite(At(frame, 320, 430)));
+    EXPECT_TRUE(IsWhite(At(frame, 220, 430)));
+    EXPECT_FALSE(IsWhite(At(frame, 220, 530)));
+}
+
+TEST_F(FillRenderTest, HorizontalFillAndClipping) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* bar = MakeImage("Bar", canvas->gameObject(), {400, 100});
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->fillAmount = 0.3f;  // 170..230 on screen
+    Step();
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    EXPECT_TRUE(IsWhite(At(frame, 200, 480)));
+    EXPECT_FALSE(IsWhite(At(frame, 240, 480)));
+    bar->fillOrigin = static_cast<int>(Image::OriginHorizontal::Right);  // 310..370
+    Step();
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    EXPECT_FALSE(IsWhite(At(frame, 200, 480)));
+    EXPECT_TRUE(IsWhite(At(frame, 340, 480)));
+}
+
+}  // namespace
+}  // namespace ob::test
