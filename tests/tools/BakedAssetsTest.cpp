@@ -175,6 +175,25 @@ TEST(BakedAssets, SplitMasksCoverTheSquareExactlyOnceBetweenThem) {
     }
 }
 
+// The combo display places digit images half an image width apart, so each glyph (with its
+// outline) must fit in about half of its picture or neighbours overlap.
+TEST(BakedAssets, ComboDigitsFitTheHalfWidthSpacing) {
+    int digits = 0;
+    for (const ArtKey& k : Keys()) {
+        if (k.kind != "digit" || k.key.size() != 6 || k.key.rfind("Combo", 0) != 0) continue;
+        ++digits;
+        Picture p = Load(FileOf(k, ".png"));
+        int x0 = p.w, x1 = -1;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if (p.A(x, y) > 100) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        ASSERT_GE(x1, x0) << k.key;
+        EXPECT_LE(x1 - x0 + 1, p.w * 0.56) << k.key << " is too wide for its spacing";
+        EXPECT_NEAR((x0 + x1) * 0.5, p.w * 0.5, p.w * 0.06) << k.key << " is off centre";
+    }
+    EXPECT_EQ(digits, 10);
+}
+
 // Cells split at commas outside double quotes, as the game's table reader does.
 std::vector<std::string> SplitCells(const std::string& line) {
     std::vector<std::string> out(1);
