@@ -166,14 +166,14 @@ void Animator::Advance(float deltaSeconds) {
 void Animator::FireEvents(float from, float to, bool includeFrom) {
     const AnimatorState* s = CurrentState();
     if (!s || !s->clip || s->clip->events.empty()) return;
-    const AnimationClip& clip = *s->clip;
+    // Held: a receiver may swap the controller, which may free the clip.
+    const AnimationClipPtr clip = s->clip;
     const uint64_t gen = _generation;
-    // Copied: a receiver may swap the controller, which may free the clip.
-    const std::vector<AnimationEvent> events = clip.events;
-    const float len = clip.length;
+    const float len = clip->length;
 
     auto fireRange = [&](float base, bool lowerInclusive) -> bool {
-        for (const AnimationEvent& e : events) {
+        for (size_t i = 0; i < clip->events.size(); ++i) {
+            const AnimationEvent& e = clip->events[i];
             const float t = base + e.time;
             const bool afterFrom = lowerInclusive ? t >= from : t > from;
             if (afterFrom && t <= to) {
@@ -184,7 +184,7 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
         return true;
     };
 
-    if (!clip.loop || len <= 0) {
+    if (!clip->loop || len <= 0) {
         fireRange(0, includeFrom);
         return;
     }
