@@ -151,7 +151,9 @@ private:
                     out.push_back(T(Circle({sd * 0.33f, 0.26f}, 0.13f)));
                     break;
                 case Ears::Tufts:
-                    out.push_back(T(Offset(Polygon({{sd * 0.2f, 0.26f}, {sd * 0.42f, 0.5f - droop * 0.15f}, {sd * 0.44f, 0.16f}}), 0.03f)));
+                    // Feather tufts: narrow, swept outwards, with a second smaller feather.
+                    out.push_back(T(Offset(Polygon({{sd * 0.24f, 0.3f}, {sd * 0.58f, 0.5f - droop * 0.15f}, {sd * 0.42f, 0.2f}}), 0.025f)));
+                    out.push_back(T(Offset(Polygon({{sd * 0.3f, 0.28f}, {sd * 0.5f, 0.36f - droop * 0.1f}, {sd * 0.44f, 0.16f}}), 0.02f)));
                     break;
                 case Ears::Floppy:
                 case Ears::None:

@@ -70,7 +70,7 @@ void MixBus::Note(double start, double dur, float midi, Instrument ins, float ga
     size_t n = static_cast<size_t>(length * kSampleRate);
     uint32_t noise = 0x1234567u;
     float gl = gain * std::sqrt(0.5f * (1 - pan)), gr = gain * std::sqrt(0.5f * (1 + pan));
-    float lp = 0;
+    float lp = 0, soft = 0;
     for (size_t i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / kSampleRate;
         float e = env.At(t, static_cast<float>(dur));
@@ -104,6 +104,11 @@ void MixBus::Note(double start, double dur, float midi, Instrument ins, float ga
                 v = lp * 1.5f;
                 break;
             }
+        }
+        // Square-ish voices are softened so high notes do not buzz.
+        if (ins == Instrument::Lead || ins == Instrument::Pulse || ins == Instrument::Bass) {
+            soft += (v - soft) * (ins == Instrument::Bass ? 0.2f : 0.45f);
+            v = soft;
         }
         v *= e;
         Add(s0 + i, v * gl, v * gr);
