@@ -1,6 +1,7 @@
 #include "data/PlayerData.h"
 
 #include <array>
+#include <cstring>
 
 #include "data/nrbf/DotNetNames.h"
 #include "data/nrbf/GraphView.h"
@@ -76,7 +77,7 @@ bool PlayerData::SameContent(const PlayerData& o) const {
     for (const auto& f : kInts)
         if (this->*f.second != o.*f.second) return false;
     for (const auto& f : kFloats)
-        if (this->*f.second != o.*f.second) return false;
+        if (std::memcmp(&(this->*f.second), &(o.*f.second), sizeof(float)) != 0) return false;
     for (const auto& f : kStrings)
         if (this->*f.second != o.*f.second) return false;
     return true;

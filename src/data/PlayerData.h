@@ -42,7 +42,7 @@ public:
     std::string preStringValue01, preStringValue02, preStringValue03, preStringValue04, preStringValue05,
         preStringValue06, preStringValue07, preStringValue08, preStringValue09;
 
-    // Member for member, the counters compared by value.
+    // Member for member (floats bit for bit), the counters compared by value.
     bool SameContent(const PlayerData& o) const;
 
     void ToNrbf(nrbf::GraphBuilder& builder) const;

@@ -1,6 +1,7 @@
 #include "data/PlayerRecordData.h"
 
 #include <array>
+#include <cstring>
 
 #include "data/nrbf/DotNetNames.h"
 
@@ -77,7 +78,7 @@ bool PlayerRecordData::operator==(const PlayerRecordData& o) const {
     for (const auto& f : kInts)
         if (this->*f.field != o.*f.field) return false;
     for (const auto& f : kFloats)
-        if (this->*f.second != o.*f.second) return false;
+        if (std::memcmp(&(this->*f.second), &(o.*f.second), sizeof(float)) != 0) return false;
     for (const auto& f : kStrings)
         if (this->*f.second != o.*f.second) return false;
     return true;
