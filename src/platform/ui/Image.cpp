@@ -68,7 +68,8 @@ void Image::RadialFillPolygon(FillMethod method, int origin, float amount, bool 
     const float start = clockwise ? startCw : startCw - sweep;
     const float covered = sweep * amount;
 
-    std::vector<std::pair<float, Vec2>> boundary;
+    static std::vector<std::pair<float, Vec2>> boundary;
+    boundary.clear();
     boundary.emplace_back(0.0f, SquareExit(center, start));
     static constexpr Vec2 kCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (Vec2 c : kCorners) {
@@ -181,11 +182,12 @@ void Image::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect& rect, C
         quad(local, Rect{tl.x, tl.y, br.x - tl.x, br.y - tl.y});
         return;
     }
-    std::vector<Vec2> tris;
+    // Scratch kept across frames (drawing runs on the main thread only).
+    static std::vector<Vec2> tris;
+    static std::vector<DrawVertex> verts;
     RadialFillPolygon(fillMethod, fillOrigin, amount, fillClockwise, tris);
     if (tris.empty()) return;
-    std::vector<DrawVertex> verts;
-    verts.reserve(tris.size());
+    verts.clear();
     for (Vec2 n : tris) {
         const Vec2 local{r.x + n.x * r.width, r.y + n.y * r.height};
         verts.push_back(DrawVertex{M.Apply(local), SpriteUV(s, n), c});

@@ -9,7 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/TextInputService.h"
+#include "platform/input/TextInputService.h"
 
 namespace ob {
 namespace {
@@ -80,14 +80,16 @@ void InputField::ActivateInputField() {
     Rect where{};
     if (Text* t = textComponent.get())
         if (RectTransform* rt = t->rectTransform()) where = rt->WorldBounds();
-    if (!readOnly) TextInputService::Current().StartTextInput(where);
+    if (!readOnly)
+        if (TextInputService* service = TextInputService::Current()) service->StartTextInput(where);
     UpdateLabel();
 }
 
 void InputField::DeactivateInputField() {
     if (!_focused) return;
     _focused = false;
-    if (!readOnly) TextInputService::Current().StopTextInput();
+    if (!readOnly)
+        if (TextInputService* service = TextInputService::Current()) service->StopTextInput();
     UpdateLabel();
     if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
         es->SetSelectedGameObject(nullptr);
@@ -191,19 +193,16 @@ void InputField::Update() {
 
 void InputField::UpdateLabel() {
     Text* t = textComponent.get();
-    const std::string composition = _focused ? TextInputService::Current().CompositionText() : std::string();
     std::u32string shown = Utf8::Decode(_text);
     const int caret = std::clamp(_caret, 0, static_cast<int>(shown.size()));
     if (password)
         for (char32_t& c : shown) c = '*';
-    const std::u32string comp = Utf8::Decode(composition);
-    shown.insert(static_cast<size_t>(caret), comp);
     if (t) {
         t->supportRichText = false;
         t->text = Encode(shown);
         const float period = caretBlinkRate > 0 ? 1.0f / caretBlinkRate : 0;
         const bool on = _focused && !readOnly && (period <= 0 || std::fmod(_blink, period) < period * 0.5f);
-        if (on) t->SetCaret(caret + static_cast<int>(comp.size()), caretColor, caretWidth);
+        if (on) t->SetCaret(caret, caretColor, caretWidth);
         else t->SetCaret(std::nullopt);
     }
     if (Graphic* p = placeholder.get()) p->SetEnabled(shown.empty());

@@ -61,14 +61,19 @@ TextSettings Text::Settings() const {
 }
 
 void Text::Relayout() {
+    const TextSettings settings = Settings();
+    RectTransform* rt = rectTransform();
+    const Rect rect = rt ? rt->rect() : Rect{};
+    // Compared in place so an unchanged text costs no copy per frame.
+    if (_key && _key->text == text && SameSettings(_key->settings, settings) && _key->rect == rect &&
+        _key->fontPath == fontPath && _key->bold == bold)
+        return;
     CacheKey key;
     key.text = text;
-    key.settings = Settings();
-    RectTransform* rt = rectTransform();
-    key.rect = rt ? rt->rect() : Rect{};
+    key.settings = settings;
+    key.rect = rect;
     key.fontPath = fontPath;
     key.bold = bold;
-    if (_key && *_key == key) return;
     if (supportRichText) {
         _spans = RichText::Parse(text);
     } else {

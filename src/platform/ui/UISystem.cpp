@@ -78,8 +78,9 @@ void UISystem::Unregister(Canvas* canvas) { std::erase(_canvases, canvas); }
 
 void UISystem::AddTween(Graphic* graphic) { _tweens.emplace_back(graphic); }
 
-std::vector<Canvas*> UISystem::DrawingCanvases() const {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& UISystem::DrawingCanvases() {
+    std::vector<Canvas*>& out = _drawing;
+    out.clear();
     for (Canvas* c : _canvases)
         if (c->isActiveAndEnabled() && (c->overrideSorting || c->isRootCanvas())) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
@@ -90,7 +91,8 @@ std::vector<Canvas*> UISystem::DrawingCanvases() const {
 }
 
 void UISystem::LayoutAll() {
-    std::vector<GameObject*> stack;
+    std::vector<GameObject*>& stack = _layoutStack;
+    stack.clear();
     for (Canvas* c : _canvases) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         c->UpdatePlacement();
@@ -209,7 +211,7 @@ GameObject* UISystem::RaycastTree(GameObject* o, Vec2 p, bool isRoot) {
 }
 
 GameObject* UISystem::Raycast(Vec2 p) {
-    const std::vector<Canvas*> canvases = DrawingCanvases();
+    const std::vector<Canvas*>& canvases = DrawingCanvases();
     for (size_t i = canvases.size(); i-- > 0;)
         if (GameObject* hit = RaycastTree(canvases[i]->gameObject(), p, true)) return hit;
     return nullptr;

@@ -36,7 +36,8 @@ public:
     void AddTween(Graphic* graphic);
 
     // Canvases that draw on their own (root or overriding), in drawing order (back to front).
-    std::vector<Canvas*> DrawingCanvases() const;
+    // The list is rebuilt by each call (kept to avoid per-frame allocation).
+    const std::vector<Canvas*>& DrawingCanvases();
     void LayoutAll();
     void Draw(DrawList& list);
     // The front-most touch target at a screen point, or nullptr.
@@ -62,6 +63,8 @@ private:
     EventSystem _events;
     std::vector<Canvas*> _canvases;
     std::vector<WeakRef<Graphic>> _tweens;
+    std::vector<Canvas*> _drawing;
+    std::vector<GameObject*> _layoutStack;
     uint64_t _sequence = 0;
     int _earlyHook = 0;
     int _passId = 0;

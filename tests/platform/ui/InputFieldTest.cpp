@@ -3,16 +3,34 @@
 #include "UiFixture.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/TextInputService.h"
+#include "platform/input/TextInputService.h"
 
 namespace ob::test {
 namespace {
+
+// The platform side as a backend gives it: it keeps whether text input is on.
+class RecordingTextInput : public TextInputService {
+public:
+    void StartTextInput(const Rect& area) override {
+        active = true;
+        lastArea = area;
+        ++starts;
+    }
+    void StopTextInput() override {
+        active = false;
+        ++stops;
+    }
+    bool IsTextInputActive() const override { return active; }
+    bool active = false;
+    Rect lastArea{};
+    int starts = 0, stops = 0;
+};
 
 class InputFieldTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        TextInputService::Install(&service);
+        TextInputService::SetCurrent(&service);
         Canvas* canvas = MakeCanvas("Canvas");
         Image* box = MakeImage("Nickname", canvas->gameObject(), {600, 100});
         field = box->gameObject()->AddComponent<InputField>();
@@ -32,7 +50,7 @@ protected:
     }
     void TearDown() override {
         UiFixture::TearDown();
-        TextInputService::Install(nullptr);
+        TextInputService::SetCurrent(nullptr);
     }
     void Type(const std::string& s) {
         engine().input().QueueText(s);
@@ -43,7 +61,7 @@ protected:
         engine().input().QueueKey(KeyEvent{k, false});
         Step();
     }
-    BasicTextInputService service;
+    RecordingTextInput service;
     InputField* field = nullptr;
     Text* text = nullptr;
     Text* placeholder = nullptr;
@@ -112,14 +130,21 @@ TEST_F(InputFieldTest, TapElsewhereEndsTheEdit) {
     EXPECT_EQ(service.stops, 1);
 }
 
-TEST_F(InputFieldTest, CompositionIsShownButNotCommitted) {
+TEST_F(InputFieldTest, WorksWithoutAPlatformService) {
+    TextInputService::SetCurrent(nullptr);
     Tap(Screen({0, 0}));
-    Type("한");
-    service.SetComposition("ㄱ");
-    Step();
-    EXPECT_EQ(text->text, "한ㄱ");
-    EXPECT_EQ(field->text(), "한");
+    Type("가");
+    EXPECT_EQ(field->text(), "가");
+    Key(KeyCode::Return);
+    EXPECT_EQ(ends, std::vector<std::string>{"가"});
 }
 
+TEST_F(InputFieldTest, TheTextInputAreaIsTheFieldOnScreen) {
+    Tap(Screen({0, 0}));
+    // The label fills the 600 x 100 box less 10 on each side: 290 x 50 screen pixels.
+    EXPECT_NEAR(service.lastArea.width, 290, 0.01f);
+    EXPECT_NEAR(service.lastArea.height, 50, 0.01f);
+    EXPECT_NEAR(service.lastArea.x, 125, 0.01f);
+}
 }  // namespace
 }  // namespace ob::test
