@@ -76,6 +76,22 @@ Canvas MakeIcon(const ArtKey& k) {
         c.Fill(Polygon({{0, 0.15f}, {0.45f, -0.7f}, {-0.45f, -0.7f}}), Color{0.3f, 0, 0.5f, 0.25f});
         c.Fill(Polygon({{0, 0.85f}, {-0.72f, 0.3f}, {0, 0.15f}}), Color{1, 1, 1, 0.15f});
         Sparkle(c, {0.55f, 0.7f}, 0.2f, Color{1, 1, 1});
+    } else if (key == "TokenStack") {
+        for (int i = 0; i < 3; ++i) {
+            V2 at{-0.38f + i * 0.38f, -0.25f + (i == 1 ? 0.35f : 0.0f)};
+            Shape gem = Polygon({at + V2{0, 0.45f}, at + V2{0.38f, 0.15f}, at + V2{0.24f, -0.38f}, at + V2{-0.24f, -0.38f}, at + V2{-0.38f, 0.15f}});
+            Outlined(c, Offset(gem, 0.02f), Paint([at](V2 p) { return MixC(Hex(0xe8a6ff), Hex(0x7a3fe0), Clamp01((at.y + 0.45f - p.y) / 0.85f)); }));
+            c.Fill(Polygon({at + V2{0, 0.45f}, at + V2{0.38f, 0.15f}, at + V2{0, 0.07f}}), Color{1, 1, 1, 0.35f});
+        }
+        Sparkle(c, {0.62f, 0.62f}, 0.2f, Color{1, 1, 1});
+    } else if (key == "Search") {
+        Shape handle = Capsule({0.2f, -0.2f}, {0.62f, -0.62f}, 0.13f);
+        Outlined(c, handle, Hex(0xb07440));
+        Shape lens = Ring({-0.15f, 0.15f}, 0.42f, 0.1f);
+        c.Fill(Offset(lens, kOl), kOutline);
+        c.Fill(lens, Hex(0xdfe6f2));
+        c.Fill(Circle({-0.15f, 0.15f}, 0.32f), Hex(0x9fe3ff, 0.6f));
+        Shine(c, {-0.28f, 0.3f}, 0.12f, 0.06f);
     } else if (key == "MedalGold") Medal(c, Hex(0xffd23f), Hex(0xd98a10));
     else if (key == "MedalSilver") Medal(c, Hex(0xdfe6f2), Hex(0x8a93ad));
     else if (key == "MedalBronze") Medal(c, Hex(0xe8a06a), Hex(0x9a5a2a));

@@ -30,8 +30,8 @@ void Render(MixBus& bus, const Song& s, bool upbeat) {
         if (!upbeat) {
             for (size_t i = 0; i < ch.size(); ++i)
                 bus.Note(t0, 4 * beat - 0.05, ch[i], Instrument::Pad, 0.1f, -0.4f + 0.4f * static_cast<float>(i));
-            bus.Note(t0, 1.5 * beat, root, Instrument::Bass, 0.32f);
-            bus.Note(t0 + 2 * beat, 1.5 * beat, root + 7, Instrument::Bass, 0.26f);
+            bus.Note(t0, 1.5 * beat, root, Instrument::Bass, 0.24f);
+            bus.Note(t0 + 2 * beat, 1.5 * beat, root + 7, Instrument::Bass, 0.2f);
             for (int e = 0; e < 8; ++e) {
                 float n = ch[static_cast<size_t>(e) % ch.size()] + 12 + (e >= 4 ? 12 : 0) * (e % 2);
                 bus.Note(t0 + e * 0.5 * beat, 0.4 * beat, n, Instrument::Bell, 0.07f, (e % 2) ? 0.35f : -0.35f);
@@ -42,13 +42,13 @@ void Render(MixBus& bus, const Song& s, bool upbeat) {
             if (bar % 2 == 1) bus.Hit(t0 + 3 * beat, Drum::Clap, 0.12f);
         } else {
             for (int e = 0; e < 8; ++e)
-                bus.Note(t0 + e * 0.5 * beat, 0.42 * beat, root + ((e % 2) ? 12.0f : 0.0f), Instrument::Bass, 0.3f);
+                bus.Note(t0 + e * 0.5 * beat, 0.42 * beat, root + ((e % 2) ? 12.0f : 0.0f), Instrument::Bass, 0.2f);
             for (int x = 0; x < 16; ++x) {
                 float n = ch[static_cast<size_t>(x) % ch.size()] + 12;
-                bus.Note(t0 + x * 0.25 * beat, 0.2 * beat, n, Instrument::Pulse, 0.05f, (x % 2) ? 0.4f : -0.4f);
+                bus.Note(t0 + x * 0.25 * beat, 0.2 * beat, n, Instrument::Pulse, 0.06f, (x % 2) ? 0.4f : -0.4f);
             }
             for (int b = 0; b < 4; ++b) {
-                bus.Hit(t0 + b * beat, Drum::Kick, 0.55f);
+                bus.Hit(t0 + b * beat, Drum::Kick, 0.4f);
                 if (b % 2 == 1) bus.Hit(t0 + b * beat, Drum::Snare, 0.32f);
                 bus.Hit(t0 + (b + 0.5) * beat, Drum::Hat, 0.16f, 0.25f);
                 bus.Hit(t0 + (b + 0.25) * beat, Drum::Hat, 0.06f, -0.25f);
@@ -59,7 +59,7 @@ void Render(MixBus& bus, const Song& s, bool upbeat) {
     }
     for (const N& n : s.melody) {
         bus.Note(n.beat * beat, n.len * beat * 0.92, n.midi, upbeat ? Instrument::Lead : Instrument::Triangle,
-                 upbeat ? 0.16f : 0.2f, 0.05f);
+                 upbeat ? 0.26f : 0.2f, 0.05f);
         if (!upbeat) bus.Note(n.beat * beat, n.len * beat * 0.5, n.midi + 12, Instrument::Bell, 0.05f, -0.1f);
     }
 }
