@@ -66,6 +66,9 @@ TEST_F(DataControllerFixture, FirstStartWritesDefaultsToAnEmptyFolder) {
     EXPECT_EQ(dc->GetCurrentCharacterNumber(), "12101");
     EXPECT_TRUE(dc->planetDecoStateData.OwnItemDataList().empty());
     EXPECT_EQ(dc->dataPath(), d.dataDir());
+    QuestController::Create();  // the start-up's next services complete the set of files
+    for (const char* name : {"Option.csv", "PlanetDeco", "PlayerData", "QuestData", "DailyData"})
+        EXPECT_TRUE(fs::exists(File(name))) << name;
 }
 
 TEST(DataControllerStart, KoreanDeviceStartsInKoreanAndProgressSurvivesARestart) {
