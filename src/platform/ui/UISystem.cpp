@@ -9,7 +9,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
@@ -101,8 +103,12 @@ void UISystem::LayoutAll() {
             GameObject* o = stack.back();
             stack.pop_back();
             if (auto* rt = o->GetComponent<RectTransform>()) rt->Sync();
-            for (auto& ch : o->children())
-                if (ch->activeSelf()) stack.push_back(ch.get());
+            if (auto* fitter = o->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->Fit();
+            if (auto* group = o->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
+            // Children in reverse so they are visited in sibling order (parents before children).
+            const auto& children = o->children();
+            for (size_t i = children.size(); i-- > 0;)
+                if (children[i]->activeSelf()) stack.push_back(children[i].get());
         }
     }
 }

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/LayoutElement.h"
+
+namespace ob::test {
+namespace {
+
+class LayoutGroupTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        canvas = MakeCanvas("Canvas");
+    }
+    // Top-left corner of a child relative to the top-left of `parent`, y downwards, in reference pixels.
+    static Vec2 TopLeft(RectTransform* parent, RectTransform* child) {
+        const Rect p = parent->WorldBounds(), c = child->WorldBounds();
+        return {(c.x - p.x) * 2, ((p.y + p.height) - (c.y + c.height)) * 2};
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(LayoutGroupTest, VerticalListWithFitterGrowsWithItsEntries) {
+    RectTransform* content = MakeRect("Content", canvas->gameObject(), {500, 100});
+    content->pivot = {0.5f, 1};
+    auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->padding = RectOffset{10, 10, 20, 30};
+    group->spacing = 5;
+    group->childAlignment = TextAnchor::UpperCenter;
+    auto* fitter = content->gameObject()->AddComponent<ContentSizeFitter>();
+    fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    std::vector<RectTransform*> items;
+    for (int i = 0; i < 3; ++i) items.push_back(MakeRect("Item" + std::to_string(i), content->gameObject(), {200, 100}));
+    RectTransform* hidden = MakeRect("Hidden", content->gameObject(), {200, 100});
+    hidden->gameObject()->SetActive(false);
+    RectTransform* free = MakeRect("Badge", content->gameObject(), {20, 20});
+    free->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+    Step();
+    EXPECT_FLOAT_EQ(content->size().y, 20 + 3 * 100 + 2 * 5 + 30);
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 tl = TopLeft(content, items[static_cast<size_t>(i)]);
+        EXPECT_NEAR(tl.x, 150, 0.01f);  // centred in 480 of inner width
+        EXPECT_NEAR(tl.y, 20 + i * 105.0f, 0.01f);
+    }
+    // Shown again, the hidden entry takes its place in sibling order on the next frame.
+    hidden->gameObject()->SetActive(true);
+    Step();
+    EXPECT_FLOAT_EQ(content->size().y, 20 + 4 * 100 + 3 * 5 + 30);
+    EXPECT_NEAR(TopLeft(content, hidden).y, 20 + 3 * 105.0f, 0.01f);
+}
+
+TEST_F(LayoutGroupTest, RowControlsChildSizesWhenAsked) {
+    RectTransform* row = MakeRect("Row", canvas->gameObject(), {600, 100});
+    auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    group->childControlHeight = true;
+    group->childForceExpandHeight = true;
+    group->spacing = 10;
+    group->childAlignment = TextAnchor::MiddleRight;
+    RectTransform* a = MakeRect("A", row->gameObject(), {100, 30});
+    RectTransform* b = MakeRect("B", row->gameObject(), {50, 30});
+    b->gameObject()->AddComponent<LayoutElement>()->preferredWidth = 80;
+    Step();
+    EXPECT_FLOAT_EQ(a->size().y, 100);
+    EXPECT_FLOAT_EQ(b->size().x, 80);
+    EXPECT_NEAR(TopLeft(row, a).x, 600 - 190, 0.01f);
+    EXPECT_NEAR(TopLeft(row, b).x, 600 - 80, 0.01f);
+}
+
+TEST_F(LayoutGroupTest, GridFillsRowsFromTheTopLeft) {
+    RectTransform* grid = MakeRect("Grid", canvas->gameObject(), {450, 100});
+    grid->pivot = {0.5f, 1};
+    auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+    g->cellSize = {100, 120};
+    g->spacing = {20, 10};
+    grid->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 7; ++i) cells.push_back(MakeRect("Cell", grid->gameObject(), {1, 1}));
+    Step();
+    EXPECT_EQ(g->ColumnCount(7), 3);  // 4 columns would need 4 * 100 + 3 * 20 = 460 > 450
+    EXPECT_FLOAT_EQ(grid->size().y, 3 * 120 + 2 * 10);
+    const Vec2 expected[] = {{0, 0}, {120, 0}, {240, 0}, {0, 130}, {120, 130}, {240, 130}, {0, 260}};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_NEAR(TopLeft(grid, cells[i]).x, expected[i].x, 0.01f) << i;
+        EXPECT_NEAR(TopLeft(grid, cells[i]).y, expected[i].y, 0.01f) << i;
+        EXPECT_FLOAT_EQ(cells[i]->size().x, 100);
+    }
+    g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    g->constraintCount = 2;
+    Step();
+    EXPECT_NEAR(TopLeft(grid, cells[2]).y, 130, 0.01f);
+    EXPECT_FLOAT_EQ(grid->size().y, 4 * 120 + 3 * 10);
+}
+
+}  // namespace
+}  // namespace ob::test
