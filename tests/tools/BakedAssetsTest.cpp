@@ -194,6 +194,32 @@ TEST(BakedAssets, ComboDigitsFitTheHalfWidthSpacing) {
     EXPECT_EQ(digits, 10);
 }
 
+// Pictures that stand alone must not be cut off at their edges (ears, tails, glows, flames),
+// and no pose of a sheet may spill into its neighbour's cell.
+TEST(BakedAssets, FreeStandingPicturesAreNotCutAtTheirEdges) {
+    const std::set<std::string> kinds = {"character", "charicon", "charsheet", "planet", "bosseffect", "icon",
+                                         "particle", "decoicon", "digit", "progress"};
+    auto borderMax = [](const Picture& p, int x0, int y0, int w, int h) {
+        int m = 0;
+        for (int x = x0; x < x0 + w; ++x) m = std::max({m, int(p.A(x, y0)), int(p.A(x, y0 + h - 1))});
+        for (int y = y0; y < y0 + h; ++y) m = std::max({m, int(p.A(x0, y)), int(p.A(x0 + w - 1, y))});
+        return m;
+    };
+    for (const ArtKey& k : Keys()) {
+        if (!kinds.count(k.kind)) continue;
+        Picture p = Load(FileOf(k, ".png"));
+        if (p.w == 0) continue;
+        if (k.IsSheet()) {
+            const int cell = k.Int("cell", 256);
+            for (int y = 0; y + cell <= p.h; y += cell)
+                for (int x = 0; x + cell <= p.w; x += cell)
+                    EXPECT_LT(borderMax(p, x, y, cell, cell), 40) << k.key << " cell at " << x << "," << y;
+        } else {
+            EXPECT_LT(borderMax(p, 0, 0, p.w, p.h), 40) << k.key << " is cut at its edge";
+        }
+    }
+}
+
 // Cells split at commas outside double quotes, as the game's table reader does.
 std::vector<std::string> SplitCells(const std::string& line) {
     std::vector<std::string> out(1);

@@ -2,6 +2,7 @@
 // muzzles, patches and tails, drawn with a dark outline and soft shading. One pose description
 // drives every picture: the portrait, the round icon and the animation sheet.
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -515,6 +516,9 @@ std::vector<Frame> Frames() {
     return f;
 }
 
+// Sheet frames: pixels per unit as a share of the cell.
+constexpr float kSheetScale = 0.44f;
+
 void DrawCreature(Canvas& c, const Species& s, const Pose& p) {
     Creature cr(s, p);
     cr.Draw(c);
@@ -525,7 +529,7 @@ void DrawCreature(Canvas& c, const Species& s, const Pose& p) {
 Canvas MakeCharacter(const ArtKey& key) {
     const Species& s = SpeciesOf(key.key);
     Canvas c(key.Width(), key.Height());
-    const float scale = std::min(c.Width(), c.Height()) * 0.64f;
+    const float scale = std::min(c.Width(), c.Height()) * 0.54f;
     c.SetView(c.Width() * 0.5f, c.Height() * 0.5f + 0.06f * scale, scale);
     Pose p;
     p.eyes = Eyes::Open;
@@ -577,12 +581,17 @@ Baked MakeCharacterSheet(const ArtKey& key) {
        << ",\n  \"pixelsPerUnit\": 100,\n  \"frames\": [\n";
     for (size_t i = 0; i < frames.size(); ++i) {
         int x = static_cast<int>(i % cols) * cell, y = static_cast<int>(i / cols) * cell;
+        // Stretched poses (flying, jumping) need head room, so a frame spans a bit more than -1..1.
         Canvas f(cell, cell);
+        f.SetView(cell * 0.5f, cell * 0.5f, cell * kSheetScale);
         DrawCreature(f, s, frames[i].pose);
         b.image.Compose(f, x, y);
-        // Pivot at the body's centre (0, -0.12 units of the frame's half width), from the bottom-left.
+        // Pivot at the body's centre, from the bottom-left corner.
+        char pivotY[16];
+        std::snprintf(pivotY, sizeof pivotY, "%.3f", 0.5f - 0.12f * kSheetScale);
         js << "    {\"name\": \"" << frames[i].name << "\", \"x\": " << x << ", \"y\": " << y << ", \"w\": " << cell
-           << ", \"h\": " << cell << ", \"pivotX\": 0.5, \"pivotY\": 0.44}" << (i + 1 < frames.size() ? "," : "") << "\n";
+           << ", \"h\": " << cell << ", \"pivotX\": 0.5, \"pivotY\": " << pivotY << "}" << (i + 1 < frames.size() ? "," : "")
+           << "\n";
     }
     js << "  ],\n  \"clips\": {\n"
        << "    \"HomeAnim\": {\"fps\": 6, \"loop\": true, \"frames\": [\"Idle0\", \"Idle1\", \"Idle0\", \"Idle2\", \"Idle0\", \"Idle3\"]},\n"

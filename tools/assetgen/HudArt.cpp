@@ -103,7 +103,7 @@ void StageDot(Canvas& c, int type) {
     c.Fill(Intersect(Circle({0, 0}, r), Circle({-0.4f * r, 0.1f * r}, 0.15f * r)), Darken(base, 0.15f));
     c.Fill(Ellipse({-0.3f * r, 0.38f * r}, 0.28f * r, 0.15f * r, 0.5f), Color{1, 1, 1, 0.45f}, 2.0f);
     if (type == 1) {
-        Shape band = Subtract(Ellipse({0, 0}, 1.0f, 0.28f, -0.3f), Ellipse({0, 0}, 0.8f, 0.17f, -0.3f));
+        Shape band = Subtract(Ellipse({0, 0}, 0.9f, 0.26f, -0.3f), Ellipse({0, 0}, 0.74f, 0.16f, -0.3f));
         Shape hidden = Intersect(Circle({0, 0}, r), Rotate(RoundRect({0, 0.6f}, 1.2f, 0.6f, 0), {0, 0}, -0.3f));
         Shape front = Subtract(band, hidden);
         c.Fill(Offset(front, 0.04f), kOutline);
@@ -169,7 +169,7 @@ Canvas MakeHud(const ArtKey& k) {
             return MixC(Hex(0xffe08a), Hex(0xff3a3a), Clamp01(r * 1.4f)).WithAlpha(alpha);
         });
     } else if (key == "StageLine") {
-        for (int i = 0; i < 4; ++i) c.Fill(Circle({0, hh - 0.5f - i * (2 * hh - 1) / 3}, 0.45f), Hex(0xffffff, 0.7f));
+        for (int i = 0; i < 4; ++i) c.Fill(Circle({0, hh - 0.6f - i * (2 * hh - 1.2f) / 3}, 0.4f), Hex(0xffffff, 0.7f));
     } else if (key == "StageBanner") {
         Shape mid = RoundRect({0, 0}, hw * 0.8f, hh * 0.55f, 0.2f);
         for (int s = -1; s <= 1; s += 2) {
