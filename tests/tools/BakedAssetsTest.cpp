@@ -220,6 +220,19 @@ TEST(BakedAssets, FreeStandingPicturesAreNotCutAtTheirEdges) {
     }
 }
 
+// The baker's folders hold exactly the listed keys: nothing stale from keys that were dropped.
+TEST(BakedAssets, BakedFoldersHoldOnlyListedKeys) {
+    std::set<std::filesystem::path> wanted, groups;
+    for (const ArtKey& k : Keys()) {
+        groups.insert(FileOf(k, "").parent_path());
+        wanted.insert(FileOf(k, k.IsSound() ? ".wav" : ".png"));
+        if (k.IsSheet()) wanted.insert(FileOf(k, ".json"));
+    }
+    for (const auto& g : groups)
+        for (const auto& e : std::filesystem::directory_iterator(g))
+            EXPECT_TRUE(wanted.count(e.path())) << e.path() << " is not a listed key";
+}
+
 // Cells split at commas outside double quotes, as the game's table reader does.
 std::vector<std::string> SplitCells(const std::string& line) {
     std::vector<std::string> out(1);

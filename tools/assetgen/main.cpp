@@ -47,6 +47,23 @@ bool WriteAll(const ArtKey& k, const Baked& b, const std::filesystem::path& out,
     }
     return true;
 }
+// Files left in the baker's own folders by keys that are no longer listed are removed, so the
+// asset folder holds exactly what the list says. Other folders (Datas, Animations) are not touched.
+void Prune(const std::vector<ArtKey>& keys, const std::filesystem::path& out) {
+    std::set<std::filesystem::path> wanted, groups;
+    for (const ArtKey& k : keys) {
+        std::filesystem::path base = out / ResourcePathOf(k);
+        groups.insert(base.parent_path());
+        for (const char* ext : {".png", ".wav", ".json"}) wanted.insert(base.string() + ext);
+    }
+    std::error_code ec;
+    for (const auto& g : groups)
+        for (const auto& e : std::filesystem::directory_iterator(g, ec)) {
+            const auto ext = e.path().extension();
+            if (e.is_regular_file(ec) && (ext == ".png" || ext == ".wav" || ext == ".json") && !wanted.count(e.path()))
+                std::filesystem::remove(e.path(), ec);
+        }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +140,7 @@ int main(int argc, char** argv) {
         for (const auto& e : errors) std::cerr << "assetgen: " << e << "\n";
         return 1;
     }
+    if (only.empty()) Prune(keys, outDir);
     std::printf("assetgen: %zu assets in %.1f s\n", keys.size(), secs);
     if (!stamp.empty()) std::ofstream(stamp, std::ios::trunc) << keys.size() << "\n";
     return 0;
