@@ -4,7 +4,10 @@
 
 #include "UiFixture.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectMask2D.h"
 
 namespace ob::test {
 namespace {
@@ -112,6 +115,46 @@ TEST_F(FillRenderTest, HorizontalFillAndClipping) {
     ASSERT_TRUE(HeadlessScreenshot::Render(frame));
     EXPECT_FALSE(IsWhite(At(frame, 200, 480)));
     EXPECT_TRUE(IsWhite(At(frame, 340, 480)));
+}
+
+TEST_F(FillRenderTest, MasksClipTheirChildren) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* view = MakeRect("View", canvas->gameObject(), {200, 200});
+    view->gameObject()->AddComponent<RectMask2D>();
+    MakeImage("Wide", view->gameObject(), {600, 100});  // sticks out left and right
+    // A round mask: a disc sprite; its child shows only inside the disc.
+    auto disc = Texture::Create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f) < 32 * 32) disc->SetPixel(x, y, Color::White());
+    Image* round = MakeImage("Round", canvas->gameObject(), {300, 300}, {0, 500});
+    round->sprite = Sprite::FromTexture(disc);
+    round->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    MakeImage("Portrait", round->gameObject(), {300, 300});
+    Step();
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    EXPECT_TRUE(IsWhite(At(frame, 270, 480)));
+    EXPECT_TRUE(IsWhite(At(frame, 225, 480)));   // inside the 100-pixel view
+    EXPECT_FALSE(IsWhite(At(frame, 180, 480)));  // clipped
+    EXPECT_FALSE(IsWhite(At(frame, 360, 480)));
+    EXPECT_TRUE(IsWhite(At(frame, 270, 730)));   // disc centre (150 x 150 at 270, 730)
+    EXPECT_FALSE(IsWhite(At(frame, 197, 657)));  // the square's corner, outside the disc
+}
+
+TEST_F(FillRenderTest, PreserveAspectFitsTheSpriteInsideItsRectangle) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    auto wide = Texture::Create(40, 20, Color::White());
+    Image* img = MakeImage("Logo", canvas->gameObject(), {400, 400});
+    img->sprite = Sprite::FromTexture(wide);
+    img->preserveAspect = true;
+    Step();
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    // 200 x 200 on screen, the 2:1 picture fills 200 x 100 in its middle.
+    EXPECT_TRUE(IsWhite(At(frame, 270, 525)));
+    EXPECT_FALSE(IsWhite(At(frame, 270, 540)));
+    EXPECT_TRUE(IsWhite(At(frame, 175, 480)));
 }
 
 }  // namespace
