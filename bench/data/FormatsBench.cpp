@@ -1,6 +1,7 @@
 // Cost of the save files and the table reader: one save of each file (encode, write, sync,
 // rename), one load of each, and the cell splitter against the regular expression it replaces.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "frame/Function.h"
@@ -30,16 +28,17 @@ bool BinaryStream::SaveBytes(std::string_view bytes, const std::filesystem::path
 
 bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_view fileName, std::string& bytes) {
     const std::filesystem::path file = FilePath(dataPath, fileName);
-    // Opening in open-or-create mode leaves an empty file behind when there was none.
-    const int fd = ::open(file.string().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Function::Log("Unknown Error : cannot open " + file.string() + ": " + std::strerror(errno));
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        // Opening in open-or-create mode leaves an empty file behind when there was none.
+        const int fd = ::open(file.string().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) ::close(fd);
+        Function::Log("Unknown Error : no file " + file.string());
         return false;
     }
-    ::close(fd);
-    std::error_code ec;
     if (!AtomicFile::Read(file, bytes, &ec)) {
-        Function::Log("Unknown Error : cannot read " + file.string() + ": " + ec.message());
+        // A file that exists but cannot be read may still hold a record: keep it.
+        ReportLoadFailure(dataPath, fileName, 1, "cannot read " + file.string() + ": " + ec.message());
         return false;
     }
     if (bytes.empty()) {

@@ -99,6 +99,17 @@ TEST(BinaryStream, UnreadableFilesAreMovedAsideBeforeAnythingReplacesThem) {
     }
 }
 
+TEST(BinaryStream, AFileThatCannotBeOpenedIsMovedAsideToo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const auto dir = test::MakeTempDir("ob-bin-perm");
+    ASSERT_TRUE(BinaryStream::Save(PlayerData(), dir, "PlayerData"));
+    std::filesystem::permissions(dir / "PlayerData", std::filesystem::perms::none);
+    EXPECT_FALSE(BinaryStream::Load<PlayerData>(dir, "PlayerData").has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir / "PlayerData"));
+    EXPECT_EQ(Listing(dir).size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(BinaryStream, SaveFailureIsReportedNotRaised) {
     const auto dir = test::MakeTempDir("ob-bin-fail");
     LogCapture log;
