@@ -198,7 +198,7 @@ TEST(BakedAssets, ComboDigitsFitTheHalfWidthSpacing) {
 // and no pose of a sheet may spill into its neighbour's cell.
 TEST(BakedAssets, FreeStandingPicturesAreNotCutAtTheirEdges) {
     const std::set<std::string> kinds = {"character", "charicon", "charsheet", "planet", "bosseffect", "icon",
-                                         "particle", "decoicon", "digit", "progress"};
+                                         "particle", "decoicon", "digit", "progress", "home"};
     auto borderMax = [](const Picture& p, int x0, int y0, int w, int h) {
         int m = 0;
         for (int x = x0; x < x0 + w; ++x) m = std::max({m, int(p.A(x, y0)), int(p.A(x, y0 + h - 1))});
@@ -206,7 +206,8 @@ TEST(BakedAssets, FreeStandingPicturesAreNotCutAtTheirEdges) {
         return m;
     };
     for (const ArtKey& k : Keys()) {
-        if (!kinds.count(k.kind)) continue;
+        // The matching strip tiles sideways; it is meant to touch its edges.
+        if (!kinds.count(k.kind) || k.key == "MatchStrip") continue;
         Picture p = Load(FileOf(k, ".png"));
         if (p.w == 0) continue;
         if (k.IsSheet()) {

@@ -413,27 +413,36 @@ Canvas MakeHome(const ArtKey& k) {
             for (int i = 0; i < 5; ++i) Sparkle(c, {-0.5f + i * 0.25f, 0.3f + (i % 2) * 0.3f}, 0.1f, Color{1, 1, 1});
         }
     } else if (key == "CapsuleMachine") {
-        // Globe of capsules on a red base with a handle.
-        Shape globe = Circle({0, 0.3f * hh}, 0.85f);
-        c.Fill(Offset(globe, 0.05f), kOutline);
-        c.Fill(globe, Hex(0xdff6ff, 0.85f));
+        // A glass globe piled with capsules on a red base with a turning knob and an outlet.
+        const V2 gc{0, 0.42f};
+        const float gr = 0.78f;
+        c.Fill(RoundRect({0, -0.38f}, 0.34f, 0.12f, 0.04f), kOutline);
+        c.Fill(RoundRect({0, -0.38f}, 0.3f, 0.08f, 0.03f), Hex(0x8a8fae));
+        c.Fill(Offset(Circle(gc, gr), 0.05f), kOutline);
+        c.Fill(Circle(gc, gr), VGradient(Hex(0xeaf8ff, 0.95f), Hex(0xb9d8ef, 0.95f), gc.y + gr, gc.y - gr));
         Rng rng(5);
         const uint32_t caps[] = {0xff5a5a, 0xffd23f, 0x3fa8ff, 0x5fd34a, 0xff7bb8, 0x9a6bff};
-        for (int i = 0; i < 14; ++i) {
-            V2 at{rng.Range(-0.6f, 0.6f), 0.3f * hh + rng.Range(-0.75f, 0.1f)};
-            if (Len(at - V2{0, 0.3f * hh}) > 0.68f) continue;
-            Shape cap = Circle(at, 0.16f);
-            c.Fill(Offset(cap, 0.03f), kOutline);
-            c.Fill(Intersect(cap, RoundRect(at + V2{0, 0.1f}, 0.2f, 0.1f, 0, 0.3f)), Color{1, 1, 1});
-            c.Fill(Subtract(cap, RoundRect(at + V2{0, 0.1f}, 0.2f, 0.1f, 0, 0.3f)), Hex(caps[i % 6]));
-        }
-        c.Fill(Ellipse({-0.35f, 0.3f * hh + 0.4f}, 0.2f, 0.1f, 0.6f), Color{1, 1, 1, 0.6f}, 3.0f);
-        Shape base = RoundRect({0, -0.75f * hh + 0.25f}, 0.8f, 0.55f, 0.12f);
+        int n = 0;
+        for (int row = 0; row < 3; ++row)
+            for (int i = -3; i <= 3; ++i) {
+                V2 at{i * 0.24f + (row % 2) * 0.12f + rng.Range(-0.03f, 0.03f), gc.y - gr + 0.2f + row * 0.22f + rng.Range(-0.02f, 0.02f)};
+                if (Len(at - gc) > gr - 0.16f) continue;
+                Shape cap = Circle(at, 0.15f);
+                Shape top = Intersect(cap, Rotate(RoundRect(at + V2{0, 0.1f}, 0.2f, 0.1f, 0), at, rng.Range(-0.6f, 0.6f)));
+                c.Fill(Offset(cap, 0.03f), kOutline);
+                c.Fill(cap, Hex(caps[n++ % 6]));
+                c.Fill(top, Color{1, 1, 1});
+                c.Fill(Ellipse(at + V2{-0.05f, 0.06f}, 0.04f, 0.025f, 0.5f), Color{1, 1, 1, 0.7f});
+            }
+        c.Fill(Ellipse(gc + V2{-0.36f, 0.38f}, 0.2f, 0.1f, 0.6f), Color{1, 1, 1, 0.7f}, 3.0f);
+        c.Fill(Arc(gc, gr - 0.08f, 1.9f, 2.6f, 0.025f), Color{1, 1, 1, 0.6f});
+        Shape base = RoundRect({0, -0.8f}, 0.82f, 0.36f, 0.14f);
         GlossyPlate(c, base, Hex(0xff5a4f), 0.08f, false, 0.05f);
-        c.Fill(Offset(Circle({0.35f, -0.75f * hh + 0.3f}, 0.17f), 0.04f), kOutline);
-        c.Fill(Circle({0.35f, -0.75f * hh + 0.3f}, 0.17f), Hex(0xffd23f));
-        c.Fill(Capsule({0.22f, -0.75f * hh + 0.3f}, {0.48f, -0.75f * hh + 0.3f}, 0.05f), kOutline);
-        c.Fill(RoundRect({-0.35f, -0.75f * hh + 0.18f}, 0.16f, 0.16f, 0.05f), kOutline);
+        c.Fill(Offset(Circle({0.38f, -0.8f}, 0.17f), 0.04f), kOutline);
+        c.Fill(Circle({0.38f, -0.8f}, 0.17f), VGradient(Hex(0xfff06a), Hex(0xffb21a), -0.63f, -0.97f));
+        c.Fill(Capsule({0.25f, -0.8f}, {0.51f, -0.8f}, 0.045f), kOutline);
+        c.Fill(RoundRect({-0.38f, -0.86f}, 0.17f, 0.15f, 0.06f), kOutline);
+        c.Fill(RoundRect({-0.38f, -0.9f}, 0.12f, 0.08f, 0.04f), Hex(0x4a3a5a));
     } else if (key == "Capsule") {
         Shape cap = Circle({0, 0}, 0.82f);
         c.Fill(Offset(cap, 0.07f), kOutline);
