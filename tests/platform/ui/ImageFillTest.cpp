@@ -7,6 +7,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 
 namespace ob::test {
@@ -155,6 +156,25 @@ TEST_F(FillRenderTest, PreserveAspectFitsTheSpriteInsideItsRectangle) {
     EXPECT_TRUE(IsWhite(At(frame, 270, 525)));
     EXPECT_FALSE(IsWhite(At(frame, 270, 540)));
     EXPECT_TRUE(IsWhite(At(frame, 175, 480)));
+}
+
+TEST_F(FillRenderTest, RawImageShowsTheChosenPartOfATexture) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    // Top half green, bottom half red.
+    auto tex = Texture::Create(8, 8, Color::Red());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, Color::Green());
+    tex->filterMode = FilterMode::Point;
+    auto* raw = MakeRect("View", canvas->gameObject(), {200, 200})->gameObject()->AddComponent<RawImage>(tex);
+    raw->uvRect = {0, 0.5f, 1, 0.5f};  // the top half only
+    Step();
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    for (float y : {435.0f, 480.0f, 525.0f}) {
+        const Color c = At(frame, 270, y);
+        EXPECT_GT(c.g, 0.9f) << y;
+        EXPECT_LT(c.r, 0.1f) << y;
+    }
 }
 
 }  // namespace
