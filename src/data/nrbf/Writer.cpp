@@ -276,6 +276,7 @@ private:
         std::size_t total = 1;
         for (int32_t n : o.lengths) {
             if (n < 0) throw FormatError("negative array length");
+            if (n != 0 && total > o.values.size() / static_cast<std::size_t>(n)) throw FormatError("array too large");
             total *= static_cast<std::size_t>(n);
         }
         if (total != o.values.size()) throw FormatError("array size does not match its lengths");

@@ -2,7 +2,8 @@
 // binary formatter uses: the root gets id 1; a library record precedes the first class that
 // needs it; referenced objects are queued and written after the object that refers to them;
 // structures are written inline with negative ids; a class seen before with the same members is
-// written as a reference to its first layout; null runs in arrays are merged.
+// written as a reference to its first layout; null runs in arrays are merged. Ids come from one
+// counter that, as in the runtime, also moves on each repeated reference to an object.
 #pragma once
 
 #include <string>
