@@ -56,6 +56,18 @@ struct Sampler {
         iMaxY = static_cast<int>(maxY);
     }
 
+    // Bilinear alpha only, 0..255 (masks).
+    inline float Alpha(float x, float y) const {
+        const float fx = std::min(std::max(x - 0.5f, minX), maxX), fy = std::min(std::max(y - 0.5f, minY), maxY);
+        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+        const int dx = x0 < iMaxX ? 4 : 0, dy = y0 < iMaxY ? stride : 0;
+        const float wx = fx - x0, wy = fy - y0;
+        const uint8_t* p = pixels + y0 * stride + x0 * 4 + 3;
+        const float top = p[0] + (p[dx] - p[0]) * wx;
+        const float bottom = p[dy] + (p[dy + dx] - p[dy]) * wx;
+        return top + (bottom - top) * wy;
+    }
+
     inline void Sample(float x, float y, int out[4]) const {
         if (!bilinear) {
             const int ix = static_cast<int>(std::min(std::max(x, minX), maxX));
@@ -213,9 +225,7 @@ struct MaskProbe {
         const Vec2 u = inverse.Apply({px, py});
         if (u.x < 0 || u.x >= 1 || u.y < 0 || u.y >= 1) return false;
         if (!hasTexture) return true;
-        int s[4];
-        sampler.Sample(uv.x + u.x * uv.width, uv.y + (1 - u.y) * uv.height, s);
-        return s[3] > cutoff * 255.0f;
+        return sampler.Alpha(uv.x + u.x * uv.width, uv.y + (1 - u.y) * uv.height) > cutoff * 255.0f;
     }
 };
 
@@ -354,7 +364,36 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 for (int x = x0; x < x1; ++x) std::memcpy(row + x * 4, c, 4);
                 continue;
             }
-            if (fast && !masked) {
+            if (fast && masked) {
+                // Mask coverage of the row first (each mask stepped along it), then the fast
+                // path over each run that shows.
+                const int n = x1 - x0;
+                if (_coverage.size() < static_cast<size_t>(n)) _coverage.resize(static_cast<size_t>(n));
+                std::fill(_coverage.begin(), _coverage.begin() + n, uint8_t{0});
+                auto cover = [&](const MaskProbe& p) {
+                    Vec2 m = p.inverse.Apply({x0 + 0.5f + offsetX, cy + offsetY});
+                    const Vec2 dm{p.inverse.a, p.inverse.b};
+                    for (int i = 0; i < n; ++i, m += dm) {
+                        if (_coverage[i] || m.x < 0 || m.x >= 1 || m.y < 0 || m.y >= 1) continue;
+                        _coverage[i] = !p.hasTexture ||
+                                       p.sampler.Alpha(p.uv.x + m.x * p.uv.width, p.uv.y + (1 - m.y) * p.uv.height) >
+                                           p.cutoff * 255.0f;
+                    }
+                };
+                for (uint32_t k = 0; k < probeCount; ++k) cover(probes[k]);
+                for (const auto& p : extraProbes) cover(p);
+                const uint8_t show = inside ? 1 : 0;
+                int i = 0;
+                while (i < n) {
+                    while (i < n && _coverage[i] != show) ++i;
+                    const int runStart = i;
+                    while (i < n && _coverage[i] == show) ++i;
+                    if (i > runStart)
+                        fast->Draw(row, x0 + runStart, x0 + i, u + runStart * du, v + runStart * dv, du, dv);
+                }
+                continue;
+            }
+            if (fast) {
                 fast->Draw(row, x0, x1, u, v, du, dv);
                 continue;
             }
@@ -430,7 +469,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         if (pc.maxX < clipX0 || pc.minX > clipX1 || pc.maxY < clipY0 || pc.minY > clipY1) return;
         FastSpan fast;
         const FastSpan* fastPtr = nullptr;
-        if (tex && !masked) {
+        if (tex) {
             fast.texels = tex->PremultipliedPixels();
             fast.width = tex->width();
             fast.bilinear = smooth;

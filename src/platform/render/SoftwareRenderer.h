@@ -4,6 +4,7 @@
 // screenshots, by tests, and by the SDL backend for masked items.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -27,7 +28,7 @@ public:
 
 private:
     void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY);
-    std::vector<float> _coverage;  // scratch for masks, kept across items
+    std::vector<uint8_t> _coverage;  // one row of mask coverage, kept across items
 };
 
 }  // namespace ob

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 
@@ -250,8 +251,12 @@ void SdlDrawListRenderer::DrawMasked(const DrawList& list, uint32_t index, float
     const int y1 = std::min(limitH, static_cast<int>(std::ceil(maxY)));
     if (x1 <= x0 || y1 <= y0) return;
     const int w = x1 - x0, h = y1 - y0;
-    if (_maskScratch.width() != w || _maskScratch.height() != h) _maskScratch.Resize(w, h);
-    else std::fill(_maskScratch.pixels(), _maskScratch.pixels() + _maskScratch.stride() * h, 0);
+    // The scratch only grows; the item is drawn into its bottom-left w x h corner.
+    if (_maskScratch.width() < w || _maskScratch.height() < h)
+        _maskScratch.Resize(std::max(w, _maskScratch.width()), std::max(h, _maskScratch.height()));
+    const int scratchH = _maskScratch.height();
+    uint8_t* firstRow = _maskScratch.PixelAt(0, scratchH - h);
+    for (int row = 0; row < h; ++row) std::memset(firstRow + row * _maskScratch.stride(), 0, static_cast<size_t>(w) * 4);
     _maskItem.assign(1, index);
     _software.RenderItems(list, _maskItem, _maskScratch, x0, y0);
     if (!_maskTexture || _maskTexW < w || _maskTexH < h) {
@@ -264,7 +269,7 @@ void SdlDrawListRenderer::DrawMasked(const DrawList& list, uint32_t index, float
         SDL_SetTextureBlendMode(_maskTexture, SDL_BLENDMODE_BLEND);
     }
     const SDL_Rect region{0, 0, w, h};
-    SDL_UpdateTexture(_maskTexture, &region, _maskScratch.pixels(), static_cast<int>(_maskScratch.stride()));
+    SDL_UpdateTexture(_maskTexture, &region, firstRow, static_cast<int>(_maskScratch.stride()));
     const SDL_FRect dst{x0 * sx, outH - y1 * sy, w * sx, h * sy};
     SDL_RenderCopyF(_renderer, _maskTexture, &region, &dst);
     ++_drawCalls;

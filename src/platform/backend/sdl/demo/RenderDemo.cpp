@@ -161,6 +161,22 @@ int main(int argc, char** argv) {
         m->frontSortingOrder = r->sortingOrder;
         halves[side] = &half->transform();
     }
+    // A second camera draws a close-up of the split planet into a texture, shown in a corner
+    // (as the versus view does); the picture itself is on a layer that camera does not see.
+    GameObject* viewCamObject = GameObject::Create("ViewCamera");
+    viewCamObject->transform().localPosition = {0, -1.6f, -10};
+    Camera* viewCam = viewCamObject->AddComponent<Camera>();
+    viewCam->orthographicSize = 1.7f;
+    viewCam->depth = -10;
+    viewCam->backgroundColor = Color::FromBytes(40, 10, 50);
+    viewCam->targetTexture = Texture::Create(180, 320);
+    viewCam->cullingMask = ~(1u << 5);
+    GameObject* view = GameObject::Create("ViewPicture");
+    view->layer = 5;
+    view->transform().localPosition = {-1.75f, -3.1f, 0};
+    view->transform().localScale = {0.8f, 0.8f, 1};
+    view->AddComponent<SpriteRenderer>(Sprite::FromTexture(viewCam->targetTexture))->sortingOrder = 50;
+
     auto* motion = GameObject::Create("Motion")->AddComponent<DemoMotion>();
     motion->left = halves[0];
     motion->right = halves[1];
