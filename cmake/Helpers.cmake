@@ -24,9 +24,11 @@ function(ob_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ob_options ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "OB_SOURCE_DIR=${PROJECT_SOURCE_DIR};OB_BUILD_DIR=${PROJECT_BINARY_DIR}"
-                                  LABELS "${A_LABELS}")
+  # Tests find the source and build folders through compile definitions (gtest_discover_tests
+  # cannot pass more than one environment variable).
+  target_compile_definitions(${name} PRIVATE OB_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             OB_TEST_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${A_LABELS}")
 endfunction()
 
 # ob_add_test_folder(name DEPS ...): one test executable from every *.cpp of the current folder.
