@@ -68,7 +68,10 @@ std::string GraphView::TextOf(const Value& v, std::string_view what) const {
 
 std::string GraphView::Text(const Object& o, std::string_view name) const {
     const Value& v = Member(o, name);
-    return TextOf(v, o.layout->name + "." + std::string(name));
+    if (v.IsNull()) return {};
+    if (!v.IsObject() || v.object >= _g.objects.size() || _g.objects[v.object].kind != ObjectKind::String)
+        Fail(o.layout->name, name, "expected a text");
+    return _g.objects[v.object].text;
 }
 
 const Object& GraphView::Array(const Value& v, std::string_view what) const {
