@@ -18,46 +18,31 @@ void SdlVibrator::Rumble(int ms) {
 }
 
 void SdlVibrator::Vibrate(int milliseconds) {
-    _playing = false;
+    _pattern.Stop();
+    _pendingStart = false;
     Rumble(milliseconds);
 }
 
 void SdlVibrator::Vibrate(const std::vector<int>& pattern, int repeat) {
-    _pattern = pattern;
-    _repeat = repeat >= 0 && repeat < static_cast<int>(pattern.size()) ? repeat : -1;
-    _step = 0;
-    _playing = !_pattern.empty();
-    _stepEnds = 0;  // starts at the next Update
+    // Starts on the next Update, against the frame clock.
+    _pendingPattern = pattern;
+    _pendingRepeat = repeat;
+    _pendingStart = true;
 }
 
 void SdlVibrator::Cancel() {
-    _playing = false;
+    _pattern.Stop();
+    _pendingStart = false;
     if (_pad) SDL_GameControllerRumble(_pad, 0, 0, 0);
 }
 
 void SdlVibrator::Update(Uint64 nowMs) {
-    if (!_playing) return;
-    if (_stepEnds == 0) _stepEnds = nowMs;
-    while (_playing && nowMs >= _stepEnds) {
-        if (_step >= _pattern.size()) {
-            if (_repeat < 0) {
-                _playing = false;
-                return;
-            }
-            _step = static_cast<size_t>(_repeat);
-        }
-        const int ms = _pattern[_step] > 0 ? _pattern[_step] : 0;
-        // Even steps are pauses, odd steps vibrate.
-        if (_step % 2 == 1) Rumble(ms);
-        _stepEnds += static_cast<Uint64>(ms);
-        ++_step;
-        if (ms == 0 && _repeat >= 0 && _step >= _pattern.size()) {
-            // A repeating pattern of zeros would spin forever.
-            bool allZero = true;
-            for (int v : _pattern) allZero = allZero && v <= 0;
-            if (allZero) _playing = false;
-        }
+    if (_pendingStart) {
+        _pattern.Start(_pendingPattern, _pendingRepeat, nowMs);
+        _pendingStart = false;
     }
+    _pattern.Advance(nowMs, _due);
+    for (int ms : _due) Rumble(ms);
 }
 
 void SdlVibrator::OnControllerAdded(int joystickIndex) {

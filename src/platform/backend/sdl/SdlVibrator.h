@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/input/VibrationPattern.h"
 #include "platform/input/Vibrator.h"
 
 namespace ob {
@@ -33,11 +34,11 @@ private:
     void Rumble(int milliseconds);
 
     SDL_GameController* _pad = nullptr;
-    std::vector<int> _pattern;
-    int _repeat = -1;
-    size_t _step = 0;
-    Uint64 _stepEnds = 0;
-    bool _playing = false;
+    VibrationPattern _pattern;
+    std::vector<int> _due;
+    bool _pendingStart = false;
+    std::vector<int> _pendingPattern;
+    int _pendingRepeat = -1;
 };
 
 }  // namespace ob
