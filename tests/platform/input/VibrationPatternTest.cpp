@@ -17,7 +17,9 @@ TEST(VibrationPattern, OnStepsStartAtTheirTimes) {
         {1500, {100}},  // a late frame still plays what it missed, in order
     };
     for (const Step& s : steps) {
-        if (s.at == 1500) EXPECT_TRUE(p.playing());
+        if (s.at == 1500) {
+            EXPECT_TRUE(p.playing());
+        }
         p.Advance(s.at, due);
         EXPECT_EQ(due, s.due) << s.at;
     }
