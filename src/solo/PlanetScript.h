@@ -1,0 +1,81 @@
+// One planet object of the game: its two sprite halves, the crack drawings, the boss aura, the
+// explosion and the three masks (whole planet, left half, right half), driven by its Animator
+// (state "Idle", triggers "Success1", "Success2", "Fail", int "Devide"). The attack-and-break
+// cycle and the versus view call it; PlanetController hands it its planet record. Its clips may
+// call PlayDevideAnimationForSize and SelectRandomCrackEffect as animation events.
+#pragma once
+
+#include <string>
+
+#include "data/PlanetData.h"
+#include "platform/anim/AnimationEventReceiver.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/render/SpriteRenderer.h"
+#include "solo/CrackEffectSet.h"
+#include "solo/CustomSpriteMask.h"
+
+namespace ob {
+
+class PlanetController;
+
+class PlanetScript : public Copyable<PlanetScript>, public AnimationEventReceiver {
+public:
+    // The object's scene parts, set once by the scene.
+    struct Parts {
+        Animator* animator = nullptr;
+        SpriteRenderer* leftRenderer = nullptr;
+        SpriteRenderer* rightRenderer = nullptr;
+        SpriteRenderer* leftEffectRenderer = nullptr;
+        SpriteRenderer* rightEffectRenderer = nullptr;
+        SpriteRenderer* explosionEffectRenderer = nullptr;
+        SpriteRenderer* mainCrackingEffectRenderer = nullptr;
+        SpriteRenderer* leftCrackedEffectRenderer = nullptr;
+        SpriteRenderer* rightCrackedEffectRenderer = nullptr;
+        CustomSpriteMask* mainSpriteMask = nullptr;
+        CustomSpriteMask* leftSpriteMask = nullptr;
+        CustomSpriteMask* rightSpriteMask = nullptr;
+    };
+
+    int spritePixel = 0;
+    int gamePixel = 0;
+
+    void SetPlanetController(PlanetController* controller) { _planetController = controller; }
+    PlanetController* planetController() const { return _planetController.get(); }
+    void SetParts(const Parts& parts) { _parts = parts; }
+    const Parts& parts() const { return _parts; }
+
+    const std::string& KeyNumber() const { return _planetData.number; }
+    const std::string& KeyName() const { return _planetData.spriteKey; }
+    const PlanetData& planetData() const { return _planetData; }
+    Animator* animator() const { return _parts.animator; }
+
+    void InitPlanetScript();
+    void SetPlanetData(const PlanetData& data) { _planetData = data; }
+    void InitAfterDataSetting();
+    void SetBoss(bool isBoss);
+    void PlayCracking(bool last, bool crackSuccess, bool perpect);
+    void PlayDeviding();
+    void PlayDevideAnimationForSize();
+    void SelectRandomCrackEffect();
+
+    // Where the whole-planet mask waits before a crack is drawn in (local units above the centre).
+    static constexpr float kMainMaskRestHeight = 8.0f;
+
+    bool OnAnimationEvent(const std::string& function, const AnimationEvent& args) override;
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "PlanetScript"; }
+
+protected:
+    void Start() override { InitPlanetScript(); }
+
+private:
+    void ApplyCrackSet(const CrackEffectSet& set);
+    void ApplyRandomCrackSet();
+
+    WeakRef<PlanetController> _planetController;
+    PlanetData _planetData;
+    Parts _parts;
+};
+
+}  // namespace ob
