@@ -126,16 +126,15 @@ std::optional<std::filesystem::path> Font::FindDefaultFontFile() {
 std::shared_ptr<Font> Font::GetDefault(int pixelSize) {
     auto& cache = DefaultCache();
     if (auto it = cache.find(pixelSize); it != cache.end()) return it->second;
+    // Searched once: a missing font must not cost a folder walk on every text.
     static std::optional<std::filesystem::path> file;
     static bool searched = false;
-    if (!searched || !file) {
+    if (!searched) {
         file = FindDefaultFontFile();
         searched = true;
-        if (!file) {
-            Log::Error("font: Nanum Gothic not found (install fonts-nanum or set OB_FONT)");
-            return nullptr;
-        }
+        if (!file) Log::Error("font: Nanum Gothic not found (install fonts-nanum or set OB_FONT)");
     }
+    if (!file) return nullptr;
     std::string error;
     auto font = Load(*file, pixelSize, &error);
     if (!font) {

@@ -62,7 +62,8 @@ public:
     // the caller's: destroy the backend, then the engine, and every component gets its
     // OnDisable / OnDestroy after the last frame.
     void Run();
-    // One pass of the loop without the wait; false once quitting.
+    // One pass of the loop without the wait; false once quitting. A browser build calls this
+    // from its animation-frame callback instead of Run.
     bool RunFrame();
 
     // Captures the next drawn frame (the letterboxed area) to a PNG file.
