@@ -4,6 +4,8 @@
 // service installed, Start/Stop do nothing and keys still arrive as key events.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Math.h"
 
 namespace ob {
@@ -15,6 +17,9 @@ public:
     virtual void StartTextInput(const Rect& area) = 0;
     virtual void StopTextInput() = 0;
     virtual bool IsTextInputActive() const = 0;
+    // The syllable an input method is still composing (not yet typed), for the field to show;
+    // empty when none.
+    virtual const std::string& CompositionText() const = 0;
 
     static TextInputService* Current();
     // The backend's service, or nullptr on shutdown. Not owned.

@@ -189,6 +189,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         }
         case SDL_TEXTINPUT:
             in.QueueText(e.text.text);
+            if (_textInput) _textInput->SetComposition({});
+            break;
+        case SDL_TEXTEDITING:
+            if (_textInput) _textInput->SetComposition(e.edit.text);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (_vibrator) _vibrator->OnControllerAdded(e.cdevice.which);

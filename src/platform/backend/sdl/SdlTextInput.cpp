@@ -16,7 +16,10 @@ void SdlTextInput::StartTextInput(const Rect& area) {
     SDL_StartTextInput();
 }
 
-void SdlTextInput::StopTextInput() { SDL_StopTextInput(); }
+void SdlTextInput::StopTextInput() {
+    SDL_StopTextInput();
+    _composition.clear();
+}
 
 bool SdlTextInput::IsTextInputActive() const { return SDL_IsTextInputActive() == SDL_TRUE; }
 

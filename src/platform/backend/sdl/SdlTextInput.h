@@ -14,9 +14,12 @@ public:
     void StartTextInput(const Rect& area) override;
     void StopTextInput() override;
     bool IsTextInputActive() const override;
+    const std::string& CompositionText() const override { return _composition; }
+    void SetComposition(std::string text) { _composition = std::move(text); }
 
 private:
     const Letterbox& _box;
+    std::string _composition;
 };
 
 }  // namespace ob

@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/TextInputService.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SoftwareRenderer.h"
@@ -112,6 +113,14 @@ TEST_F(SdlBackendTest, MouseAndFingersArePointersInScreenPixels) {
 
 TEST_F(SdlBackendTest, KeysBackKeyAndText) {
     OPEN_OR_SKIP();
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    SDL_strlcpy(editing.edit.text, "하", sizeof editing.edit.text);
+    Push(editing);
+    ASSERT_TRUE(backend->RunFrame());
+    ASSERT_TRUE(TextInputService::Current());
+    EXPECT_EQ(TextInputService::Current()->CompositionText(), "하");
+    EXPECT_EQ(engine->input().inputString(), "");  // composing is not typing yet
     Key(true, SDL_SCANCODE_LEFT);
     Key(true, SDL_SCANCODE_LEFT, true);  // held: no second press
     Key(true, SDL_SCANCODE_BACKSPACE);
@@ -130,6 +139,7 @@ TEST_F(SdlBackendTest, KeysBackKeyAndText) {
     EXPECT_EQ(keys[3].key, KeyCode::Escape);
     EXPECT_TRUE(engine->input().GetKeyDown(KeyCode::Escape));
     EXPECT_EQ(engine->input().inputString(), "한글");
+    EXPECT_EQ(TextInputService::Current()->CompositionText(), "");
 }
 
 // Stops the loop on its third frame and notes its teardown.
