@@ -88,8 +88,11 @@ void AnimationClip::SetSpriteResolver(SpriteResolver resolver) { Resolver() = st
 
 SpritePtr AnimationClip::ResolveSprite(const SpriteKey& key) {
     if (key.resolved || key.triedResolve) return key.resolved;
+    // Without a resolver nothing is remembered, so a clip sampled before the game installs one
+    // still finds its sprites later.
+    if (!Resolver()) return nullptr;
     key.triedResolve = true;
-    if (!key.sprite.empty() && Resolver()) key.resolved = Resolver()(key.sprite);
+    if (!key.sprite.empty()) key.resolved = Resolver()(key.sprite);
     return key.resolved;
 }
 

@@ -81,7 +81,8 @@ public:
     void Finish();
 
     // Turns a sprite reference of a clip file into a sprite. The game installs one that reads its
-    // resource storages; without one, or when it gives nullptr, the key shows no sprite.
+    // resource storages; without one, or when it gives nullptr, the key shows no sprite (a key
+    // met before any resolver is installed is resolved again once there is one).
     using SpriteResolver = std::function<SpritePtr(const std::string&)>;
     static void SetSpriteResolver(SpriteResolver resolver);
     static SpritePtr ResolveSprite(const SpriteKey& key);

@@ -249,6 +249,23 @@ TEST_F(AnimatorTest, SpriteStepKeysAndActiveFlag) {
     EXPECT_FALSE(body->activeSelf());
 }
 
+TEST_F(AnimatorTest, SpriteReferencesResolveOnceAResolverIsThere) {
+    auto pic = Sprite::FromTexture(Texture::Create(2, 2), "pic");
+    auto clip = ClipBuilder("Ref").Loop().Length(1).SpriteRef("Body", 0, "Sprites/Pic").Build();
+    AnimationClip::SetSpriteResolver(nullptr);
+    animator->SetRuntimeAnimatorController(ControllerBuilder("Ref").State("Ref", clip).Build());
+    EXPECT_EQ(renderer->sprite, nullptr);
+    int asked = 0;
+    AnimationClip::SetSpriteResolver([&](const std::string& ref) -> SpritePtr {
+        ++asked;
+        return ref == "Sprites/Pic" ? pic : nullptr;
+    });
+    driver.Step(3);
+    EXPECT_EQ(renderer->sprite, pic);
+    EXPECT_EQ(asked, 1);  // remembered after the first answer
+    AnimationClip::SetSpriteResolver(nullptr);
+}
+
 TEST_F(AnimatorTest, ReEnableStartsOverUnlessStateIsKept) {
     animator->Play("Attack");
     hero->SetActive(false);
