@@ -19,7 +19,7 @@ public:
     virtual bool IsTextInputActive() const = 0;
     // The syllable an input method is still composing (not yet typed), for the field to show;
     // empty when none.
-    virtual const std::string& CompositionText() const = 0;
+    virtual const std::string& CompositionText() const;
 
     static TextInputService* Current();
     // The backend's service, or nullptr on shutdown. Not owned.
