@@ -27,14 +27,7 @@ Animator::Animator(const Animator& other)
     : Copyable<Animator>(other),
       speed(other.speed),
       keepStateOnDisable(other.keepStateOnDisable),
-      _controller(other._controller),
-      _params(other._params),
-      _state(other._state),
-      _time(other._time),
-      _justEntered(other._justEntered),
-      _pendingPlay(other._pendingPlay),
-      _pendingState(other._pendingState),
-      _pendingTime(other._pendingTime) {}
+      _controller(other._controller) {}  // a copy starts in the default state, like a new animator
 
 Animator::~Animator() {
     if (_registered) AnimationSystem::Remove(this);

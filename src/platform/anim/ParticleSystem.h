@@ -73,6 +73,7 @@ public:
     int sortingLayer = 0;
     int sortingOrder = 0;
 
+    void SetStartColor(Color c) { startColorMin = startColorMax = c; }
     // Fades to transparent over each particle's life.
     void SetAlphaFade() { colorOverLifetimeEnd = Color(1, 1, 1, 0); }
 

@@ -292,6 +292,8 @@ TEST_F(AnimatorTest, CopiesAnimateTheirOwnHierarchy) {
     GameObject* copy = GameObject::Instantiate(*hero);
     auto* copied = copy->GetComponent<Animator>();
     ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetCurrentAnimatorStateInfo().name, "Idle");
+    EXPECT_NEAR(copied->GetCurrentAnimatorStateInfo().normalizedTime, 0, 1e-6);  // starts afresh
     copied->Play("Attack");
     driver.Step(15);
     EXPECT_FLOAT_EQ(copy->FindChild("Body")->transform().localScale.x, 2);
