@@ -1,0 +1,70 @@
+// The loading scene's controller: fixes the frame rate, sizes the camera, creates the long-lived
+// services in their order, checks the network, starts the rewarded-video service, asks a
+// first-time player for a nickname and loads the game scene in the background. The loading bar
+// runs against a time budget that grows as each step finishes; when it is full the loading
+// character plays its end animation and the game scene is switched in.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+
+namespace ob {
+
+class Animator;
+class Button;
+class GameObject;
+class InputField;
+class Slider;
+class Text;
+
+class LoadingScene : public Component {
+public:
+    Slider* slider = nullptr;
+    Animator* _characterAnimator = nullptr;
+    float _loadingTime = 4;
+    float _limitTime = 1;
+    GameObject* _nicknameInputPanel = nullptr;
+    InputField* _nicknameInput = nullptr;
+    Button* _nicknameOKButton = nullptr;
+    Text* _nickNameCheckText = nullptr;
+    Color _errorColor{0.93333334f, 0.3647059f, 0.32156864f, 1};
+    GameObject* _versionCheckPanel = nullptr;
+    // Settings: the always-reachable address of the connection check, and the ad service's id.
+    std::string networkCheckAddress;
+    std::string adGameId;
+    // The connection check's result, for the start-up's log and tests (set once it reported).
+    std::function<void(bool)> onConnectionChecked;
+
+    void OnNickNameValueChange(InputField* inputField);
+    void OnTouchNicknameOKButton(InputField* inputField);
+    void OnTouchCancelButton();
+
+    float dt() const { return _dt; }
+    float limitTime() const { return _limitTime; }
+    bool nameAllow() const { return _nameAllow; }
+    bool sceneLoadStarted() const { return _sceneLoad; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    Routine ConnectionCheck(std::function<void(bool)> done);
+    Routine AdsInit();
+    Routine SceneLoad();
+    Routine EndWait();
+    void EndStep();
+
+    float _dt = 0;
+    bool _sceneLoad = false;
+    AsyncOperationHandle _async;
+    bool _nameAllow = false;
+};
+
+}  // namespace ob

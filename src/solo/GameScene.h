@@ -1,0 +1,111 @@
+// The game scene's controller: the switch from home to a game, the start, retry and continue of
+// a game, the pause, the device back key, the quit message, the music and the gold display. The
+// rules of play live in the round (GameController) and the cycle (GameShowController).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/BackClosableStack.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace ob {
+
+class Animator;
+class AnimatorStorage;
+class BackgroundController;
+class CameraController;
+class GameController;
+class GameObject;
+class GameOverPanel;
+class GameShowController;
+class InGamePausePanel;
+class PlanetController;
+class PlayerScript;
+class SoundController;
+class SpeedController;
+class Text;
+
+enum class BGMType { Home = 0, InGame = 1 };
+
+class GameScene : public Component {
+public:
+    static GameScene* Instance() { return _instance.get(); }
+    static inline bool isMulty = false;
+    static BackClosableStack* backClosableStack() { return _backClosableStack.get(); }
+    static void AddPanelStack(BackClosePanel* item, bool isPlayPanelAnim);
+
+    bool isPlayGame = false;
+    float startTime = 0;
+    int tryCount = 0;
+
+    // Scene wiring.
+    CameraController* _cameraController = nullptr;
+    PlanetController* _planetController = nullptr;
+    BackgroundController* _backgroundController = nullptr;
+    GameController* _gameController = nullptr;
+    SpeedController* _speedController = nullptr;
+    GameShowController* _gameShowController = nullptr;
+    PlayerScript* _player = nullptr;
+    AnimatorStorage* _runtimeAnimatorStorage = nullptr;
+    Animator* _uiAnimator = nullptr;
+    GameObject* _quitMessageObject = nullptr;
+    Text* _scoreText = nullptr;
+    Text* _currentGoldText = nullptr;
+    InGamePausePanel* _pausePanel = nullptr;
+    GameOverPanel* _gameOverPanel = nullptr;
+    GameObject* _gameOverTextPanel = nullptr;
+    AudioClipPtr _lobbySound1, _lobbySound2;
+    AudioClipPtr _ingameSound1, _ingameSound2, _ingameSound3;
+    AudioClipPtr _buttonEffectClip;
+    GameObject* _touchToSkipAnimPanel = nullptr;
+    GameObject* _gameStartButton = nullptr;
+
+    void OnTouchStartButton();
+    void StartGame();
+    void StartFromMulty(int stageNum);
+    void InitGameForRetry();
+    void ContinueGame();
+    void OnTouchPauseButton();
+    void OnTouchDeviceBackKey() { PopBackCloseStack(); }
+    void PopBackCloseStack();
+    void OnTouchQuitButton();
+    void TraceStackForPanelClose();
+    void PlayOnOffPanelAnimation(bool isOn);
+    void OnOffSkipButton(bool isOn);
+    void PlayUIButtonSound();
+    void ShowPlayerGold();
+    void InitScoreText();
+    void PlayHomeToGameSwitchAnimation();
+    void LoadSavedCharacter(const std::string& charNum);
+    void ShowQuitMessage();
+    void PlayBGM(BGMType bgmType);
+
+    BGMType bgmType() const { return _bgmType; }
+    bool isWaitContinue() const { return _isWaitContinue; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    Routine HomeMusic();
+    Routine GameMusic();
+    bool PausePossible() const;
+
+    float _ctnDt = 0;
+    float _ctnWaitTime = 0;
+    bool _isWaitContinue = false;
+    BGMType _bgmType = BGMType::Home;
+    RoutineId _bgmRoutine = kNoRoutine;
+
+    static inline WeakRef<GameScene> _instance;
+    static inline std::unique_ptr<BackClosableStack> _backClosableStack;
+};
+
+}  // namespace ob
