@@ -197,12 +197,18 @@ void InputField::UpdateLabel() {
     const int caret = std::clamp(_caret, 0, static_cast<int>(shown.size()));
     if (password)
         for (char32_t& c : shown) c = '*';
+    // The syllable an input method is still composing shows at the caret until it is typed.
+    std::u32string composition;
+    if (_focused && !readOnly)
+        if (TextInputService* service = TextInputService::Current())
+            composition = Utf8::Decode(service->CompositionText());
+    shown.insert(static_cast<size_t>(caret), composition);
     if (t) {
         t->supportRichText = false;
         t->text = Encode(shown);
         const float period = caretBlinkRate > 0 ? 1.0f / caretBlinkRate : 0;
         const bool on = _focused && !readOnly && (period <= 0 || std::fmod(_blink, period) < period * 0.5f);
-        if (on) t->SetCaret(caret, caretColor, caretWidth);
+        if (on) t->SetCaret(caret + static_cast<int>(composition.size()), caretColor, caretWidth);
         else t->SetCaret(std::nullopt);
     }
     if (Graphic* p = placeholder.get()) p->SetEnabled(shown.empty());

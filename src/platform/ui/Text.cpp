@@ -49,14 +49,10 @@ TextSettings Text::Settings() const {
     s.bestFit = resizeTextForBestFit;
     s.bestFitMin = resizeTextMinSize;
     s.bestFitMax = resizeTextMaxSize;
+    // Glyphs are rasterised at the canvas's scale; scales in between (a pop-in animation) only
+    // stretch them, so an animated text never makes a face per frame.
     const Canvas* c = gameObject() ? canvas() : nullptr;
     s.pixelScale = c ? c->scaleFactor() : 1;
-    if (gameObject()) {
-        // Draw glyphs at the size they reach on screen, whatever scales sit between.
-        const Vec3 ls = transform().lossyScale();
-        const float k = std::max(std::abs(ls.x), std::abs(ls.y));
-        if (k > 0) s.pixelScale = k;
-    }
     return s;
 }
 

@@ -137,9 +137,12 @@ TextLayout TextGenerator::Generate(const std::vector<RichTextSpan>& spans, const
         int lo = static_cast<int>(std::ceil(st.bestFitMin)), hi = static_cast<int>(std::floor(st.bestFitMax));
         if (hi < lo) hi = lo;
         int best = lo;
+        // Trials measure with one face scaled to each size, so fitting makes no face per size.
+        const int measurePx = std::max(1, static_cast<int>(std::lround(static_cast<float>(hi) * st.pixelScale)));
+        const FontSource measure = [&](int, bool bold) { return fonts ? fonts(measurePx, bold) : nullptr; };
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
-            Pass trial = Build(spans, st, static_cast<float>(mid), rect, fonts, wrap);
+            Pass trial = Build(spans, st, static_cast<float>(mid), rect, measure, wrap);
             if (trial.height <= rect.height + 0.01f && trial.width <= rect.width + 0.01f) {
                 best = mid;
                 lo = mid + 1;

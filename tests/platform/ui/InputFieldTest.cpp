@@ -21,7 +21,9 @@ public:
         ++stops;
     }
     bool IsTextInputActive() const override { return active; }
+    const std::string& CompositionText() const override { return composition; }
     bool active = false;
+    std::string composition;
     Rect lastArea{};
     int starts = 0, stops = 0;
 };
@@ -128,6 +130,19 @@ TEST_F(InputFieldTest, TapElsewhereEndsTheEdit) {
     EXPECT_EQ(ends, std::vector<std::string>{"name"});
     EXPECT_EQ(service.starts, 1);
     EXPECT_EQ(service.stops, 1);
+}
+
+TEST_F(InputFieldTest, CompositionIsShownButNotCommitted) {
+    Tap(Screen({0, 0}));
+    Type("한");
+    service.composition = "ㄱ";
+    Step();
+    EXPECT_EQ(text->text, "한ㄱ");
+    EXPECT_EQ(field->text(), "한");
+    service.composition.clear();
+    Type("글");
+    EXPECT_EQ(text->text, "한글");
+    EXPECT_EQ(changes, (std::vector<std::string>{"한", "한글"}));
 }
 
 TEST_F(InputFieldTest, WorksWithoutAPlatformService) {
