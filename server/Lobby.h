@@ -1,6 +1,6 @@
 // The rooms of orbit-server: matching (join random, create, join-or-create as one atomic step),
 // membership notices, the event relay, grace windows for dropped players and their rejoin.
-// Called by Session on its own strand, and by the server's sweep timer and shutdown.
+// Called by Session on its own thread, and by the server's sweep timer and shutdown.
 // Every membership change happens under one lobby mutex, so two players looking for a room at
 // once always meet and a room never holds more than its maximum.
 #pragma once

@@ -1,6 +1,6 @@
 #include "Server.h"
 
-#include <boost/asio/strand.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -21,7 +21,8 @@ namespace {
 // Reads one HTTP request; hands a WebSocket upgrade to a Session, answers the rest itself.
 class HttpExchange : public std::enable_shared_from_this<HttpExchange> {
 public:
-    HttpExchange(tcp::socket&& socket, Server& server) : _stream(std::move(socket)), _server(server) {}
+    HttpExchange(tcp::socket&& socket, asio::io_context& io, Server& server)
+        : _stream(std::move(socket)), _io(io), _server(server) {}
 
     void Start() {
         _parser.emplace();
@@ -41,7 +42,7 @@ private:
                 Respond(http::status::not_found, "text/plain", "unknown WebSocket path\n", request);
                 return;
             }
-            auto session = std::make_shared<Session>(_stream.release_socket(), _server.Settings(),
+            auto session = std::make_shared<Session>(_stream.release_socket(), _io, _server.Settings(),
                                                      _server.GetMetrics(), _server.GetLobby(),
                                                      _server.NextConnectionId());
             session->Accept(std::move(request));
@@ -78,6 +79,7 @@ private:
     }
 
     beast::tcp_stream _stream;
+    asio::io_context& _io;
     Server& _server;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
@@ -86,13 +88,15 @@ private:
 
 }  // namespace
 
-Server::Server(asio::io_context& io, const ServerSettings& settings)
-    : _io(io),
+Server::Server(const std::vector<asio::io_context*>& contexts, const ServerSettings& settings)
+    : _contexts(contexts),
       _settings(settings),
       _lobby(settings, _metrics),
-      _acceptor(asio::make_strand(io)),
-      _sweepTimer(asio::make_strand(io)),
-      _drainTimer(asio::make_strand(io)) {}
+      _acceptor(*contexts.at(0)),
+      _sweepTimer(*contexts.at(0)),
+      _drainTimer(*contexts.at(0)) {
+    for (auto* io : _contexts) _guards.push_back(asio::make_work_guard(*io));
+}
 
 bool Server::Start(std::string& error) {
     beast::error_code ec;
@@ -117,7 +121,8 @@ bool Server::Start(std::string& error) {
 }
 
 void Server::DoAccept() {
-    _acceptor.async_accept(asio::make_strand(_io), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& io = *_contexts[_nextContext++ % _contexts.size()];
+    _acceptor.async_accept(io, [this, &io](beast::error_code ec, tcp::socket socket) {
         if (_stopping) return;
         if (ec) {
             std::string f;
@@ -125,13 +130,13 @@ void Server::DoAccept() {
             ServerLog::Write(ServerLogLevel::Warn, "accept_failed", f);
             if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space) {
                 // Out of descriptors: wait a little instead of spinning on the error.
-                auto retry = std::make_shared<asio::steady_timer>(_io, std::chrono::milliseconds(100));
+                auto retry = std::make_shared<asio::steady_timer>(*_contexts[0], std::chrono::milliseconds(100));
                 retry->async_wait([this, retry](beast::error_code) { DoAccept(); });
                 return;
             }
         } else {
             socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<HttpExchange>(std::move(socket), *this)->Start();
+            std::make_shared<HttpExchange>(std::move(socket), io, *this)->Start();
         }
         DoAccept();
     });
@@ -166,7 +171,8 @@ void Server::Stop(const std::string& reason) {
 
 void Server::WaitForDrain(std::chrono::steady_clock::time_point deadline) {
     if (_metrics.connectionsCurrent.load() <= 0 || std::chrono::steady_clock::now() >= deadline) {
-        _io.stop();
+        _guards.clear();
+        for (auto* io : _contexts) io->stop();
         return;
     }
     _drainTimer.expires_after(std::chrono::milliseconds(20));

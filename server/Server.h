@@ -1,14 +1,17 @@
 // orbit-server's listener: one TCP port for the WebSocket upgrade and for plain HTTP
-// (GET /health, GET /metrics). Owns the lobby and the metrics; main() runs its io_context on
-// a pool of threads and calls Stop() on SIGTERM.
+// (GET /health, GET /metrics). Owns the lobby and the metrics. main() gives it one io_context
+// per worker thread; each connection lives on one of them (round robin), so its handlers need
+// no strand. Stop() on SIGTERM.
 #pragma once
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Lobby.h"
 #include "Metrics.h"
@@ -18,7 +21,7 @@ namespace ob {
 
 class Server {
 public:
-    Server(boost::asio::io_context& io, const ServerSettings& settings);
+    Server(const std::vector<boost::asio::io_context*>& contexts, const ServerSettings& settings);
 
     // Binds and starts accepting; false with a message when the address cannot be used.
     bool Start(std::string& error);
@@ -37,7 +40,9 @@ private:
     void ScheduleSweep();
     void WaitForDrain(std::chrono::steady_clock::time_point deadline);
 
-    boost::asio::io_context& _io;
+    std::vector<boost::asio::io_context*> _contexts;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> _guards;
+    std::size_t _nextContext = 0;
     const ServerSettings& _settings;
     Metrics _metrics;
     Lobby _lobby;

@@ -1,7 +1,6 @@
 #include "Session.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 
 #include "Lobby.h"
 #include "Metrics.h"
@@ -21,9 +20,10 @@ namespace {
 constexpr std::size_t kHardFrameCap = 64 * 1024;
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket&& socket, const ServerSettings& settings, Metrics& metrics, Lobby& lobby,
-                 std::uint64_t id)
-    : _ws(std::move(socket)),
+Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const ServerSettings& settings,
+                 Metrics& metrics, Lobby& lobby, std::uint64_t id)
+    : _io(io),
+      _ws(std::move(socket)),
       _helloTimer(_ws.get_executor()),
       _settings(settings),
       _metrics(metrics),
@@ -244,7 +244,7 @@ void Session::HandleHello(const ClientRequest& req) {
 }
 
 bool Session::Enqueue(std::span<const std::uint8_t> frame, bool reliable) {
-    std::lock_guard lock(_outMutex);
+    std::unique_lock lock(_outMutex);
     if (_outClosed) return false;
     if (!reliable && _out.Bytes() > _settings.unreliableDropBytes) return false;
     if (_out.Bytes() + frame.size() > _settings.maxQueuedBytes) {
@@ -262,7 +262,14 @@ bool Session::Enqueue(std::span<const std::uint8_t> frame, bool reliable) {
     _out.Push(0, frame);
     if (!_writing) {
         _writing = true;
-        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->DoWrite(); });
+        if (_io.get_executor().running_in_this_thread()) {
+            // Same thread (a room mate on this io_context, or a reply): start the write now
+            // instead of waking the loop for it.
+            lock.unlock();
+            DoWrite();
+        } else {
+            asio::post(_ws.get_executor(), [self = shared_from_this()] { self->DoWrite(); });
+        }
     }
     return true;
 }

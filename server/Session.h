@@ -1,6 +1,7 @@
 // One WebSocket connection of orbit-server: reads requests, checks and answers them, and
-// writes the frames queued for it. Its handlers run on its own strand; Enqueue and the Close
-// calls may come from any thread (other players' relays, the lobby, shutdown).
+// writes the frames queued for it. Its handlers run on the one thread of its io_context;
+// Enqueue and the Close calls may come from any thread (other players' relays, the lobby,
+// shutdown).
 // Owned by shared pointers held by its pending operations and by its seat while in a room.
 #pragma once
 
@@ -28,8 +29,8 @@ struct ServerSettings;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(boost::asio::ip::tcp::socket&& socket, const ServerSettings& settings, Metrics& metrics,
-            Lobby& lobby, std::uint64_t id);
+    Session(boost::asio::ip::tcp::socket&& socket, boost::asio::io_context& io, const ServerSettings& settings,
+            Metrics& metrics, Lobby& lobby, std::uint64_t id);
     ~Session();
 
     // Completes the WebSocket upgrade of an HTTP request already read by the server.
@@ -47,7 +48,7 @@ public:
 
     std::uint64_t Id() const { return _id; }
 
-    // Lobby state, touched on this session's strand or under the lobby mutex.
+    // Lobby state, touched on this session's thread (under the lobby mutex when it changes).
     std::shared_ptr<Room> room;
     std::shared_ptr<Seat> seat;
     std::string nickname;
@@ -69,6 +70,7 @@ private:
     bool TakeToken();
     std::string Tag() const;
 
+    boost::asio::io_context& _io;
     boost::beast::websocket::stream<boost::beast::tcp_stream> _ws;
     boost::beast::flat_buffer _in;
     boost::asio::steady_timer _helloTimer;
@@ -85,7 +87,7 @@ private:
     bool _closeWhenDrained = false;
     boost::beast::websocket::close_code _closeCode = boost::beast::websocket::close_code::normal;
 
-    // strand-only
+    // this session's thread only
     bool _accepted = false;
     bool _helloDone = false;
     bool _closing = false;      // no more requests are handled

@@ -6,6 +6,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -71,8 +72,15 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &lim);
     }
     const unsigned threadCount = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
-    boost::asio::io_context io(static_cast<int>(threadCount));
-    Server server(io, settings);
+    // One single-threaded io_context per worker: a connection's handlers never need a strand.
+    std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
+    std::vector<boost::asio::io_context*> contextPtrs;
+    for (unsigned i = 0; i < threadCount; ++i) {
+        contexts.push_back(std::make_unique<boost::asio::io_context>(1));
+        contextPtrs.push_back(contexts.back().get());
+    }
+    boost::asio::io_context& io = *contexts[0];
+    Server server(contextPtrs, settings);
     if (!server.Start(error)) {
         std::fprintf(stderr, "orbit-server: %s\n", error.c_str());
         return 1;
@@ -99,7 +107,7 @@ int main(int argc, char** argv) {
         ServerLog::Write(ServerLogLevel::Info, "listening", f);
     }
     std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threadCount; ++i) pool.emplace_back([&io] { io.run(); });
+    for (unsigned i = 1; i < threadCount; ++i) pool.emplace_back([&contexts, i] { contexts[i]->run(); });
     io.run();
     for (auto& t : pool) t.join();
     signals.cancel();

@@ -18,7 +18,7 @@ std::int64_t NowMicros() {
 }  // namespace
 
 LoadClient::LoadClient(asio::io_context& io, const LoadOptions& options, LoadStats& stats, int index)
-    : _io(io), _options(options), _stats(stats), _index(index), _ws(io), _tick(io), _burst(io) {}
+    : _options(options), _stats(stats), _index(index), _ws(io), _tick(io), _burst(io) {}
 
 void LoadClient::Start() {
     auto& sock = beast::get_lowest_layer(_ws);
@@ -66,19 +66,9 @@ void LoadClient::DoRead() {
 void LoadClient::OnMessage(const ServerMessage& m) {
     switch (m.op) {
         case ServerOp::JoinedRoom:
-            if (m.players.size() == 2 && !_full) {
-                _full = true;
-                ScheduleTick();
-                ScheduleBurst();
-            }
+            if (m.players.size() == 2) _full = true;
             break;
-        case ServerOp::PlayerEntered:
-            if (!_full) {
-                _full = true;
-                ScheduleTick();
-                ScheduleBurst();
-            }
-            break;
+        case ServerOp::PlayerEntered: _full = true; break;
         case ServerOp::Error: _stats.errors++; break;
         case ServerOp::Event: {
             if (m.seq) {
@@ -158,13 +148,20 @@ void LoadClient::DoWrite() {
 }
 
 void LoadClient::Fail() {
-    if (_failed) return;
+    if (_failed || _stopped) return;
     _failed = true;
     _stats.disconnects++;
     _tick.cancel();
     _burst.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(_ws).socket().close(ignored);
+}
+
+void LoadClient::Go() {
+    if (_going || _failed || _stopped) return;
+    _going = true;
+    ScheduleTick();
+    ScheduleBurst();
 }
 
 void LoadClient::Stop() {

@@ -25,9 +25,9 @@ struct LoadOptions {
     std::uint16_t port = 7350;
     std::string appId = "orbit-breaker";
     std::string appVersion = "1.0";
-    double eventsPerSecond = 10;   // timed events per client
-    int burstSize = 20;
-    int burstEveryMs = 2000;
+    double eventsPerSecond = 5;    // timed events per client (a press every 200 ms)
+    int burstSize = 10;            // a round's worth of events at once
+    int burstEveryMs = 3000;
 };
 
 struct LoadStats {
@@ -43,6 +43,9 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
 public:
     LoadClient(boost::asio::io_context& io, const LoadOptions& options, LoadStats& stats, int index);
     void Start();
+    // Starts the traffic; called once every player sits in a full room, so that setting up
+    // thousands of rooms is not slowed by the traffic of the first ones.
+    void Go();
     void Stop();
     bool InFullRoom() const { return _full; }
     bool Failed() const { return _failed; }
@@ -57,7 +60,6 @@ private:
     void ScheduleBurst();
     void Fail();
 
-    boost::asio::io_context& _io;
     const LoadOptions& _options;
     LoadStats& _stats;
     int _index;
@@ -66,7 +68,7 @@ private:
     boost::asio::steady_timer _tick, _burst;
     std::deque<std::vector<std::uint8_t>> _out;
     std::vector<std::vector<std::uint8_t>> _spare;
-    bool _writing = false, _full = false, _failed = false, _stopped = false;
+    bool _writing = false, _full = false, _failed = false, _stopped = false, _going = false;
     std::uint32_t _lastSeq = 0, _unacked = 0;
     RealtimeValues _values;
 };

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
                 setupSeconds, failed);
     std::fflush(stdout);
 
+    for (int i = 0; i < players; ++i) boost::asio::post(*ios[i % threads], [c = clients[i]] { c->Go(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(warmup * 1000)));
     const ProcSample before = Sample(serverPid);
     for (auto& s : stats) s->measuring = true;

@@ -13,5 +13,5 @@ for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 port=$(cat "$work/port")
 "$build/bench/load/orbit-load" --host 127.0.0.1 --port "$port" --server-pid "$server_pid" "$@"
 status=$?
-grep -c "level=warn\|level=error" "$work/server.log" | sed 's/^/server warnings+errors: /' || true
+grep -E "level=(warn|error)" "$work/server.log" | sed -E 's/ts=[^ ]* //; s/conn=[0-9]+ peer=[^ ]+ //' | sort | uniq -c | sort -rn | head -5 || true
 exit $status

@@ -59,6 +59,41 @@ TEST(ServerService, SigtermTellsClientsAndExitsCleanly) {
     EXPECT_NE(a.rec.disconnectText.find("shutting down"), std::string::npos) << a.rec.disconnectText;
 }
 
+// The game calls Dispatch once per frame; nothing may reach the listener in between or on
+// another thread.
+TEST(ServerService, CallbacksArriveOnlyFromDispatchOnTheCallingThread) {
+    ServerProcess server;
+    struct ThreadListener : RecordingListener {
+        std::vector<std::thread::id> threads;
+        void OnConnectedToMaster() override {
+            threads.push_back(std::this_thread::get_id());
+            RecordingListener::OnConnectedToMaster();
+        }
+        void OnEvent(std::uint8_t code, const RealtimeValues& content, int sender) override {
+            threads.push_back(std::this_thread::get_id());
+            RecordingListener::OnEvent(code, content, sender);
+        }
+    };
+    RealtimeWebSocketClient client;
+    ThreadListener rec;
+    client.SetListener(&rec);
+    ASSERT_TRUE(client.Connect(server.ClientSettings()));
+    EXPECT_FALSE(client.Connect(server.ClientSettings())) << "one attempt at a time";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(rec.connected, 0) << "the welcome waits for Dispatch";
+    EXPECT_FALSE(client.IsConnected());
+    ASSERT_TRUE(Pump({&client}, [&] { return rec.connected == 1; }));
+    EXPECT_TRUE(client.IsConnected());
+
+    ASSERT_TRUE(client.JoinRandomOrCreateRoom("solo", 2));
+    ASSERT_TRUE(Pump({&client}, [&] { return client.InRoom(); }));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(client.RaiseEvent(4, {std::int32_t{i}}, Receivers::All, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(rec.events.empty());
+    ASSERT_TRUE(Pump({&client}, [&] { return rec.events.size() == 5; }));
+    for (const auto& id : rec.threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
 TEST(ServerService, BadSettingsStopStartWithAMessage) {
     EXPECT_THROW(ServerProcess(nlohmann::json{{"maxFrameBytes", 1}}), std::runtime_error);
     EXPECT_THROW(ServerProcess(nlohmann::json{{"noSuchKey", 1}}), std::runtime_error);

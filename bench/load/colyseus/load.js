@@ -14,9 +14,9 @@ const port = Number(args.port);
 const rooms = Math.min(Number(args.rooms || 100), 5000);
 const duration = Math.min(Number(args.duration || 20), 600);
 const warmup = Number(args.warmup || 3);
-const rate = Number(args.rate || 10);
-const burstSize = Number(args["burst-size"] || 20);
-const burstEvery = Number(args["burst-every-ms"] || 2000);
+const rate = Number(args.rate || 5);
+const burstSize = Number(args["burst-size"] || 10);
+const burstEvery = Number(args["burst-every-ms"] || 3000);
 const serverPid = Number(args["server-pid"] || 0);
 const host = "127.0.0.1"; // loopback only
 const TIMED = 1, ECHO = 2, BURST = 3;

@@ -10,6 +10,8 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 
+#include "platform/core/Log.h"
+
 namespace ob {
 
 namespace asio = boost::asio;
@@ -133,8 +135,10 @@ struct RealtimeWebSocketClient::Impl {
             Item item;
             const bool ok = DecodeServerMessage(
                 std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data.data()), data.size()), item.message);
-            in.consume(in.size());
+            const std::size_t size = in.size();
+            in.consume(size);
             if (ok) Receive(std::move(item));
+            else Log::Error("realtime: dropped a malformed server frame of " + std::to_string(size) + " bytes", "network");
             DoRead();
         }
         void Receive(Item item) {
