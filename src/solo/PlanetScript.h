@@ -3,6 +3,17 @@
 // (state "Idle", triggers "Success1", "Success2", "Fail", int "Devide"). The attack-and-break
 // cycle and the versus view call it; PlanetController hands it its planet record. Its clips may
 // call PlayDevideAnimationForSize and SelectRandomCrackEffect as animation events.
+//
+// The shipped Animations/PlanetAnimator expects this layout under the animated object:
+//   Left, Right          the halves (planet sprite, visible inside masks), each with children
+//     Effect             the boss aura (behind, unmasked)
+//     Cracked            the glowing broken face (inside masks)
+//     Mask               the half's mask; its custom range covers its half and MainCrack
+//   MainCrack            the crack before the split (inside masks)
+//   MainMask             the whole-planet mask, covering MainCrack only: it rests above the
+//                        planet and the crack clips slide it down, so the crack grows from the top
+//   Explosion            the burst of a perfect last strike
+// and spritePixel 300, 600 or 900 (the "Devide" values it splits on).
 #pragma once
 
 #include <string>

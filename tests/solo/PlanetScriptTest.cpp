@@ -21,16 +21,21 @@ struct PlanetScene : ::testing::Test {
 
     void SetUp() override {
         TimeController::Instance()->InitTimeController();
-        rig = test::BuildPlanetRig();
+        std::vector<std::string> keys;
+        for (int size : {300, 600, 900}) keys.push_back(LastPlanetOfSize(size).spriteKey);
+        rig = test::BuildPlanetRig(keys);
         driver.Step();
+    }
+    static PlanetData LastPlanetOfSize(int pixelSize) {
+        PlanetData found;
+        for (const PlanetData* p : DataController::Instance()->AllPlanetData())
+            if (p->diameter == std::to_string(pixelSize)) found = *p;
+        return found;
     }
     // Makes a planet of that picture size current, centred in front of the camera.
     PlanetScript* Show(int pixelSize, bool boss = false) {
-        std::string number;
-        for (const PlanetData* p : DataController::Instance()->AllPlanetData())
-            if (p->diameter == std::to_string(pixelSize)) number = p->number;
-        const PlanetData record = DataController::Instance()->GetPlanetDataFromNumber(number);
-        rig.controller->stagePlanetList = {StagePlanet(number, pixelSize, record.spriteKey, false)};
+        const PlanetData record = LastPlanetOfSize(pixelSize);
+        rig.controller->stagePlanetList = {StagePlanet(record.number, pixelSize, record.spriteKey, false)};
         rig.controller->PrepareNextPlanet(0);
         PlanetScript* planet = rig.controller->CallCurrentPlanet();
         planet->SetBoss(boss);
@@ -91,12 +96,33 @@ TEST_F(PlanetScene, SuccessCrackSplitsByTheSizeOfThePlanet) {
     }
 }
 
-TEST_F(PlanetScene, FailedCrackDoesNotSplit) {
+// Pixels of `a` and `b` that differ clearly.
+int Differing(const Texture& a, const Texture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.3f ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(PlanetScene, FailedCrackStaysOnTheWholePlanet) {
+    rig.camera->orthographicSize = 7;
     PlanetScript* planet = Show(600);
+    Texture before, after;
+    ASSERT_TRUE(HeadlessScreenshot::Render(before));
     planet->PlayCracking(false, false, false);
-    driver.StepSeconds(2.0);
+    driver.StepSeconds(1.0);
     EXPECT_EQ(State(planet), "Fail");
+    planet->PlayDeviding();  // the cycle does this after every strike
+    driver.StepSeconds(1.0);
+    EXPECT_EQ(State(planet), "Fail") << "a failed strike does not split";
     EXPECT_FLOAT_EQ(planet->parts().leftRenderer->transform().localPosition.x, 0);
+    ASSERT_TRUE(HeadlessScreenshot::Render(after));
+    ASSERT_TRUE(driver.Screenshot(test::BuildDir() / "screenshots" / "planet_fail.png"));
+    EXPECT_GT(Differing(before, after), 2000) << "the crack is still drawn after the whole-planet mask went";
 }
 
 TEST_F(PlanetScene, BossAuraFollowsTheMarkAndTheKey) {

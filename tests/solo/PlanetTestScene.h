@@ -59,14 +59,17 @@ inline PlanetScript* BuildPlanetObject(GameObject* parent, int spritePixel, int 
         aura->color.a = 0.6f;
         aura->transform().localScale = Vec3(auraScale, auraScale, 1);
         SpriteRenderer* cracked = AddRenderer(half->gameObject(), "Cracked", base + 1, inside);
-        CustomSpriteMask* mask = AddMask(half->gameObject(), "Mask", base - 1, base + 1);
+        // Each half mask also reaches the main crack (order 15), so a crack that is not
+        // followed by a split stays drawn once the whole-planet mask is gone.
+        CustomSpriteMask* mask = side == 0 ? AddMask(half->gameObject(), "Mask", 9, 15)
+                                           : AddMask(half->gameObject(), "Mask", 14, 21);
         (side == 0 ? parts.leftRenderer : parts.rightRenderer) = half;
         (side == 0 ? parts.leftEffectRenderer : parts.rightEffectRenderer) = aura;
         (side == 0 ? parts.leftCrackedEffectRenderer : parts.rightCrackedEffectRenderer) = cracked;
         (side == 0 ? parts.leftSpriteMask : parts.rightSpriteMask) = mask;
     }
-    parts.mainCrackingEffectRenderer = AddRenderer(root, "MainCrack", 30, inside);
-    parts.mainSpriteMask = AddMask(root, "MainMask", 29, 30);
+    parts.mainCrackingEffectRenderer = AddRenderer(root, "MainCrack", 15, inside);
+    parts.mainSpriteMask = AddMask(root, "MainMask", 14, 15);
     parts.explosionEffectRenderer = AddRenderer(root, "Explosion", 40);
     auto* planet = root->AddComponent<PlanetScript>();
     planet->spritePixel = spritePixel;
@@ -84,16 +87,17 @@ struct PlanetRig {
     Camera* camera = nullptr;
 };
 
-// The rig with the generated art and the shipped planet animation.
-inline PlanetRig BuildPlanetRig() {
+// The rig with the generated art and the shipped planet animation; the planet pictures of
+// `keys` only (all of the table's when empty), since decoding every picture is slow.
+inline PlanetRig BuildPlanetRig(std::vector<std::string> keys = {}) {
     PlanetRig rig;
     rig.world = GameObject::Create("World");
     rig.camera = GameObject::Create("Main Camera", rig.world)->AddComponent<Camera>();
     rig.camera->transform().localPosition = Vec3(0, 0, -10);
     rig.camera->backgroundColor = Color::FromBytes(12, 14, 34);
     rig.storage = rig.world->AddComponent<PlanetResourceStorage>();
-    std::vector<std::string> keys;
-    for (const PlanetData* p : DataController::Instance()->AllPlanetData()) keys.push_back(p->spriteKey);
+    if (keys.empty())
+        for (const PlanetData* p : DataController::Instance()->AllPlanetData()) keys.push_back(p->spriteKey);
     rig.storage->LoadGeneratedArt(keys);
     GameObject* planets = GameObject::Create("Planets", rig.world);
     rig.controller = planets->AddComponent<PlanetController>();
