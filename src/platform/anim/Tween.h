@@ -3,7 +3,8 @@
 // TweenManager at the engine's AfterUpdate hook, and belong to a target object: a tween whose
 // target is destroyed ends silently, and Tweens::Pause/Play/Kill act on all tweens of a target.
 // They advance by the engine's frame delta unless set to a time line of the time controller.
-// Settings are chained: Tweens::LocalMove(t, to, 1).SetEase(Ease::OutQuad).OnComplete(fn).
+// Settings are chained: Tweens::LocalMove(t, to, 1).SetEase(Ease::Linear).OnComplete(fn); the
+// default ease is OutQuad.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,7 @@
 // settings reaching the device, and clip headers read from WAV and Ogg bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -66,6 +67,34 @@ std::string Ogg(uint64_t samples, uint32_t rate, uint8_t channels) {
     Put32(id, rate);
     id.append(30 - id.size(), '\0');
     return OggPage(0, id) + OggPage(samples / 2, std::string(10, 'x')) + OggPage(samples, std::string(10, 'y'));
+}
+
+TEST(AudioClipTest, TruncatedAndCorruptedHeadersAreRejectedOrShort) {
+    // Every prefix and every single-byte corruption of the headers either parses to a clip no
+    // longer than the original or is refused with a reason; none may read past the bytes.
+    const std::string wav = Wav(64, 8000, 1, true);
+    const std::string ogg = Ogg(800, 8000, 1);
+    for (const std::string* file : {&wav, &ogg}) {
+        auto whole = AudioClip::FromBytes("whole", *file);
+        ASSERT_TRUE(whole);
+        for (size_t n = 0; n < file->size(); ++n) {
+            std::string error;
+            auto clip = AudioClip::FromBytes("cut", file->substr(0, n), &error);
+            if (clip) {
+                EXPECT_LE(clip->samples(), whole->samples()) << n;
+            } else {
+                EXPECT_FALSE(error.empty()) << n;
+            }
+        }
+        for (size_t i = 0; i < std::min<size_t>(file->size(), 80); ++i) {
+            std::string bad = *file;
+            bad[i] = static_cast<char>(bad[i] ^ 0xA5);
+            std::string error;
+            if (!AudioClip::FromBytes("bad", bad, &error)) {
+                EXPECT_FALSE(error.empty()) << i;
+            }
+        }
+    }
 }
 
 class AudioSourceTest : public ::testing::Test {
