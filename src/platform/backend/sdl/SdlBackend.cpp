@@ -81,6 +81,7 @@ bool SdlBackend::Init(std::string* error) {
     }
     Log::Info("sdl: renderer " + _rendererName + (_accelerated ? " (accelerated)" : " (software)"));
     _draw = std::make_unique<SdlDrawListRenderer>(_renderer);
+    _draw->SetGpuMasks(_options.gpuMasks);
     _draw->composeOnCpu = _options.cpuCompose == Options::CpuCompose::Always ||
                           (_options.cpuCompose == Options::CpuCompose::Auto && !_accelerated);
     _textInput = std::make_unique<SdlTextInput>(_box);

@@ -41,6 +41,8 @@ public:
         int maxFrames = 0;           // stop after this many frames (0: until quit)
         // Compose whole frames with the software renderer: by default only without a GPU.
         enum class CpuCompose { Auto, Always, Never } cpuCompose = CpuCompose::Auto;
+        // Sprite masks with render targets and blend modes where the renderer has them.
+        bool gpuMasks = true;
     };
 
     // Frame intervals of the loop, in seconds, for the last frames.

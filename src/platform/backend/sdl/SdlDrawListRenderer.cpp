@@ -38,11 +38,36 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _alive(std::make_shared<bool>(true)) {
     _vertices.reserve(4096);
     _indices.reserve(6144);
+    _addBlend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                           SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    _keepInside = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                             SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    _keepOutside = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                              SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    _premultipliedBlend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    // Masks on the GPU need render targets and these blend modes; else the CPU composes them.
+    SDL_RendererInfo info;
+    const bool targets = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    if (targets) {
+        SDL_Texture* probe = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 4, 4);
+        _gpuMasks = probe && SDL_SetTextureBlendMode(probe, _keepInside) == 0 &&
+                    SDL_SetTextureBlendMode(probe, _addBlend) == 0 &&
+                    SDL_SetTextureBlendMode(probe, _premultipliedBlend) == 0 &&
+                    SDL_SetRenderDrawBlendMode(_renderer, _addBlend) == 0;
+        if (probe) SDL_DestroyTexture(probe);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
+    _gpuMasksSupported = _gpuMasks;
 }
 
 SdlDrawListRenderer::~SdlDrawListRenderer() {
     if (_maskTexture) SDL_DestroyTexture(_maskTexture);
     if (_frameTexture) SDL_DestroyTexture(_frameTexture);
+    if (_layerTex) SDL_DestroyTexture(_layerTex);
+    if (_coverageTex) SDL_DestroyTexture(_coverageTex);
     *_alive = false;
 }
 
@@ -142,7 +167,7 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
             SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
             SDL_RenderClear(_renderer);
         }
-        DrawItems(list, _targetItems, dt.texture->width(), dt.texture->height(), nullptr);
+        DrawItems(list, _targetItems, dt.texture->width(), dt.texture->height(), nullptr, target);
     }
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, &viewport);
@@ -151,83 +176,180 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
     const SDL_Rect whole{0, 0, viewport.w, viewport.h};
     SDL_RenderFillRect(_renderer, &whole);
     _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end());
-    DrawItems(list, _targetItems, list.width(), list.height(), &viewport);
+    DrawItems(list, _targetItems, list.width(), list.height(), &viewport, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void SdlDrawListRenderer::AppendItem(const DrawList& list, const DrawItem& item, const Out& out) {
+    SDL_Texture* tex = item.texture ? TextureFor(*item.texture) : nullptr;
+    if (item.texture && !tex) return;
+    if (_batchOpen && tex != _batchTexture) Flush();
+    if (!_batchOpen) {
+        _batchTexture = tex;
+        _batchOpen = true;
+    }
+    auto toOut = [&](Vec2 p) { return SDL_FPoint{p.x * out.sx, out.height - p.y * out.sy}; };
+    const float tw = item.texture ? static_cast<float>(item.texture->width()) : 1.0f;
+    const float th = item.texture ? static_cast<float>(item.texture->height()) : 1.0f;
+    const int base = static_cast<int>(_vertices.size());
+    if (item.vertexCount == 0) {
+        const SDL_Color col = ToSdl(item.color);
+        const Rect& uv = item.uv;
+        const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const Vec2& u : corners) {
+            SDL_Vertex v;
+            v.position = toOut(item.transform.Apply(u));
+            v.color = col;
+            v.tex_coord = {(uv.x + u.x * uv.width) / tw, (uv.y + (1 - u.y) * uv.height) / th};
+            _vertices.push_back(v);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
+    } else {
+        const auto& verts = list.vertices();
+        const size_t end = std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
+        for (size_t k = item.vertexFirst; k < end; ++k) {
+            SDL_Vertex v;
+            v.position = toOut(verts[k].position);
+            v.color = ToSdl(verts[k].color * item.color);
+            v.tex_coord = {verts[k].uv.x / tw, verts[k].uv.y / th};
+            _vertices.push_back(v);
+            _indices.push_back(base + static_cast<int>(k - item.vertexFirst));
+        }
+    }
+}
+
+void SdlDrawListRenderer::ApplyClip(bool on, const Rect& clip, const Out& out) {
+    if (!on) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::lround(clip.x * out.sx));
+    const int x1 = static_cast<int>(std::lround((clip.x + clip.width) * out.sx));
+    const int y0 = static_cast<int>(std::lround(out.height - (clip.y + clip.height) * out.sy));
+    const int y1 = static_cast<int>(std::lround(out.height - clip.y * out.sy));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(_renderer, &r);
+}
+
 void SdlDrawListRenderer::DrawItems(const DrawList& list, const std::vector<uint32_t>& items, int targetWidth,
-                                     int targetHeight, const SDL_Rect* viewport) {
+                                     int targetHeight, const SDL_Rect* viewport, SDL_Texture* target) {
     // List pixels (bottom-left origin) to output pixels (top-left); the viewport maps 1:1 when it
     // has the list's size, else scales.
-    const float sx = viewport && list.width() > 0 ? static_cast<float>(viewport->w) / list.width() : 1.0f;
-    const float sy = viewport && list.height() > 0 ? static_cast<float>(viewport->h) / list.height() : 1.0f;
-    const float outH = static_cast<float>(targetHeight) * sy;
+    Out out;
+    out.sx = viewport && list.width() > 0 ? static_cast<float>(viewport->w) / list.width() : 1.0f;
+    out.sy = viewport && list.height() > 0 ? static_cast<float>(viewport->h) / list.height() : 1.0f;
+    out.height = static_cast<float>(targetHeight) * out.sy;
+    out.pixelWidth = viewport ? viewport->w : targetWidth;
+    out.pixelHeight = viewport ? viewport->h : targetHeight;
+    out.viewport = viewport;
+    out.target = target;
     bool clipOn = false;
     Rect clip{};
-    for (uint32_t idx : items) {
-        const DrawItem& item = list.items()[idx];
+    for (size_t n = 0; n < items.size(); ++n) {
+        const DrawItem& item = list.items()[items[n]];
         if (item.color.a <= 0) continue;
         if (item.hasClip != clipOn || (item.hasClip && !(item.clipRect == clip))) {
             Flush();
             clipOn = item.hasClip;
             clip = item.clipRect;
-            if (clipOn) {
-                const int x0 = static_cast<int>(std::lround(clip.x * sx));
-                const int x1 = static_cast<int>(std::lround((clip.x + clip.width) * sx));
-                const int y0 = static_cast<int>(std::lround(outH - (clip.y + clip.height) * sy));
-                const int y1 = static_cast<int>(std::lround(outH - clip.y * sy));
-                const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-                SDL_RenderSetClipRect(_renderer, &r);
-            } else {
-                SDL_RenderSetClipRect(_renderer, nullptr);
-            }
+            ApplyClip(clipOn, clip, out);
         }
         if (item.maskInteraction != MaskInteraction::None) {
             if (item.maskInteraction == MaskInteraction::VisibleInsideMask && item.maskCount == 0) continue;
             if (item.maskCount > 0) {
                 Flush();
-                DrawMasked(list, idx, sx, sy, outH, targetWidth, targetHeight);
+                if (_gpuMasks) {
+                    // Consecutive items under the same masks and clip share one layer.
+                    size_t last = n;
+                    while (last + 1 < items.size() && SameMasking(list, item, list.items()[items[last + 1]])) ++last;
+                    if (DrawMaskedOnGpu(list, items, n, last + 1, out)) {
+                        ApplyClip(clipOn, clip, out);
+                        n = last;
+                        continue;
+                    }
+                }
+                DrawMasked(list, items[n], out.sx, out.sy, out.height, targetWidth, targetHeight);
                 continue;
             }
         }
-        SDL_Texture* tex = item.texture ? TextureFor(*item.texture) : nullptr;
-        if (item.texture && !tex) continue;
-        if (_batchOpen && tex != _batchTexture) Flush();
-        if (!_batchOpen) {
-            _batchTexture = tex;
-            _batchOpen = true;
-        }
-        auto toOut = [&](Vec2 p) { return SDL_FPoint{p.x * sx, outH - p.y * sy}; };
-        const float tw = item.texture ? static_cast<float>(item.texture->width()) : 1.0f;
-        const float th = item.texture ? static_cast<float>(item.texture->height()) : 1.0f;
-        const int base = static_cast<int>(_vertices.size());
-        if (item.vertexCount == 0) {
-            const SDL_Color col = ToSdl(item.color);
-            const Rect& uv = item.uv;
-            const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (const Vec2& u : corners) {
-                SDL_Vertex v;
-                v.position = toOut(item.transform.Apply(u));
-                v.color = col;
-                v.tex_coord = {(uv.x + u.x * uv.width) / tw, (uv.y + (1 - u.y) * uv.height) / th};
-                _vertices.push_back(v);
-            }
-            for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
-        } else {
-            const auto& verts = list.vertices();
-            const size_t end = std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
-            for (size_t k = item.vertexFirst; k < end; ++k) {
-                SDL_Vertex v;
-                v.position = toOut(verts[k].position);
-                v.color = ToSdl(verts[k].color * item.color);
-                v.tex_coord = {verts[k].uv.x / tw, verts[k].uv.y / th};
-                _vertices.push_back(v);
-                _indices.push_back(base + static_cast<int>(k - item.vertexFirst));
-            }
-        }
+        AppendItem(list, item, out);
     }
     Flush();
     SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+bool SdlDrawListRenderer::SameMasking(const DrawList& list, const DrawItem& a, const DrawItem& b) {
+    if (a.maskInteraction != b.maskInteraction || a.maskCount != b.maskCount || a.hasClip != b.hasClip) return false;
+    if (a.hasClip && !(a.clipRect == b.clipRect)) return false;
+    for (uint32_t k = 0; k < a.maskCount; ++k)
+        if (list.maskRefs()[a.maskFirst + k] != list.maskRefs()[b.maskFirst + k]) return false;
+    return true;
+}
+
+SDL_Texture* SdlDrawListRenderer::Scratch(SDL_Texture*& t, int& w, int& h, int needW, int needH) {
+    if (t && w == needW && h == needH) return t;
+    if (t) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, needW, needH);
+    w = needW;
+    h = needH;
+    return t;
+}
+
+bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vector<uint32_t>& items, size_t first,
+                                          size_t end, const Out& out) {
+    const DrawItem& lead = list.items()[items[first]];
+    SDL_Texture* coverage = Scratch(_coverageTex, _coverageW, _coverageH, out.pixelWidth, out.pixelHeight);
+    SDL_Texture* layer = Scratch(_layerTex, _layerW, _layerH, out.pixelWidth, out.pixelHeight);
+    if (!coverage || !layer) return false;
+
+    // 1. Where the masks cover: their alpha added up (saturating) in the coverage texture.
+    SDL_SetRenderTarget(_renderer, coverage);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    for (uint32_t k = 0; k < lead.maskCount; ++k) {
+        const DrawMask& m = list.masks()[list.maskRefs()[lead.maskFirst + k]];
+        DrawItem quad;
+        quad.texture = m.texture;
+        quad.uv = m.uv;
+        quad.transform = m.transform;
+        quad.color = Color::White();
+        if (m.texture) {
+            SDL_Texture* t = TextureFor(*m.texture);
+            if (!t) continue;
+            SDL_SetTextureBlendMode(t, _addBlend);
+            AppendItem(list, quad, out);
+            Flush();
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_SetRenderDrawBlendMode(_renderer, _addBlend);
+            AppendItem(list, quad, out);
+            Flush();
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        }
+    }
+
+    // 2. The items into a clear layer (premultiplied by the blend onto transparent black).
+    SDL_SetRenderTarget(_renderer, layer);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    ApplyClip(lead.hasClip, lead.clipRect, out);
+    for (size_t n = first; n < end; ++n) {
+        const DrawItem& item = list.items()[items[n]];
+        if (item.color.a > 0) AppendItem(list, item, out);
+    }
+    Flush();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+
+    // 3. The layer times the coverage (or its complement), then over the output.
+    const bool inside = lead.maskInteraction == MaskInteraction::VisibleInsideMask;
+    SDL_SetTextureBlendMode(coverage, inside ? _keepInside : _keepOutside);
+    SDL_RenderCopy(_renderer, coverage, nullptr, nullptr);
+    SDL_SetRenderTarget(_renderer, out.target);
+    if (out.viewport) SDL_RenderSetViewport(_renderer, out.viewport);
+    SDL_SetTextureBlendMode(layer, _premultipliedBlend);
+    SDL_RenderCopy(_renderer, layer, nullptr, nullptr);
+    _drawCalls += 3 + lead.maskCount;
+    return true;
 }
 
 void SdlDrawListRenderer::DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH,

@@ -31,6 +31,10 @@ public:
     // SDL's own software renderer for large textured triangles. Set by the backend without GPU.
     bool composeOnCpu = false;
 
+    // Whether masks are drawn with render targets and blend modes (else composed on the CPU).
+    bool gpuMasks() const { return _gpuMasks; }
+    void SetGpuMasks(bool on) { _gpuMasks = on && _gpuMasksSupported; }
+
     // Textures uploaded so far (for tests and stats).
     size_t uploads() const { return _uploads; }
     size_t drawCalls() const { return _drawCalls; }
@@ -38,8 +42,22 @@ public:
 private:
     SDL_Texture* TextureFor(const Texture& texture);
     SDL_Texture* TargetFor(const Texture& texture);
+    // Where items go: scale from list pixels, height for the y flip, size in pixels, and the
+    // target and viewport to come back to after drawing into scratch targets.
+    struct Out {
+        float sx = 1, sy = 1, height = 0;
+        int pixelWidth = 0, pixelHeight = 0;
+        const SDL_Rect* viewport = nullptr;
+        SDL_Texture* target = nullptr;
+    };
     void DrawItems(const DrawList& list, const std::vector<uint32_t>& items, int targetWidth, int targetHeight,
-                    const SDL_Rect* viewport);
+                   const SDL_Rect* viewport, SDL_Texture* target);
+    void AppendItem(const DrawList& list, const DrawItem& item, const Out& out);
+    void ApplyClip(bool on, const Rect& clip, const Out& out);
+    static bool SameMasking(const DrawList& list, const DrawItem& a, const DrawItem& b);
+    bool DrawMaskedOnGpu(const DrawList& list, const std::vector<uint32_t>& items, size_t first, size_t end,
+                         const Out& out);
+    SDL_Texture* Scratch(SDL_Texture*& t, int& w, int& h, int needW, int needH);
     void Flush();
     void DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH, int limitW, int limitH);
 
@@ -60,6 +78,11 @@ private:
     SDL_Texture* _maskTexture = nullptr;
     int _maskTexW = 0, _maskTexH = 0;
     size_t _uploads = 0, _drawCalls = 0;
+    bool _gpuMasks = false, _gpuMasksSupported = false;
+    SDL_BlendMode _addBlend{}, _keepInside{}, _keepOutside{}, _premultipliedBlend{};
+    SDL_Texture* _layerTex = nullptr;
+    SDL_Texture* _coverageTex = nullptr;
+    int _layerW = 0, _layerH = 0, _coverageW = 0, _coverageH = 0;
 };
 
 }  // namespace ob

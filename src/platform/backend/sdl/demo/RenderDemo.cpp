@@ -1,7 +1,10 @@
 // render-demo: a small scene in a real window to look at the SDL backend: a star field, planets
 // drawn by code, a planet that splits along a crack (two masked halves), Korean and English text,
 // and a ring under every pressed pointer (mouse and fingers). Escape or closing the window quits.
+// With --assets DIR it shows the baked art instead: a space background, star tiles and a 600 px
+// planet split by the baker's crack masks.
 //   render-demo [--frames N] [--screenshot FILE] [--shot-frame N] [--software] [--hidden] [--stats]
+//               [--assets DIR] [--cpu-masks]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/io/Resources.h"
+#include "platform/render/SpriteAssets.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -86,7 +91,8 @@ public:
 
 protected:
     void Update() override {
-        time += static_cast<float>(Engine::Get().clock().deltaTime());
+        // By frame, not by clock, so screenshots of a frame are the same on every run.
+        time = static_cast<float>(Engine::Get().frameCount()) / 30.0f;
         const float open = 0.35f * (0.5f - 0.5f * std::cos(time * 1.5f));
         left->localPosition = {-open, 0, 0};
         left->localEulerAngles = {0, 0, open * 25};
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
     std::string shot;
     int shotFrame = -1;
     bool stats = false;
+    std::string assets;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) options.maxFrames = std::atoi(argv[++i]);
@@ -112,8 +119,10 @@ int main(int argc, char** argv) {
         else if (a == "--software") options.forceSoftware = true;
         else if (a == "--hidden") options.hidden = true;
         else if (a == "--stats") stats = true;
+        else if (a == "--cpu-masks") options.gpuMasks = false;
+        else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
         else {
-            std::fprintf(stderr, "usage: render-demo [--frames N] [--screenshot FILE] [--shot-frame N] [--software] [--hidden] [--stats]\n");
+            std::fprintf(stderr, "usage: render-demo [--frames N] [--screenshot FILE] [--shot-frame N] [--software] [--hidden] [--stats] [--assets DIR] [--cpu-masks]\n");
             return 2;
         }
     }
@@ -145,7 +154,33 @@ int main(int argc, char** argv) {
     moon->AddComponent<SpriteRenderer>(Sprite::FromTexture(MakePlanet(60, Color::FromBytes(230, 220, 200), Color::FromBytes(110, 100, 90), 7)))->sortingOrder = 1;
 
     // The split planet: both halves show the whole picture, each through its own half mask.
-    auto planet = Sprite::FromTexture(MakePlanet(300, Color::FromBytes(230, 130, 70), Color::FromBytes(120, 40, 30), 11));
+    SpritePtr planet = Sprite::FromTexture(MakePlanet(300, Color::FromBytes(230, 130, 70), Color::FromBytes(120, 40, 30), 11));
+    SpritePtr halfMasks[2] = {Sprite::FromTexture(MakeHalfMask(300, true)), Sprite::FromTexture(MakeHalfMask(300, false))};
+    SpritePtr brokenFaces[2];
+    if (!assets.empty()) {
+        Resources::SetRoot(assets);
+        auto baked = SpriteAssets::LoadSprite("Sprites/Planets/Planet13");
+        auto left = SpriteAssets::LoadSprite("Sprites/Cracks/Crack600_1MaskLeft");
+        auto right = SpriteAssets::LoadSprite("Sprites/Cracks/Crack600_1MaskRight");
+        if (!baked || !left || !right) {
+            std::fprintf(stderr, "render-demo: no baked planet and crack masks under %s\n", assets.c_str());
+            return 1;
+        }
+        planet = baked;
+        halfMasks[0] = left;
+        halfMasks[1] = right;
+        brokenFaces[0] = SpriteAssets::LoadSprite("Sprites/Cracks/Crack600_1Left");
+        brokenFaces[1] = SpriteAssets::LoadSprite("Sprites/Cracks/Crack600_1Right");
+        if (auto space = SpriteAssets::LoadSprite("Sprites/Background/SpaceBackground")) {
+            auto* bg = GameObject::Create("Space")->AddComponent<SpriteRenderer>(space);
+            bg->sortingOrder = -200;
+            const float fit = 9.6f / space->worldSize().y;
+            bg->transform().localScale = {fit, fit, 1};
+        }
+        if (auto tile = SpriteAssets::LoadSprite("Sprites/Background/StarTileBig"))
+            stars->GetComponent<SpriteRenderer>()->sprite = tile;
+        big->transform().localScale = {0.6f, 0.6f, 1};
+    }
     GameObject* split = GameObject::Create("SplitPlanet");
     split->transform().localPosition = {0, -1.6f, 0};
     Transform* halves[2];
@@ -155,10 +190,16 @@ int main(int argc, char** argv) {
         r->sortingOrder = side == 0 ? 10 : 12;
         r->maskInteraction = MaskInteraction::VisibleInsideMask;
         GameObject* maskObject = GameObject::Create("Mask", half);
-        auto* m = maskObject->AddComponent<SpriteMask>(Sprite::FromTexture(MakeHalfMask(300, side == 0)));
+        auto* m = maskObject->AddComponent<SpriteMask>(halfMasks[side]);
         m->isCustomRangeActive = true;
         m->backSortingOrder = r->sortingOrder - 1;
-        m->frontSortingOrder = r->sortingOrder;
+        m->frontSortingOrder = r->sortingOrder + 1;
+        if (brokenFaces[side]) {
+            // The glowing broken face of the half, inside the same mask.
+            auto* face = GameObject::Create("Face", half)->AddComponent<SpriteRenderer>(brokenFaces[side]);
+            face->sortingOrder = r->sortingOrder + 1;
+            face->maskInteraction = MaskInteraction::VisibleInsideMask;
+        }
         halves[side] = &half->transform();
     }
     // A second camera draws a close-up of the split planet into a texture, shown in a corner
