@@ -277,6 +277,8 @@ void SdlBackend::CaptureScreenshot() {
     _screenshotPath.clear();
 }
 
+bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
+
 SdlBackend::FrameStats SdlBackend::Stats() const {
     FrameStats s;
     s.frames = static_cast<int>(_intervals.size());

@@ -74,6 +74,7 @@ public:
 
     FrameStats Stats() const;
     bool accelerated() const { return _accelerated; }
+    bool gpuMasks() const;
     const std::string& rendererName() const { return _rendererName; }
     const Letterbox& letterbox() const { return _box; }
     SDL_Window* window() const { return _window; }

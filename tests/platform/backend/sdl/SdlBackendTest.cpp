@@ -181,11 +181,10 @@ TEST_F(SdlBackendTest, QuitEndsTheLoopAndTeardownFollows) {
     EXPECT_TRUE(engine->app().quitRequested);
 }
 
-// The SDL geometry path (with a masked item and a render texture) against the software renderer.
-TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
-    SdlBackend::Options options;
-    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
-    OPEN_OR_SKIP(options);
+// The SDL geometry path (with masked items) against the software renderer. On the dummy driver
+// masks are composed on the CPU; with a display (xvfb-run) and a GPU renderer, through render
+// targets and blend modes.
+void DrawSceneAndCompare(Engine& engine, SdlBackend& backend) {
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
     camObject->transform().localPosition = {0, 0, -10};
@@ -201,12 +200,19 @@ TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
     GameObject* maskObject = GameObject::Create("Mask", half);
     maskObject->transform().localPosition = {-0.5f, 0, 0};
     maskObject->AddComponent<SpriteMask>(solid(100, 100, Color::White()));
+    GameObject* outside = GameObject::Create("Outside");
+    outside->transform().localPosition = {0, 2, 0};
+    auto* around = outside->AddComponent<SpriteRenderer>(solid(200, 100, Color(1, 1, 0, 0.5f)));
+    around->maskInteraction = MaskInteraction::VisibleOutsideMask;
+    GameObject* hole = GameObject::Create("Hole", outside);
+    hole->transform().localPosition = {0.5f, 0, 0};
+    hole->AddComponent<SpriteMask>(solid(100, 100, Color::White()));
 
     const auto dir = test::MakeTempDir("ob-sdl");
-    backend->RequestScreenshot(dir / "frame.png");
-    engine->app().targetFrameRate = 0;
-    ASSERT_TRUE(backend->RunFrame());
-    ASSERT_TRUE(backend->lastScreenshotOk());
+    backend.RequestScreenshot(dir / "frame.png");
+    engine.app().targetFrameRate = 0;
+    ASSERT_TRUE(backend.RunFrame());
+    ASSERT_TRUE(backend.lastScreenshotOk());
     auto shot = Texture::LoadPng(dir / "frame.png");
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width(), 540);
@@ -214,8 +220,9 @@ TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
     Texture reference;
     SoftwareRenderer().Render(RenderSystem::Current()->drawList(), reference);
 
-    // (x, y) from the bottom-left: red centre, masked half (shown, hidden), background.
-    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50}, {230, 520}};
+    // (x, y) from the bottom-left: red centre, masked half (shown, hidden), background,
+    // the "outside" sprite (shown left, hidden in the hole on the right).
+    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50}, {230, 520}, {220, 680}, {320, 680}};
     for (const auto& p : probes) {
         const Color a = shot->GetPixel(p[0], 959 - p[1]), b = reference.GetPixel(p[0], 959 - p[1]);
         EXPECT_NEAR(a.r, b.r, 0.02f) << p[0] << "," << p[1];
@@ -224,7 +231,26 @@ TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
     }
     EXPECT_GT(shot->GetPixel(220, 959 - 280).g, 0.9f);
     EXPECT_LT(shot->GetPixel(320, 959 - 280).g, 0.1f);
+    EXPECT_GT(shot->GetPixel(220, 959 - 680).r, 0.45f);
+    EXPECT_LT(shot->GetPixel(320, 959 - 680).r, 0.05f);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    OPEN_OR_SKIP(options);
+    DrawSceneAndCompare(*engine, *backend);
+}
+
+TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run for the GPU path)";
+    unsetenv("SDL_VIDEODRIVER");
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    OPEN_OR_SKIP(options);
+    if (!backend->gpuMasks()) GTEST_SKIP() << "renderer " << backend->rendererName() << " has no GPU masks";
+    DrawSceneAndCompare(*engine, *backend);
 }
 
 }  // namespace
