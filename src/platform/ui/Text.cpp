@@ -16,11 +16,6 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
 }
 }  // namespace
 
-bool Text::CacheKey::operator==(const CacheKey& o) const {
-    return text == o.text && SameSettings(settings, o.settings) && rect == o.rect && fontPath == o.fontPath &&
-           bold == o.bold;
-}
-
 Text::Text() { raycastTarget = false; }
 
 Text::Text(const Text& o)

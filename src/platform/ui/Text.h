@@ -59,7 +59,6 @@ private:
         Rect rect;
         std::string fontPath;
         bool bold = false;
-        bool operator==(const CacheKey& o) const;
     };
     std::optional<CacheKey> _key;
     std::vector<RichTextSpan> _spans;

@@ -174,7 +174,6 @@ TextLayout TextGenerator::Generate(const std::vector<RichTextSpan>& spans, const
     float y = row == 0 ? top : row == 1 ? top - (rect.height - total) * 0.5f : rect.y + total;
 
     out.carets.assign(p.chars.size() + 1, CaretStop{});
-    size_t lastEnd = 0;
     CaretStop lastStop{{rect.x, top}, 0, 0};
     for (size_t li = 0; li < p.lines.size(); ++li) {
         const Line& l = p.lines[li];
@@ -193,11 +192,9 @@ TextLayout TextGenerator::Generate(const std::vector<RichTextSpan>& spans, const
             if (i < l.end) x += c.advance;
         }
         lastStop = CaretStop{{x, baseline}, l.ascent, l.descent};
-        lastEnd = stop;
         if (li < keep) out.visibleCharacters = static_cast<int>(stop);
         y -= l.height * st.lineSpacing;
     }
-    (void)lastEnd;
     out.carets[p.chars.size()] = lastStop;
     out.lineCount = static_cast<int>(keep);
     out.width = p.width;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -106,6 +107,46 @@ TEST_F(ScrollRectTest, StopMovementEndsInertia) {
     const float y = Y();
     Step(10);
     EXPECT_NEAR(Y(), y, 0.01f);
+}
+
+TEST_F(ScrollRectTest, EntriesClickOnATapButNotWhenTheListIsDragged) {
+    Image* entry = MakeImage("Entry", content->gameObject(), {300, 200});
+    RectTransform* rt = entry->rectTransform();
+    rt->anchorMin = rt->anchorMax = {0.5f, 1};
+    rt->SetAnchoredPosition({0, -300});  // the view's centre row while the list is at the top
+    int clicks = 0;
+    entry->gameObject()->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
+    Step();
+    Tap(Screen({0, 0}));
+    EXPECT_EQ(clicks, 1);
+    Drag(60, 3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_GT(Y(), 50);
+}
+
+TEST_F(ScrollRectTest, HorizontalListsScrollSideways) {
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    content->anchorMin = {0, 0};
+    content->anchorMax = {0, 1};
+    content->pivot = {0, 0.5f};
+    content->sizeDelta = {1600, 0};
+    content->SetAnchoredPosition({0, 0});
+    Step();
+    const Vec2 start = Screen({0, 0});
+    Down(start);
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+        Move({start.x - 25.0f * i, start.y + 40.0f * i});  // the vertical part is ignored
+        Step();
+    }
+    EXPECT_NEAR(content->anchoredPosition().x, -150, 0.5f);  // 100 screen px past the 25 px threshold step
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.01f);
+    Up({start.x - 100, start.y});
+    Step(200);
+    EXPECT_LE(content->anchoredPosition().x, 0.5f);
+    EXPECT_GE(content->anchoredPosition().x, -1200.5f);
+    EXPECT_GT(scroll->horizontalNormalizedPosition(), 0);
 }
 
 }  // namespace
