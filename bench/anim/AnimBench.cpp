@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/anim/AnimationBuilder.h"
-#include "platform/anim/AnimationEventReceiver.h"
+#include "platform/anim/AnimationEventTable.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"

@@ -1,15 +1,12 @@
 // What a component implements to receive the events of the clips that its object's Animator
 // plays. The Animator calls every receiver on its own object, in component order, when playback
 // passes an event's time; `function` is the event's operation name. AnimationEventTable is a
-// ready-made receiver that maps names to functions, for scenes that wire events in code.
+// ready-made receiver that maps names to functions (AnimationEventTable.h).
 #pragma once
 
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "platform/anim/AnimationClip.h"
-#include "platform/core/Component.h"
 
 namespace ob {
 
@@ -18,30 +15,6 @@ public:
     virtual ~AnimationEventReceiver() = default;
     // Returns true when this receiver knows the operation.
     virtual bool OnAnimationEvent(const std::string& function, const AnimationEvent& args) = 0;
-};
-
-class AnimationEventTable : public Copyable<AnimationEventTable>, public AnimationEventReceiver {
-public:
-    using Handler = std::function<void(const AnimationEvent&)>;
-
-    void On(const std::string& function, Handler handler) { _handlers[function] = std::move(handler); }
-    void On(const std::string& function, std::function<void()> handler) {
-        _handlers[function] = [h = std::move(handler)](const AnimationEvent&) { h(); };
-    }
-    void Remove(const std::string& function) { _handlers.erase(function); }
-
-    bool OnAnimationEvent(const std::string& function, const AnimationEvent& args) override {
-        auto it = _handlers.find(function);
-        if (it == _handlers.end() || !it->second) return false;
-        // Copied, so a handler may replace itself while it runs.
-        Handler h = it->second;
-        h(args);
-        return true;
-    }
-    std::string TypeName() const override { return "AnimationEventTable"; }
-
-private:
-    std::unordered_map<std::string, Handler> _handlers;
 };
 
 }  // namespace ob

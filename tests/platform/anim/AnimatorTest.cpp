@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationBuilder.h"
-#include "platform/anim/AnimationEventReceiver.h"
+#include "platform/anim/AnimationEventTable.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
