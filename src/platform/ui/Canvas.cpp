@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 
@@ -54,26 +55,41 @@ float Canvas::ScaleFactorFor(Vec2 reference, float match, int screenWidth, int s
     return std::exp2(Lerp(lw, lh, Clamp01(match)));
 }
 
+bool Canvas::rendersToTexture() const {
+    const Camera* cam = targetCamera.get();
+    return cam && cam->targetTexture && isRootCanvas();
+}
+
+Vec2 Canvas::targetPixels() const {
+    if (rendersToTexture()) {
+        const Texture& t = *targetCamera->targetTexture;
+        return {static_cast<float>(t.width()), static_cast<float>(t.height())};
+    }
+    const ApplicationInfo& app = Engine::Get().app();
+    return {static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+}
+
 float Canvas::scaleFactor() const {
     const Canvas* root = this;
     for (GameObject* p = gameObject()->parent(); p; p = p->parent())
         if (auto* c = p->GetComponent<Canvas>()) root = c;
-    const ApplicationInfo& app = Engine::Get().app();
-    return ScaleFactorFor(root->referenceResolution, root->matchWidthOrHeight, app.screenWidth, app.screenHeight);
+    const Vec2 px = root->targetPixels();
+    return ScaleFactorFor(root->referenceResolution, root->matchWidthOrHeight, static_cast<int>(px.x),
+                          static_cast<int>(px.y));
 }
 
 void Canvas::UpdatePlacement() {
     RectTransform* rt = rectTransform();
     if (!rt || !isRootCanvas()) return;
-    const ApplicationInfo& app = Engine::Get().app();
+    const Vec2 px = targetPixels();
     const float s = scaleFactor();
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
     rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = {app.screenWidth / s, app.screenHeight / s};
+    rt->sizeDelta = {px.x / s, px.y / s};
     Transform& t = transform();
     t.localScale = {s, s, 1};
     t.localEulerAngles = {};
-    t.SetPosition({app.screenWidth * 0.5f, app.screenHeight * 0.5f, t.position().z});
+    t.SetPosition({px.x * 0.5f, px.y * 0.5f, t.position().z});
     if (Transform* p = t.parent()) {
         // Under a scaled or turned parent the canvas still covers the screen exactly.
         const Affine2 inv = p->worldToLocalMatrix();

@@ -3,12 +3,15 @@
 // height by default), placed so that the tree's world coordinates are screen pixels (origin
 // bottom-left, y up). Canvases stack by `sortingOrder` (higher on top; equal orders in the order
 // they were enabled). A canvas nested in another draws as part of it unless `overrideSorting`.
+// A root canvas given a `targetCamera` that draws into a render texture covers that texture
+// instead of the screen and is drawn into it after the camera's sprites (it takes no touches).
 #pragma once
 
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Camera.h"
 
 namespace ob {
 
@@ -21,6 +24,13 @@ public:
     Vec2 referenceResolution{1080, 1920};
     // 0 matches the width, 1 the height (blended logarithmically between).
     float matchWidthOrHeight = 1;
+    WeakRef<Camera> targetCamera;
+
+    // Whether this (root) canvas draws into its camera's render texture.
+    bool rendersToTexture() const;
+    // Pixels of what the root canvas covers: the screen, or its camera's texture.
+    Vec2 targetPixels() const;
+    void RemapReferences(const CloneMap& map) override { map.Remap(targetCamera); }
 
     RectTransform* rectTransform() const;
     bool isRootCanvas() const;

@@ -136,6 +136,12 @@ void UISystem::Draw(DrawList& list) {
     for (Canvas* c : DrawingCanvases()) {
         ctx.key = DrawKey{};
         ctx.key.layer = DrawLayer::kOverlay + c->sortingOrder;
+        // A canvas on a render texture goes into that target, after its camera's sprites.
+        Canvas* root = c->rootCanvas();
+        if (root->rendersToTexture()) {
+            const Camera* cam = root->targetCamera.get();
+            ctx.key.target = list.AddTarget(cam->targetTexture, cam->backgroundColor, false);
+        }
         ctx.hasClip = false;
         ctx.masks.clear();
         ctx.alpha = 1;
@@ -218,8 +224,10 @@ GameObject* UISystem::RaycastTree(GameObject* o, Vec2 p, bool isRoot) {
 
 GameObject* UISystem::Raycast(Vec2 p) {
     const std::vector<Canvas*>& canvases = DrawingCanvases();
-    for (size_t i = canvases.size(); i-- > 0;)
+    for (size_t i = canvases.size(); i-- > 0;) {
+        if (canvases[i]->rootCanvas()->rendersToTexture()) continue;  // not on the screen
         if (GameObject* hit = RaycastTree(canvases[i]->gameObject(), p, true)) return hit;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Mask.h"
@@ -175,6 +176,27 @@ TEST_F(FillRenderTest, RawImageShowsTheChosenPartOfATexture) {
         EXPECT_GT(c.g, 0.9f) << y;
         EXPECT_LT(c.r, 0.1f) << y;
     }
+}
+
+TEST_F(FillRenderTest, CanvasOfACameraDrawsIntoItsRenderTexture) {
+    auto target = Texture::Create(200, 100);
+    GameObject* camObject = GameObject::Create("VersusCamera");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->targetTexture = target;
+    cam->backgroundColor = Color::Black();
+    Canvas* gaugeCanvas = MakeCanvas("GaugeCanvas");
+    gaugeCanvas->targetCamera = cam;
+    gaugeCanvas->referenceResolution = {400, 200};
+    // Right half of the texture: 200 x 200 reference pixels at x 100 from the centre.
+    Image* half = MakeImage("Half", gaugeCanvas->gameObject(), {200, 200}, {100, 0});
+    Step();
+    EXPECT_FLOAT_EQ(gaugeCanvas->scaleFactor(), 0.5f);
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    EXPECT_TRUE(IsWhite(target->GetPixel(150, 50)));
+    EXPECT_FALSE(IsWhite(target->GetPixel(50, 50)));
+    EXPECT_FALSE(IsWhite(At(frame, 320, 480)));  // nothing on the screen itself
+    EXPECT_FALSE(engine().ScreenPointOf(*half->gameObject()));
 }
 
 }  // namespace
