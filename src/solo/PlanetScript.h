@@ -13,7 +13,8 @@
 //   MainMask             the whole-planet mask, covering MainCrack only: it rests above the
 //                        planet and the crack clips slide it down, so the crack grows from the top
 //   Explosion            the burst of a perfect last strike
-// and spritePixel 300, 600 or 900 (the "Devide" values it splits on).
+// Its split clips are made for spritePixel 600, 1200 and 2700 (the size classes, on objects
+// scaled so the planet's radius is gamePixel / 100 units); other values get a middle split.
 #pragma once
 
 #include <string>

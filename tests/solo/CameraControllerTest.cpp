@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/ResourceController.h"
 #include "frame/SpeedController.h"
 #include "frame/TimeController.h"
 #include "platform/anim/TweenManager.h"
@@ -180,6 +181,66 @@ TEST_F(CameraScene, FailShakeIsPositionOnlyAndANewShakeRestarts) {
     driver.Step(8);
     EXPECT_FALSE(shaker->isCameraShake());
     EXPECT_FLOAT_EQ(rig->transform().localEulerAngles.z, 0);
+}
+
+
+// The whole game view as the cycle frames a small planet: the star layers, the background, the
+// character at its game height and the planet risen to the collision point.
+TEST(CameraWorld, FramedPlanetUnderTheCharacter) {
+    test::TestDriver driver;
+    TimeController::Instance()->InitTimeController();
+    ResourceController* rc = ResourceController::Instance();
+    GameObject* world = GameObject::Create("World");
+    GameObject* rig = GameObject::Create("CameraShake", world);
+    Camera* camera = GameObject::Create("Main Camera", rig)->AddComponent<Camera>();
+    camera->transform().localPosition = Vec3(0, 0, -10);
+    camera->orthographicSize = CameraScaler::GetCameraSizeForHeight(960);
+    auto* background = GameObject::Create("Background", world)->AddComponent<SpriteRenderer>();
+    background->sprite = rc->GetSpriteForKey("Sprites/Background/SpaceBackground");
+    background->sortingOrder = -100;
+    background->transform().localScale = Vec3(2.2f, 1.05f, 0);
+    GameObject* stars = GameObject::Create("BackgroundStar", world);
+    stars->transform().localScale = Vec3(1.6f, 1.6f, 1);  // one tile column spans the zoomed-out view
+    GameObject* tiles[6];
+    for (int i = 0; i < 6; ++i) {
+        auto* r = GameObject::Create("Star" + std::to_string(i), stars)->AddComponent<SpriteRenderer>();
+        r->sprite = rc->GetSpriteForKey(i < 3 ? "Sprites/Background/StarTileBig" : "Sprites/Background/StarTileSmall");
+        r->sortingOrder = i < 3 ? -90 : -95;
+        tiles[i] = r->gameObject();
+    }
+    auto* bg = world->AddComponent<BackgroundController>();
+    bg->backgroundRenderer = background;
+    bg->SetStarObjects(stars, tiles[0], tiles[1], tiles[2], tiles[3], tiles[4], tiles[5]);
+    auto* controller = world->AddComponent<CameraController>();
+    controller->targetCamera = camera;
+    controller->SetBackgroundController(bg);
+
+    auto* body = GameObject::Create("Player", world)->AddComponent<SpriteRenderer>();
+    body->sprite = rc->GetSpriteForKey("Sprites/Characters/CatSheet", "Idle0");
+    body->sortingOrder = 50;
+    body->transform().localPosition = Vec3(0, 1.6f, 0);
+    ASSERT_TRUE(body->sprite);
+
+    // A 600 class planet (300-pixel picture drawn at radius 6), where the cycle's rise ends.
+    auto* planet = GameObject::Create("Planet600", world)->AddComponent<SpriteRenderer>();
+    planet->sprite = rc->GetSpriteForKey("Sprites/Planets/Planet05");
+    planet->transform().localScale = Vec3(4, 4, 1);
+    planet->transform().localPosition = Vec3(0, 1.6f - 600 * 0.5f / 50 - 1.28f, 0);
+    driver.Step();
+
+    bg->InitBGCtrler();
+    bg->SetMoveSpeed();
+    controller->StartCameraSizeAnimation(600 * 2 * 1.1f, 1, true);
+    driver.StepSeconds(1.2);
+    EXPECT_NEAR(camera->orthographicSize, CameraScaler::GetCalculatedCameraSize(CameraScaler::WidthToResolution(1320)), 1e-3f);
+    ASSERT_TRUE(driver.Screenshot(test::BuildDir() / "screenshots" / "game_view.png"));
+
+    // The view is covered everywhere by the background, and the planet's top meets the feet.
+    const float planetTop = planet->transform().localPosition.y + 6 * 0.9f;
+    EXPECT_NEAR(planetTop, 1.6f - 1.28f, 0.7f);
+    const float half = camera->orthographicSize;
+    const float bgHalfHeight = 9.6f / 2 * background->transform().localScale.y;
+    EXPECT_GE(bgHalfHeight, half);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(PlanetScene, SuccessCrackSplitsByTheSizeOfThePlanet) {
         int pixelSize;
         const char* split;
     };
-    for (const Case c : {Case{300, "Devide300"}, Case{600, "Devide600"}, Case{900, "Devide900"}}) {
+    for (const Case c : {Case{300, "Devide600"}, Case{600, "Devide1200"}, Case{900, "Devide2700"}}) {
         rig.controller->InitAllPlanet();
         PlanetScript* planet = Show(c.pixelSize);
         EXPECT_EQ(planet->parts().mainCrackingEffectRenderer->sprite->rect.width, c.pixelSize)
@@ -94,6 +94,14 @@ TEST_F(PlanetScene, SuccessCrackSplitsByTheSizeOfThePlanet) {
         EXPECT_TRUE(planet->parts().leftSpriteMask->gameObject()->activeSelf());
         EXPECT_TRUE(planet->parts().rightSpriteMask->gameObject()->activeSelf());
     }
+    // A size class the animation has no split of still splits.
+    rig.controller->InitAllPlanet();
+    PlanetScript* odd = Show(600);
+    odd->spritePixel = 777;
+    odd->PlayCracking(false, true, true);
+    driver.StepSeconds(2.0);
+    EXPECT_EQ(State(odd), "Devide");
+    odd->spritePixel = 1200;
 }
 
 // Pixels of `a` and `b` that differ clearly.
@@ -109,7 +117,7 @@ int Differing(const Texture& a, const Texture& b) {
 }
 
 TEST_F(PlanetScene, FailedCrackStaysOnTheWholePlanet) {
-    rig.camera->orthographicSize = 7;
+    rig.camera->orthographicSize = 7 * 4;  // the 600-pixel picture is drawn 4 times as large
     PlanetScript* planet = Show(600);
     Texture before, after;
     ASSERT_TRUE(HeadlessScreenshot::Render(before));
@@ -184,7 +192,7 @@ float CoveredShare(const Texture& shot, int cx, int cy, int half, Color backgrou
 }
 
 TEST_F(PlanetScene, ScreenshotsOfACrackingAndASplitPlanet) {
-    rig.camera->orthographicSize = 7;
+    rig.camera->orthographicSize = 7 * 4;  // the 600-pixel picture is drawn 4 times as large
     PlanetScript* planet = Show(600);
     planet->PlayCracking(false, true, false);
     driver.StepSeconds(0.4);
@@ -194,7 +202,8 @@ TEST_F(PlanetScene, ScreenshotsOfACrackingAndASplitPlanet) {
     ASSERT_TRUE(HeadlessScreenshot::Render(shot));
     const Color bg = rig.camera->backgroundColor;
     const int cx = shot.width() / 2, cy = shot.height() / 2;
-    const int unit = static_cast<int>(shot.height() / (2 * rig.camera->orthographicSize));
+    // Pixels per local unit of the planet object (its picture is 6 units across).
+    const int unit = static_cast<int>(shot.height() / (2 * rig.camera->orthographicSize) * 4);
     EXPECT_GT(CoveredShare(shot, cx, cy, unit / 3, bg), 0.9f) << "the whole planet covers its centre";
     EXPECT_TRUE(planet->parts().mainCrackingEffectRenderer->gameObject()->activeInHierarchy());
 

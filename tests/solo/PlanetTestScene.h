@@ -44,14 +44,20 @@ inline CustomSpriteMask* AddMask(GameObject* parent, const std::string& name, in
     return custom;
 }
 
-// One planet object of a size class: `spritePixel` is the planet picture's size (300, 600, 900).
-inline PlanetScript* BuildPlanetObject(GameObject* parent, int spritePixel, int gamePixel,
+// One planet object of a size class for pictures of `picturePixel` (300, 600, 900). Its
+// `spritePixel` is the class (600, 1200, 2700) and it is scaled so the planet's radius is
+// gamePixel / 100 units: a planet risen to the cycle's collision height then touches the
+// character's feet, and the camera's framing width (spritePixel x 2.2) shows it whole.
+inline PlanetScript* BuildPlanetObject(GameObject* parent, int picturePixel, int gamePixel,
                                        PlanetController* controller, RuntimeAnimatorControllerPtr rac) {
     GameObject* root = GameObject::Create("Planet" + std::to_string(gamePixel), parent);
+    const float scale = 2.0f * static_cast<float>(gamePixel) / static_cast<float>(picturePixel);
+    root->transform().localScale = Vec3(scale, scale, 1);
+    const int spritePixel = gamePixel;
     PlanetScript::Parts parts;
     parts.animator = root->AddComponent<Animator>(std::move(rac));
     constexpr auto inside = MaskInteraction::VisibleInsideMask;
-    const float auraScale = static_cast<float>(spritePixel) / 614.0f;
+    const float auraScale = static_cast<float>(picturePixel) / 614.0f;
     for (int side = 0; side < 2; ++side) {
         const int base = side == 0 ? 10 : 20;
         SpriteRenderer* half = AddRenderer(root, side == 0 ? "Left" : "Right", base, inside);
