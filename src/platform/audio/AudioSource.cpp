@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 
 namespace ob {
 
@@ -116,6 +118,12 @@ void AudioSource::StopVoice(Voice& v) {
 }
 
 void AudioSource::Play() {
+    if (!isActiveAndEnabled()) {
+        // Nothing would advance or stop it: an inactive source stays silent.
+        Log::Warning("AudioSource on " + (gameObject() ? gameObject()->name : std::string("?")) +
+                     ": cannot play while disabled");
+        return;
+    }
     StopVoice(_main);
     _paused = false;
     for (auto& v : _oneShots)
@@ -130,7 +138,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(AudioClipPtr c, float volumeScale) {
-    if (!c) return;
+    if (!c || !isActiveAndEnabled()) return;
     Voice v;
     v.clip = std::move(c);
     v.gainScale = volumeScale;

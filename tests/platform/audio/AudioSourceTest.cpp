@@ -215,6 +215,15 @@ TEST_F(AudioSourceTest, DisablingTheObjectStopsTheSound) {
     source->gameObject()->SetActive(false);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(device->voices().empty());
+    source->Play();  // refused: nothing would keep its time
+    source->PlayOneShot(source->clip);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(device->voices().empty());
+    source->gameObject()->SetActive(true);
+    source->playOnAwake = true;
+    source->gameObject()->SetActive(false);
+    source->gameObject()->SetActive(true);
+    EXPECT_TRUE(source->isPlaying());
 }
 
 TEST_F(AudioSourceTest, LoadReadsTheAssetFolderAndMissingFilesGiveNull) {
