@@ -226,6 +226,12 @@ void AudioSource::ApplySettings() {
         if (!v.playing || v.id == kNoVoice || v.generation != gen) return;
         const VoiceSettings s = SettingsFor(v, looping);
         if (s == v.applied) return;
+        if (s.pitch != v.applied.pitch) {
+            // Devices fix a voice's pitch when it starts: start it again where it is.
+            d.Stop(v.id);
+            StartVoice(v, looping);
+            return;
+        }
         v.applied = s;
         d.Update(v.id, s);
     };

@@ -35,6 +35,7 @@ public:
                           const VoiceSettings& settings) = 0;
     virtual void Stop(VoiceId voice) = 0;
     virtual void SetPaused(VoiceId voice, bool paused) = 0;
+    // Gain and loop of a sounding voice; a new pitch comes as a new voice started where the old was.
     virtual void Update(VoiceId voice, const VoiceSettings& settings) = 0;
 };
 

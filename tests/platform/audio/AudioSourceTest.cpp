@@ -169,6 +169,15 @@ TEST_F(AudioSourceTest, PitchScalesTimeAndLoopsWrap) {
     driver.Step(15);
     EXPECT_FALSE(source->isPlaying());
 
+    // A speed change on a sounding clip restarts its voice at the same place.
+    source->Play();
+    driver.Step(6);
+    source->pitch = 0.5f;
+    driver.Step(1);
+    ASSERT_EQ(device->voices().size(), 1u);
+    EXPECT_NEAR(device->voices().begin()->second.offset, 12.0f / 30, 1e-4);
+    EXPECT_FLOAT_EQ(device->voices().begin()->second.settings.pitch, 0.5f);
+
     source->pitch = 1;
     source->loop = true;
     source->Play();
