@@ -24,6 +24,14 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
     app.add_option("--max-frames", o.maxFrames, "Stop after this many frames");
     app.add_option("--settings", o.settingsFile, "Settings file")->check(CLI::ExistingFile);
+    app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, timeout-at:K or mistakes:P (headless)");
+    app.add_option("--games", o.games, "Games the autoplayer plays")->check(CLI::PositiveNumber);
+    app.add_option("--then", o.then, "After a game: retry (where offered) or home")->check(CLI::IsMember({"retry", "home"}));
+    app.add_option("--ads", o.ads, "Rewarded videos: ready, none (never available) or skip")
+        ->check(CLI::IsMember({"ready", "none", "skip"}));
+    app.add_option("--nickname", o.nickname, "Nickname the autoplayer enters on a first start");
+    std::string dump;
+    app.add_option("--dump-state", dump, "Write the player's state and the games played as JSON");
     std::vector<std::string> shots;
     app.add_option("--screenshot-at", shots, "FRAME:FILE, a PNG of that frame (headless)");
     try {
@@ -34,6 +42,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
         return {std::nullopt, 2, std::string("orbit-breaker: ") + e.what() + "\nRun with --help for the options."};
     }
     o.dataDir = dataDir;
+    o.dumpState = dump;
     o.assets = assets;
     if (*seedOpt) o.seed = seed;
     for (const std::string& s : shots) {
@@ -44,6 +53,8 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
             return {std::nullopt, 2, "orbit-breaker: --screenshot-at wants FRAME:FILE, got '" + s + "'"};
         o.screenshots.push_back({frame, s.substr(colon + 1)});
     }
+    if (!o.autoplay.empty() && !o.headless)
+        return {std::nullopt, 2, "orbit-breaker: --autoplay works with --headless"};
     if (!o.screenshots.empty() && !o.headless)
         return {std::nullopt, 2, "orbit-breaker: --screenshot-at works with --headless"};
     return {o, 0, ""};

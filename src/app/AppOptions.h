@@ -24,6 +24,13 @@ struct AppOptions {
     uint64_t maxFrames = 0;  // 0: no limit (a headless run without a plan stops at 300)
     std::vector<ScreenshotRequest> screenshots;
     std::string settingsFile;
+    // Automation (headless only).
+    std::string autoplay;  // the plan's text, checked by the autoplayer
+    int games = 1;
+    std::string then = "retry";
+    std::string ads = "ready";
+    std::string nickname = "Player1";
+    std::filesystem::path dumpState;
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/Autoplayer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
@@ -29,9 +30,23 @@ int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
     ob::HeadlessBackend backend(engine);
     ob::RenderSystem render(engine);
     engine.LoadSceneAsync(0);
-    const uint64_t limit = options.maxFrames ? options.maxFrames : 300;
+    std::unique_ptr<ob::Autoplayer> autoplayer;
+    if (!options.autoplay.empty()) {
+        std::string error;
+        auto plan = ob::AutoplayPlan::Parse(options.autoplay, error);
+        if (!plan) {
+            std::fprintf(stderr, "orbit-breaker: %s\n", error.c_str());
+            return 2;
+        }
+        autoplayer = std::make_unique<ob::Autoplayer>(
+            backend, *plan, options.games,
+            options.then == "home" ? ob::Autoplayer::Then::Home : ob::Autoplayer::Then::Retry, options.nickname);
+    }
+    // A plan runs until it is done (a generous bound catches a game that never ends).
+    const uint64_t limit = options.maxFrames ? options.maxFrames : (autoplayer ? 30ull * 60 * 20 * options.games : 300);
     int failures = 0;
     while (backend.framesRun() < limit && !engine.app().quitRequested) {
+        if (autoplayer && !autoplayer->Tick()) break;
         backend.Step();
         for (const ob::ScreenshotRequest& shot : options.screenshots) {
             if (shot.frame != backend.framesRun()) continue;
@@ -52,6 +67,26 @@ int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
         }
     }
     ob::Log::Info("headless run ended after " + std::to_string(backend.framesRun()) + " frames");
+    if (autoplayer) {
+        if (!options.dumpState.empty()) {
+            std::FILE* f = std::fopen(options.dumpState.c_str(), "wb");
+            const std::string json = autoplayer->DumpState();
+            if (!f || std::fwrite(json.data(), 1, json.size(), f) != json.size()) {
+                std::fprintf(stderr, "orbit-breaker: cannot write %s\n", options.dumpState.c_str());
+                ++failures;
+            }
+            if (f) std::fclose(f);
+        }
+        if (!autoplayer->failure().empty()) {
+            std::fprintf(stderr, "orbit-breaker: the plan stopped: %s\n", autoplayer->failure().c_str());
+            return 1;
+        }
+        if (!autoplayer->done()) {
+            std::fprintf(stderr, "orbit-breaker: the plan did not finish within %llu frames\n",
+                         static_cast<unsigned long long>(limit));
+            return 1;
+        }
+    }
     return failures == 0 ? 0 : 1;
 }
 

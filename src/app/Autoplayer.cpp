@@ -1,0 +1,229 @@
+#include "app/Autoplayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+#include "data/DataController.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/ui/InputField.h"
+#include "progression/QuestController.h"
+#include "scenes/ScenePaths.h"
+#include "solo/GameController.h"
+#include "solo/GameScene.h"
+#include "solo/GameShowController.h"
+#include "solo/PatternGauge.h"
+
+namespace ob {
+namespace {
+
+bool Visible(const char* path) {
+    GameObject* o = GameObject::Find(path);
+    return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+std::optional<AutoplayPlan> AutoplayPlan::Parse(const std::string& text, std::string& error) {
+    AutoplayPlan plan;
+    if (text == "perfect") return plan;
+    auto number = [&](const std::string& s, double& out) {
+        char* end = nullptr;
+        out = std::strtod(s.c_str(), &end);
+        return !s.empty() && end == s.c_str() + s.size();
+    };
+    double v = 0;
+    if (text.rfind("timeout-at:", 0) == 0 && number(text.substr(11), v) && v >= 1 && v == static_cast<int>(v)) {
+        plan.kind = Kind::TimeoutAt;
+        plan.timeoutPlanet = static_cast<int>(v);
+        return plan;
+    }
+    if (text.rfind("mistakes:", 0) == 0 && number(text.substr(9), v) && v >= 0 && v <= 1) {
+        plan.kind = Kind::Mistakes;
+        plan.mistakeChance = static_cast<float>(v);
+        return plan;
+    }
+    error = "unknown plan '" + text + "': use perfect, timeout-at:K (K >= 1) or mistakes:P (0 <= P <= 1)";
+    return std::nullopt;
+}
+
+Autoplayer::Autoplayer(HeadlessBackend& backend, AutoplayPlan plan, int games, Then then, std::string nickname)
+    : _backend(backend), _plan(plan), _gamesWanted(games), _then(then), _nickname(std::move(nickname)) {}
+
+void Autoplayer::Fail(std::string why) {
+    _failure = std::move(why);
+    _done = true;
+}
+
+bool Autoplayer::TapPath(const char* path, int pointerId) {
+    GameObject* o = GameObject::Find(path);
+    auto point = o ? _backend.engine().ScreenPointOf(*o) : std::nullopt;
+    if (!point) return false;
+    _backend.QueueTap(*point, pointerId);
+    return true;
+}
+
+bool Autoplayer::Tick() {
+    if (_done) return false;
+    if (_wait > 0) {
+        --_wait;
+        return true;
+    }
+    GameScene* scene = GameScene::Instance();
+    switch (_phase) {
+        case Phase::Boot:
+            if (Visible(ScenePaths::kNicknameInput)) {
+                if (!TapPath(ScenePaths::kNicknameInput)) return true;
+                _backend.QueueText(_nickname, 2);
+                _phase = Phase::NicknameTyped;
+                _wait = 4;
+            } else if (scene && Visible(ScenePaths::kStartButton)) {
+                _phase = Phase::Home;
+            }
+            return true;
+
+        case Phase::NicknameTyped:
+            if (!TapPath(ScenePaths::kNicknameOK)) return true;
+            _phase = Phase::NicknameConfirm;
+            _wait = 3;
+            return true;
+
+        case Phase::NicknameConfirm:
+            if (Visible(ScenePaths::kNicknameInput)) {
+                Fail("the nickname '" + _nickname + "' was refused");
+                return false;
+            }
+            _phase = Phase::Boot;
+            return true;
+
+        case Phase::Home:
+            if (!scene || !Visible(ScenePaths::kStartButton)) return true;
+            _goldBefore = DataController::Instance()->playerData.gold;
+            _stageBefore = DataController::Instance()->StageNumber();
+            if (!TapPath(ScenePaths::kStartButton)) return true;
+            _phase = Phase::Playing;
+            _wait = 2;
+            return true;
+
+        case Phase::Playing:
+            PlayFrame();
+            return !_done;
+
+        case Phase::Result:
+            ReadResult();
+            return !_done;
+
+        case Phase::AfterResult:
+            // A retry starts the next game in the same scene; home reloads the scene.
+            if (scene && scene->isPlayGame && !Visible(ScenePaths::kGameOverPanel)) {
+                _goldBefore = DataController::Instance()->playerData.gold;
+                _stageBefore = DataController::Instance()->StageNumber();
+                _phase = Phase::Playing;
+            } else if (scene && !scene->isPlayGame && Visible(ScenePaths::kStartButton)) {
+                _phase = Phase::Home;
+            }
+            return true;
+    }
+    return true;
+}
+
+void Autoplayer::PlayFrame() {
+    GameScene* scene = GameScene::Instance();
+    if (!scene) return;
+    if (_heldPointer) {
+        _backend.QueuePointer(PointerEvent{PointerPhase::Up, _heldPointer, _heldAt});
+        _heldPointer = 0;
+    }
+    if (Visible(ScenePaths::kGameOverPanel)) {
+        _phase = Phase::Result;
+        _wait = 15;  // let the panel settle before reading it
+        return;
+    }
+    GameController* round = scene->_gameController;
+    GameShowController* cycle = scene->_gameShowController;
+    PatternGauge* gauge = round ? round->_patternGauge : nullptr;
+    if (!round || !gauge || !cycle || !round->isPatternPlay || gauge->IsTouchEnd() || gauge->patternList().empty()) return;
+    if (_plan.kind == AutoplayPlan::Kind::TimeoutAt && cycle->currentCycle == _plan.timeoutPlanet - 1) return;
+
+    int value = gauge->patternList()[static_cast<size_t>(gauge->touchCount())];
+    if (_plan.kind == AutoplayPlan::Kind::Mistakes && Random::Value() < _plan.mistakeChance) value = 1 - value;
+    GameObject* button = GameObject::Find(value == 0 ? ScenePaths::kRedButton : ScenePaths::kBlueButton);
+    auto point = button ? _backend.engine().ScreenPointOf(*button) : std::nullopt;
+    if (!point) {
+        Fail(std::string("cannot reach the ") + (value == 0 ? "red" : "blue") + " pattern button");
+        return;
+    }
+    // Alternate two fingers, so one press can start while the other lifts.
+    _heldPointer = _nextPointer;
+    _nextPointer = _nextPointer == 1 ? 2 : 1;
+    _heldAt = *point;
+    _backend.QueuePointer(PointerEvent{PointerPhase::Down, _heldPointer, _heldAt});
+}
+
+void Autoplayer::ReadResult() {
+    GameScene* scene = GameScene::Instance();
+    if (!scene) return;
+    DataController* data = DataController::Instance();
+    PlayedGame game;
+    game.totalScore = scene->_gameController ? scene->_gameController->totalScore : 0;
+    game.planetsBroken = scene->_gameShowController ? scene->_gameShowController->breakedPlanetCount : 0;
+    game.cleared = game.planetsBroken >= GameShowController::MaxPlanetCount();
+    game.goldPaid = data->playerData.gold - _goldBefore;
+    game.planetCollected = game.cleared && scene->_gameShowController && scene->_gameShowController->isGetPlanet();
+    game.stageBefore = _stageBefore;
+    _played.push_back(game);
+    if (static_cast<int>(_played.size()) >= _gamesWanted) {
+        _done = true;
+        return;
+    }
+    const bool retry = _then == Then::Retry && Visible(ScenePaths::kRetryButton);
+    if (!TapPath(retry ? ScenePaths::kRetryButton : ScenePaths::kGameOverHomeButton)) {
+        Fail("cannot reach the result panel's " + std::string(retry ? "retry" : "home") + " button");
+        return;
+    }
+    _phase = Phase::AfterResult;
+    _wait = 3;
+}
+
+std::string Autoplayer::DumpState() const {
+    using nlohmann::json;
+    json j;
+    if (DataController* data = DataController::Exists() ? DataController::Instance() : nullptr) {
+        const PlayerData& p = data->playerData;
+        j["nickname"] = p.nickName;
+        j["stage"] = p.currentStageNumber;
+        j["gold"] = p.gold;
+        j["tokens"] = p.token;
+        j["bestScore"] = data->MaximumScore();
+        j["collectedPlanets"] = json::array();
+        for (const std::string& planet : p.collectedPlanetHash) j["collectedPlanets"].push_back(planet);
+        const PlayerRecordData& r = *p.recordData;
+        j["record"] = {{"earnGold", r.earnGold},       {"useGold", r.useGold},     {"earnToken", r.earnToken},
+                       {"useToken", r.useToken},       {"breakCount", r.breakCount}, {"failCount", r.failCount},
+                       {"playCount", r.playCount},     {"lottoCount", r.lottoCount}, {"maximumScore", r.maximumScore},
+                       {"maxComboCount", r.maxComboCount}};
+    }
+    if (QuestController::Exists()) {
+        const DailyRecordData& d = QuestController::Instance()->DailyRecordData();
+        j["daily"] = {{"dailyAdsCount", d.dailyAdsCount}, {"clearQuest", d.clearQuest},  {"perpectCombo", d.perpectCombo},
+                      {"maxScore", d.maxScore},           {"viewAds", d.viewAds},        {"breakPlanet", d.breakPlanet},
+                      {"playEnd", d.playEnd},             {"gold", d.gold},              {"successPattern", d.successPattern},
+                      {"failPattern", d.failPattern}};
+    }
+    j["games"] = json::array();
+    for (const PlayedGame& g : _played)
+        j["games"].push_back({{"totalScore", g.totalScore},
+                              {"planetsBroken", g.planetsBroken},
+                              {"cleared", g.cleared},
+                              {"goldPaid", g.goldPaid},
+                              {"planetCollected", g.planetCollected},
+                              {"stage", g.stageBefore}});
+    j["frames"] = _backend.framesRun();
+    if (!_failure.empty()) j["failure"] = _failure;
+    return j.dump(2);
+}
+
+}  // namespace ob

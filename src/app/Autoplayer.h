@@ -1,0 +1,79 @@
+// The automation mode: plays the game through the same input path a player uses (pointer events
+// on the real buttons, typed text in the real input field), one decision per frame, and records
+// every game it plays. Plans: "perfect" (each block pressed correctly as soon as it is current),
+// "timeout-at:K" (correct presses, but the round of the K-th planet is left to run out),
+// "mistakes:P" (each press wrong with probability P, from the seeded generator).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace ob {
+
+class GameObject;
+class HeadlessBackend;
+
+struct AutoplayPlan {
+    enum class Kind { Perfect, TimeoutAt, Mistakes } kind = Kind::Perfect;
+    int timeoutPlanet = 0;    // 1-based planet whose round runs out
+    float mistakeChance = 0;  // 0..1
+
+    // "perfect", "timeout-at:K" (K >= 1) or "mistakes:P" (0 <= P <= 1); nullopt and `error` otherwise.
+    static std::optional<AutoplayPlan> Parse(const std::string& text, std::string& error);
+};
+
+struct PlayedGame {
+    int totalScore = 0;
+    int planetsBroken = 0;
+    bool cleared = false;
+    int goldPaid = 0;
+    bool planetCollected = false;
+    int stageBefore = 0;
+};
+
+class Autoplayer {
+public:
+    enum class Then { Retry, Home };
+
+    Autoplayer(HeadlessBackend& backend, AutoplayPlan plan, int games, Then then, std::string nickname);
+
+    // Looks at the frame that just ran and queues the next input. False once the plan is done.
+    bool Tick();
+    bool done() const { return _done; }
+    // Set when the plan cannot go on (a missing button, a refused nickname).
+    const std::string& failure() const { return _failure; }
+    const std::vector<PlayedGame>& games() const { return _played; }
+
+    // The whole state as JSON (player data, records, daily counters, every game played).
+    std::string DumpState() const;
+
+private:
+    enum class Phase { Boot, NicknameTyped, NicknameConfirm, Home, Playing, Result, AfterResult };
+
+    bool TapPath(const char* path, int pointerId = 0);
+    void Fail(std::string why);
+    void PlayFrame();
+    void ReadResult();
+
+    HeadlessBackend& _backend;
+    AutoplayPlan _plan;
+    int _gamesWanted;
+    Then _then;
+    std::string _nickname;
+    Phase _phase = Phase::Boot;
+    int _wait = 0;
+    int _heldPointer = 0;   // pointer id holding a pattern button (0: none)
+    Vec2 _heldAt{};
+    int _nextPointer = 1;
+    int _goldBefore = 0;
+    int _stageBefore = 0;
+    std::vector<PlayedGame> _played;
+    bool _done = false;
+    std::string _failure;
+};
+
+}  // namespace ob
