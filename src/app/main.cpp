@@ -9,7 +9,9 @@
 #include "app/AppOptions.h"
 #include "app/Autoplayer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/audio/IAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/audio/SdlMixerAudioDevice.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -100,9 +102,12 @@ int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
                      error.c_str());
         return 1;
     }
+    if (!ob::SdlMixerAudioDevice::InstallDefault()) ob::Log::Warning("no sound device: the game plays silently");
     engine.LoadSceneAsync(0);
     backend->Run();
-    // The window goes first; the engine's teardown then lets every component save on its way out.
+    // Sound closes before SDL does; then the window; the engine's teardown then lets every
+    // component save on its way out.
+    ob::AudioDevice::Install(nullptr);
     backend.reset();
     return 0;
 }
