@@ -28,7 +28,7 @@ struct AppOptions {
     std::string autoplay;  // the plan's text, checked by the autoplayer
     int games = 1;
     std::string then = "retry";
-    std::string ads = "ready";
+    std::string ads;  // empty: the settings decide (ready by default)
     std::string nickname = "Player1";
     std::filesystem::path dumpState;
 };

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/io/Resources.h"
+#include "platform/io/Settings.h"
 #include "platform/render/RenderSystem.h"
 #include "scenes/GameScenes.h"
 
@@ -140,6 +141,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.seed) ob::Random::InitState(*options.seed);
+
+    // Settings: the given file, else one in the data folder when it exists; flags win over both.
+    const std::filesystem::path settingsFile =
+        !options.settingsFile.empty() ? std::filesystem::path(options.settingsFile) : dataDir / "settings.json";
+    if (!options.settingsFile.empty() || std::filesystem::exists(settingsFile)) {
+        std::string error;
+        if (!ob::Settings::Load(settingsFile, error)) {
+            std::fprintf(stderr, "orbit-breaker: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!options.ads.empty()) ob::Settings::Set(ob::Settings::kAdsMode, options.ads);
 
     auto engine = std::make_unique<ob::Engine>();
     engine->app().persistentDataPath = dataDir;
