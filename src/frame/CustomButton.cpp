@@ -10,6 +10,7 @@ void CustomButton::RemapReferences(const CloneMap& map) {
 }
 
 void CustomButton::Start() {
+    Selectable::Start();
     if (underGraphics.empty()) return;
     _graphicsBaseColor.clear();
     for (auto& g : underGraphics) _graphicsBaseColor.push_back(g ? g->color : Color::White());

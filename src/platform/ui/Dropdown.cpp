@@ -42,6 +42,7 @@ void Dropdown::RemapReferences(const CloneMap& map) {
 }
 
 void Dropdown::Start() {
+    Selectable::Start();
     if (RectTransform* t = listTemplate.get()) t->gameObject()->SetActive(false);
     RefreshShownValue();
 }

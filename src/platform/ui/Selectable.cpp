@@ -25,6 +25,14 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
+void Selectable::Start() {
+    // A graphic added after the control (scene code often adds them in either order).
+    if (!targetGraphic) {
+        targetGraphic = GetComponent<Graphic>();
+        EvaluateAndTransition(true);
+    }
+}
+
 void Selectable::OnEnable() {
     _pressCount = _insideCount = 0;
     EvaluateAndTransition(true);

@@ -64,6 +64,8 @@ public:
 
 protected:
     void Awake() override;
+    // Derived controls that override Start call this first.
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     // Shows the current state on the target graphic.

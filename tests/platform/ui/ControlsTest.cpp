@@ -37,6 +37,18 @@ TEST_F(ControlsTest, ButtonTintsItsGraphicByState) {
     EXPECT_EQ(img->tint(), b->colors.disabledColor);
 }
 
+TEST_F(ControlsTest, ButtonFindsAGraphicAddedAfterIt) {
+    RectTransform* rt = MakeRect("Button", canvas->gameObject(), {200, 100});
+    auto* b = rt->gameObject()->AddComponent<Button>();
+    b->colors.fadeDuration = 0;
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    Step();
+    EXPECT_EQ(b->targetGraphic.get(), img);
+    Down(Screen({0, 0}), 1);
+    Step();
+    EXPECT_EQ(img->tint(), b->colors.pressedColor);
+}
+
 TEST_F(ControlsTest, ButtonFadesOverItsDuration) {
     Image* img = MakeImage("Button", canvas->gameObject(), {200, 100});
     auto* b = img->gameObject()->AddComponent<Button>();
