@@ -82,11 +82,14 @@ bool Autoplayer::Tick() {
                 _wait = 4;
             } else if (scene && Visible(ScenePaths::kStartButton)) {
                 _phase = Phase::Home;
+            } else if (scene && Visible(ScenePaths::kSkipPanel)) {
+                TapPath(ScenePaths::kSkipPanel);  // the first home screen's intro: skip it as a player may
+                _wait = 3;
             }
             return true;
 
         case Phase::NicknameTyped:
-            if (!TapPath(ScenePaths::kNicknameOK)) return true;
+            if (!TapPath(ScenePaths::kNicknameOKButton)) return true;
             _phase = Phase::NicknameConfirm;
             _wait = 3;
             return true;
@@ -100,6 +103,11 @@ bool Autoplayer::Tick() {
             return true;
 
         case Phase::Home:
+            if (scene && Visible(ScenePaths::kSkipPanel)) {
+                TapPath(ScenePaths::kSkipPanel);
+                _wait = 3;
+                return true;
+            }
             if (!scene || !Visible(ScenePaths::kStartButton)) return true;
             _goldBefore = DataController::Instance()->playerData.gold;
             _stageBefore = DataController::Instance()->StageNumber();
@@ -179,8 +187,8 @@ void Autoplayer::ReadResult() {
         _done = true;
         return;
     }
-    const bool retry = _then == Then::Retry && Visible(ScenePaths::kRetryButton);
-    if (!TapPath(retry ? ScenePaths::kRetryButton : ScenePaths::kGameOverHomeButton)) {
+    const bool retry = _then == Then::Retry && Visible(ScenePaths::kGameOverRetryButton);
+    if (!TapPath(retry ? ScenePaths::kGameOverRetryButton : ScenePaths::kGameOverHomeButton)) {
         Fail("cannot reach the result panel's " + std::string(retry ? "retry" : "home") + " button");
         return;
     }

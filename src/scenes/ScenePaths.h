@@ -1,4 +1,5 @@
-// Object paths of the composed scenes that tests and the automation mode reach by name.
+// Object paths of the composed scenes that automation and end-to-end tests tap or read. The
+// scene builders name their objects from these, so a path here is a promise about the layout.
 #pragma once
 
 namespace ob::ScenePaths {
@@ -7,18 +8,26 @@ namespace ob::ScenePaths {
 inline constexpr const char* kLoadingBar = "Canvas/LoadingBar";
 inline constexpr const char* kNicknamePanel = "Canvas/NicknamePanel";
 inline constexpr const char* kNicknameInput = "Canvas/NicknamePanel/NicknameInput";
-inline constexpr const char* kNicknameOK = "Canvas/NicknamePanel/OKButton";
+inline constexpr const char* kNicknameOKButton = "Canvas/NicknamePanel/OKButton";
 inline constexpr const char* kNicknameCheckText = "Canvas/NicknamePanel/CheckText";
+inline constexpr const char* kLoadingController = "LoadingController";
 
-// Game scene: home.
+// Game scene: home screen.
+inline constexpr const char* kHome = "Canvas/Home";
 inline constexpr const char* kStartButton = "Canvas/Home/StartButton";
 inline constexpr const char* kGoldText = "Canvas/Home/GoldText";
+// The intro's skip area, shown on the first home screen of a run instead of the start button.
+inline constexpr const char* kSkipPanel = "Canvas/Home/SkipPanel";
+inline constexpr const char* kStageProgress = "Canvas/Home/StageProgress";
 
-// Game scene: a game.
+// Game scene: the game's interface.
+inline constexpr const char* kGame = "Canvas/Game";
 inline constexpr const char* kRedButton = "Canvas/Game/RedButton";
 inline constexpr const char* kBlueButton = "Canvas/Game/BlueButton";
 inline constexpr const char* kPauseButton = "Canvas/Game/PauseButton";
 inline constexpr const char* kScoreText = "Canvas/Game/ScoreText";
+inline constexpr const char* kTimeGauge = "Canvas/Game/TimeGauge";
+inline constexpr const char* kPatternGauge = "Canvas/Game/PatternPanel/PatternGauge";
 
 // Game scene: panels.
 inline constexpr const char* kPausePanel = "Canvas/Panels/PausePanel";
@@ -26,17 +35,24 @@ inline constexpr const char* kPauseContinueButton = "Canvas/Panels/PausePanel/Co
 inline constexpr const char* kPauseRetryButton = "Canvas/Panels/PausePanel/RetryButton";
 inline constexpr const char* kPauseHomeButton = "Canvas/Panels/PausePanel/HomeButton";
 inline constexpr const char* kGameOverPanel = "Canvas/Panels/GameOverPanel";
-inline constexpr const char* kRetryButton = "Canvas/Panels/GameOverPanel/RetryButton";
-inline constexpr const char* kContinueButton = "Canvas/Panels/GameOverPanel/ContinueButton";
-inline constexpr const char* kClearAdsButton = "Canvas/Panels/GameOverPanel/ClearAdsButton";
+inline constexpr const char* kGameOverRetryButton = "Canvas/Panels/GameOverPanel/RetryButton";
+inline constexpr const char* kGameOverContinueButton = "Canvas/Panels/GameOverPanel/ContinueButton";
+inline constexpr const char* kGameOverClearAdsButton = "Canvas/Panels/GameOverPanel/ClearAdsButton";
 inline constexpr const char* kGameOverHomeButton = "Canvas/Panels/GameOverPanel/HomeButton";
-inline constexpr const char* kPointText = "Canvas/Panels/GameOverPanel/PointText";
-inline constexpr const char* kMaxPointText = "Canvas/Panels/GameOverPanel/MaxPointText";
+inline constexpr const char* kGameOverPointText = "Canvas/Panels/GameOverPanel/PointText";
+inline constexpr const char* kGameOverMaxPointText = "Canvas/Panels/GameOverPanel/MaxPointText";
 inline constexpr const char* kGameOverGoldText = "Canvas/Panels/GameOverPanel/GoldText";
-inline constexpr const char* kBreakedPlanetText = "Canvas/Panels/GameOverPanel/BreakedPlanetText";
-inline constexpr const char* kNewPlanetImage = "Canvas/Panels/GameOverPanel/NewPlanetImage";
+inline constexpr const char* kGameOverBreakedPlanetText = "Canvas/Panels/GameOverPanel/BreakedPlanetText";
+inline constexpr const char* kGameOverNewPlanetImage = "Canvas/Panels/GameOverPanel/NewPlanetImage";
 inline constexpr const char* kQuitMessage = "Canvas/Panels/QuitMessage";
 inline constexpr const char* kQuitButton = "Canvas/Panels/QuitMessage/QuitButton";
 inline constexpr const char* kQuitCancelButton = "Canvas/Panels/QuitMessage/CancelButton";
+inline constexpr const char* kGameOverCaption = "Canvas/Panels/GameOverCaption";
+inline constexpr const char* kBreakScorePanel = "Canvas/Panels/BreakScorePanel";
+
+// Game scene: controllers and world.
+inline constexpr const char* kGameSceneController = "GameScene";
+inline constexpr const char* kWorld = "World";
+inline constexpr const char* kPlayer = "World/Player";
 
 }  // namespace ob::ScenePaths
