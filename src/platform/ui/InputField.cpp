@@ -193,25 +193,37 @@ void InputField::Update() {
 
 void InputField::UpdateLabel() {
     Text* t = textComponent.get();
-    std::u32string shown = Utf8::Decode(_text);
-    const int caret = std::clamp(_caret, 0, static_cast<int>(shown.size()));
-    if (password)
-        for (char32_t& c : shown) c = '*';
-    // The syllable an input method is still composing shows at the caret until it is typed.
-    std::u32string composition;
+    static const std::string kNone;
+    const std::string* composition = &kNone;
     if (_focused && !readOnly)
-        if (TextInputService* service = TextInputService::Current())
-            composition = Utf8::Decode(service->CompositionText());
-    shown.insert(static_cast<size_t>(caret), composition);
+        if (TextInputService* service = TextInputService::Current()) composition = &service->CompositionText();
+    // Rebuild the shown text only when something it depends on changed (the caret blinks every frame).
+    if (!_labelValid || _text != _labelText || *composition != _labelComposition || _caret != _labelCaret ||
+        password != _labelPassword) {
+        std::u32string shown = Utf8::Decode(_text);
+        _shownCaret = std::clamp(_caret, 0, static_cast<int>(shown.size()));
+        if (password)
+            for (char32_t& c : shown) c = '*';
+        // The syllable an input method is still composing shows at the caret until it is typed.
+        const std::u32string comp = Utf8::Decode(*composition);
+        shown.insert(static_cast<size_t>(_shownCaret), comp);
+        _shownCaret += static_cast<int>(comp.size());
+        _shown = Encode(shown);
+        _labelText = _text;
+        _labelComposition = *composition;
+        _labelCaret = _caret;
+        _labelPassword = password;
+        _labelValid = true;
+    }
     if (t) {
         t->supportRichText = false;
-        t->text = Encode(shown);
+        if (t->text != _shown) t->text = _shown;
         const float period = caretBlinkRate > 0 ? 1.0f / caretBlinkRate : 0;
         const bool on = _focused && !readOnly && (period <= 0 || std::fmod(_blink, period) < period * 0.5f);
-        if (on) t->SetCaret(caret + static_cast<int>(composition.size()), caretColor, caretWidth);
+        if (on) t->SetCaret(_shownCaret, caretColor, caretWidth);
         else t->SetCaret(std::nullopt);
     }
-    if (Graphic* p = placeholder.get()) p->SetEnabled(shown.empty());
+    if (Graphic* p = placeholder.get()) p->SetEnabled(_shown.empty());
 }
 
 }  // namespace ob

@@ -70,6 +70,10 @@ private:
 
     std::string _text;
     int _caret = 0;
+    // What the label shows and what it was built from.
+    std::string _shown, _labelText, _labelComposition;
+    int _shownCaret = 0, _labelCaret = -1;
+    bool _labelPassword = false, _labelValid = false;
     bool _focused = false;
     float _blink = 0;
 };
