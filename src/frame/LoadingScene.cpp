@@ -29,10 +29,20 @@ void LoadingScene::Awake() {
     engine.app().targetFrameRate = 30;
     if (Camera* cam = Camera::main())
         cam->orthographicSize = CameraScaler::GetCameraSizeForHeight(static_cast<float>(engine.app().screenHeight));
-    DataController::Create();
-    LocalizeController::Create();
-    QuestController::Create();
-    SceneChanger::Create();
+    try {
+        DataController::Create();
+        LocalizeController::Create();
+        QuestController::Create();
+        SceneChanger::Create();
+    } catch (const std::exception& e) {
+        // A defect in the shipped tables: say what and where, and go no further.
+        _startupError = e.what();
+        Log::Error("the game's data cannot be loaded: " + _startupError);
+        if (_noticeText) _noticeText->SetText(_startupError);
+        if (_versionCheckPanel) _versionCheckPanel->SetActive(true);
+        SetEnabled(false);
+        return;
+    }
     StartRoutine(ConnectionCheck([this](bool connected) {
         if (onConnectionChecked) onConnectionChecked(connected);
         OnTouchCancelButton();

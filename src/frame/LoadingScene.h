@@ -35,6 +35,8 @@ public:
     Text* _nickNameCheckText = nullptr;
     Color _errorColor{0.93333334f, 0.3647059f, 0.32156864f, 1};
     GameObject* _versionCheckPanel = nullptr;
+    // Shows why the game cannot start (a damaged table), on the notice panel.
+    Text* _noticeText = nullptr;
     // Settings: the always-reachable address of the connection check, and the ad service's id.
     std::string networkCheckAddress;
     std::string adGameId;
@@ -49,6 +51,8 @@ public:
     float limitTime() const { return _limitTime; }
     bool nameAllow() const { return _nameAllow; }
     bool sceneLoadStarted() const { return _sceneLoad; }
+    // Empty unless the game's data could not be loaded; the start-up then stops here.
+    const std::string& startupError() const { return _startupError; }
 
 protected:
     void Awake() override;
@@ -65,6 +69,7 @@ private:
     bool _sceneLoad = false;
     AsyncOperationHandle _async;
     bool _nameAllow = false;
+    std::string _startupError;
 };
 
 }  // namespace ob

@@ -57,6 +57,18 @@ bool Engine::Exists() { return g_engine != nullptr; }
 
 // ---------------------------------------------------------------- the frame
 
+// A component that throws in its per-frame step is reported and the frame goes on, as the
+// engine's own callers expect; the other components still run.
+template <class F>
+void Engine::Guarded(Component* c, const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(c->TypeName() + "." + step + " on '" + (c->gameObject() ? c->gameObject()->name : "?") +
+                   "' threw: " + e.what());
+    }
+}
+
 void Engine::Step(double realSeconds) {
     _clock.Advance(realSeconds);
     _input.BeginFrame();
@@ -71,7 +83,7 @@ void Engine::Step(double realSeconds) {
         c->_startQueued = false;
         if (c->_isOn && !c->_started) {
             c->_started = true;
-            c->Start();
+            Guarded(c, "Start", [c] { c->Start(); });
         }
     }
     _startBatch.clear();
@@ -82,7 +94,7 @@ void Engine::Step(double realSeconds) {
     size_t n = _updateList.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _updateList[i];
-        if (c && c->_started) c->Update();
+        if (c && c->_started) Guarded(c, "Update", [c] { c->Update(); });
     }
     ResumeRoutines(false);
     RunHooks(FramePhase::AfterUpdate);
@@ -90,7 +102,7 @@ void Engine::Step(double realSeconds) {
     n = _updateList.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _updateList[i];
-        if (c && c->_started) c->LateUpdate();
+        if (c && c->_started) Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     RunHooks(FramePhase::Render);
     ResumeRoutines(true);
@@ -393,8 +405,15 @@ void Engine::ActivateLoadedScene(AsyncOperation& op) {
     // Awake and OnEnable for the whole scene, now that every object and reference is in place.
     std::vector<WeakRef<GameObject>> roots;
     for (auto& r : scene->_roots) roots.emplace_back(r.get());
-    for (auto& w : roots)
-        if (GameObject* r = w.get()) r->RefreshSubtree();
+    for (auto& w : roots) {
+        GameObject* r = w.get();
+        if (!r) continue;
+        try {
+            r->RefreshSubtree();
+        } catch (const std::exception& e) {
+            Log::Error("starting scene '" + reg.path + "' failed in '" + r->name + "': " + e.what());
+        }
+    }
     sceneLoaded.Invoke(scene);
 }
 

@@ -131,6 +131,8 @@ private:
     void ActivateLoadedScene(AsyncOperation& op);
     void UnloadScene(Scene* scene);
     void RunHooks(FramePhase phase);
+    template <class F>
+    static void Guarded(Component* c, const char* step, F&& f);
 
     void ResumeRoutines(bool endOfFrame);
     void Resume(RoutineState& s);

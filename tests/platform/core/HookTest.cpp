@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+#include <stdexcept>
 
 namespace ob {
 namespace {
@@ -29,6 +33,48 @@ TEST(EngineHooks, RunInTheirPhaseAndSurviveChangesDuringTheWalk) {
     log.clear();
     e.Step(1.0 / 30);
     EXPECT_EQ(log, (std::vector<std::string>{"after", "render"}));
+}
+
+}  // namespace
+}  // namespace ob
+
+namespace ob {
+namespace {
+
+class Thrower : public Copyable<Thrower> {
+public:
+    int updates = 0;
+
+protected:
+    void Update() override {
+        ++updates;
+        throw std::runtime_error("broken");
+    }
+};
+
+class Counter : public Copyable<Counter> {
+public:
+    int updates = 0;
+
+protected:
+    void Update() override { ++updates; }
+};
+
+TEST(EngineFrame, AThrowingComponentIsReportedAndTheFrameGoesOn) {
+    Engine e;
+    auto* bad = GameObject::Create("bad")->AddComponent<Thrower>();
+    auto* good = GameObject::Create("good")->AddComponent<Counter>();
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogLine& l) {
+        if (l.level == LogLevel::Error) errors.emplace_back(l.text);
+    });
+    e.Step(1.0 / 30);
+    e.Step(1.0 / 30);
+    Log::RemoveSink(sink);
+    EXPECT_EQ(bad->updates, 2);
+    EXPECT_EQ(good->updates, 2);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Thrower.Update on 'bad' threw: broken"), std::string::npos) << errors[0];
 }
 
 }  // namespace
