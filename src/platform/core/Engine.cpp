@@ -469,35 +469,31 @@ void Engine::Resume(RoutineState& s) {
     }
 }
 
+void Engine::Stop(RoutineState& s) {
+    if (s.finished) return;
+    if (s.running) {
+        // A frame cannot be freed while it runs: it ends at its next wait.
+        s.stopRequested = true;
+        return;
+    }
+    if (s.root) s.root.destroy();
+    s.root = {};
+    s.finished = true;
+    _routinesDirty = true;
+}
+
 void Engine::StopRoutine(RoutineId id) {
     for (auto& p : _routines) {
-        RoutineState& s = *p;
-        if (s.id != id || s.finished) continue;
-        if (s.running) {
-            s.stopRequested = true;
-        } else {
-            if (s.root) s.root.destroy();
-            s.root = {};
-            s.finished = true;
-            _routinesDirty = true;
+        if (p->id == id) {
+            Stop(*p);
+            return;
         }
-        return;
     }
 }
 
 void Engine::StopAllRoutines(const Component* host) {
-    for (auto& p : _routines) {
-        RoutineState& s = *p;
-        if (s.host != host || s.finished) continue;
-        if (s.running) {
-            s.stopRequested = true;
-        } else {
-            if (s.root) s.root.destroy();
-            s.root = {};
-            s.finished = true;
-            _routinesDirty = true;
-        }
-    }
+    for (auto& p : _routines)
+        if (p->host == host) Stop(*p);
 }
 
 size_t Engine::RunningRoutineCount() const {

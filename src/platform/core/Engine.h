@@ -136,6 +136,7 @@ private:
 
     void ResumeRoutines(bool endOfFrame);
     void Resume(RoutineState& s);
+    void Stop(RoutineState& s);
     void ReapRoutines();
 
     Clock _clock;
