@@ -298,14 +298,49 @@ SDL_Texture* SdlDrawListRenderer::Scratch(SDL_Texture*& t, int& w, int& h, int n
 bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vector<uint32_t>& items, size_t first,
                                           size_t end, const Out& out) {
     const DrawItem& lead = list.items()[items[first]];
+    // Only the group's bounds are cleared, masked and composed (fill rate on software GL).
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    auto grow = [&](Vec2 p) {
+        const float x = p.x * out.sx, y = out.height - p.y * out.sy;
+        minX = std::min(minX, x); maxX = std::max(maxX, x);
+        minY = std::min(minY, y); maxY = std::max(maxY, y);
+    };
+    for (size_t n = first; n < end; ++n) {
+        const DrawItem& item = list.items()[items[n]];
+        if (item.vertexCount == 0) {
+            for (Vec2 u : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) grow(item.transform.Apply(u));
+        } else {
+            for (uint32_t k = 0; k < item.vertexCount && item.vertexFirst + k < list.vertices().size(); ++k)
+                grow(list.vertices()[item.vertexFirst + k].position);
+        }
+    }
+    if (lead.hasClip) {
+        minX = std::max(minX, lead.clipRect.x * out.sx);
+        maxX = std::min(maxX, (lead.clipRect.x + lead.clipRect.width) * out.sx);
+        minY = std::max(minY, out.height - (lead.clipRect.y + lead.clipRect.height) * out.sy);
+        maxY = std::min(maxY, out.height - lead.clipRect.y * out.sy);
+    }
+    const int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
+    const int by0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int bx1 = std::min(out.pixelWidth, static_cast<int>(std::ceil(maxX)));
+    const int by1 = std::min(out.pixelHeight, static_cast<int>(std::ceil(maxY)));
+    if (bx1 <= bx0 || by1 <= by0) return true;  // nothing of it on the output
+    const SDL_Rect box{bx0, by0, bx1 - bx0, by1 - by0};
+
     SDL_Texture* coverage = Scratch(_coverageTex, _coverageW, _coverageH, out.pixelWidth, out.pixelHeight);
     SDL_Texture* layer = Scratch(_layerTex, _layerW, _layerH, out.pixelWidth, out.pixelHeight);
     if (!coverage || !layer) return false;
+    auto clearBox = [&] {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+        SDL_RenderFillRect(_renderer, &box);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    };
 
     // 1. Where the masks cover: their alpha added up (saturating) in the coverage texture.
     SDL_SetRenderTarget(_renderer, coverage);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-    SDL_RenderClear(_renderer);
+    clearBox();
+    SDL_RenderSetClipRect(_renderer, &box);
     for (uint32_t k = 0; k < lead.maskCount; ++k) {
         const DrawMask& m = list.masks()[list.maskRefs()[lead.maskFirst + k]];
         DrawItem quad;
@@ -330,25 +365,24 @@ bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vecto
 
     // 2. The items into a clear layer (premultiplied by the blend onto transparent black).
     SDL_SetRenderTarget(_renderer, layer);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-    SDL_RenderClear(_renderer);
-    ApplyClip(lead.hasClip, lead.clipRect, out);
+    clearBox();
+    SDL_RenderSetClipRect(_renderer, &box);
     for (size_t n = first; n < end; ++n) {
         const DrawItem& item = list.items()[items[n]];
         if (item.color.a > 0) AppendItem(list, item, out);
     }
     Flush();
-    SDL_RenderSetClipRect(_renderer, nullptr);
 
     // 3. The layer times the coverage (or its complement), then over the output.
     const bool inside = lead.maskInteraction == MaskInteraction::VisibleInsideMask;
     SDL_SetTextureBlendMode(coverage, inside ? _keepInside : _keepOutside);
-    SDL_RenderCopy(_renderer, coverage, nullptr, nullptr);
+    SDL_RenderCopy(_renderer, coverage, &box, &box);
+    SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderTarget(_renderer, out.target);
     if (out.viewport) SDL_RenderSetViewport(_renderer, out.viewport);
     SDL_SetTextureBlendMode(layer, _premultipliedBlend);
-    SDL_RenderCopy(_renderer, layer, nullptr, nullptr);
-    _drawCalls += 3 + lead.maskCount;
+    SDL_RenderCopy(_renderer, layer, &box, &box);
+    _drawCalls += 5 + lead.maskCount;
     return true;
 }
 
