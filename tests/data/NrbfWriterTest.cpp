@@ -87,6 +87,37 @@ TEST(NrbfWriter, CollectionSizesFollowTheRuntimesGrowth) {
     }
 }
 
+// Forms the runtime does not write for these files but other writers do: class records without
+// member types (values then carry their own types), object arrays of boxed primitives, and
+// characters of every UTF-8 length.
+TEST(NrbfWriter, UntypedRecordsAndBoxedValuesRoundTrip) {
+    auto untyped = std::make_shared<ClassLayout>();
+    untyped->name = "Old.Record";
+    untyped->library = "Old, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+    untyped->memberNames = {"count", "name", "items"};
+    untyped->hasMemberTypes = false;
+    Graph g;
+    GraphBuilder b(g);
+    std::vector<Value> items = {Value::Of(Primitive::Int32(7)), Value::Null(), Value::Null(), b.Text("x"),
+                                Value::Of(Primitive::Char(0x41)), Value::Of(Primitive::Char(0xE9)),
+                                Value::Of(Primitive::Char(0xD55C)), Value::Of(Primitive::Char(0x1F680)),
+                                Value::Of(Primitive::Decimal("-1.5")), Value::Of(Primitive::Double(0.25))};
+    const Value array = Value::Ref(g.AddArray(MemberType::Object(), std::move(items)));
+    g.root = b.Class(untyped, {Value::Of(Primitive::Int64(-5)), b.Text("x"), array});
+    const std::string bytes = Writer::Write(g);
+    const Graph back = Reader::Read(bytes);
+    EXPECT_EQ(Writer::Write(back), bytes);
+    const Object& root = back.at(back.root.object);
+    EXPECT_FALSE(root.layout->hasMemberTypes);
+    EXPECT_EQ(root.values[0].primitive, Primitive::Int64(-5));
+    const Object& a = back.at(root.values[2].object);
+    ASSERT_EQ(a.values.size(), 10u);
+    EXPECT_TRUE(a.values[1].IsNull() && a.values[2].IsNull());
+    EXPECT_EQ(a.values[3].object, root.values[1].object);  // the shared text stays one object
+    EXPECT_EQ(a.values[7].primitive, Primitive::Char(0x1F680));
+    EXPECT_EQ(a.values[8].primitive.text, "-1.5");
+}
+
 TEST(NrbfWriter, RefusesGraphsItCannotWrite) {
     const auto layout = GraphBuilder::Layout("C", "", {{"m", MemberType::Primitive(PrimitiveType::Int32)}});
     {
