@@ -4,6 +4,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Shadow.h"
 
 namespace ob {
 
@@ -113,18 +114,30 @@ void Text::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect&, Color f
     Relayout();
     Color spanTint = tint();
     spanTint.a *= ctx.alpha;
-    for (const LaidGlyph& g : _layout.glyphs) {
-        const Glyph& gl = g.font->GetGlyph(g.codePoint);
-        if (gl.width <= 0 || gl.height <= 0) continue;
-        const RichTextSpan& span = _spans[static_cast<size_t>(g.span)];
-        const Color c = span.hasColor ? span.color * spanTint : finalColor;
-        const float x = g.pen.x + gl.minX * g.scale, y = g.pen.y + (gl.maxY - gl.height) * g.scale;
-        const float w = gl.width * g.scale, h = gl.height * g.scale;
-        // Italic: lean the glyph by a fifth of its height, pivoting on the baseline.
-        const float shear = g.italic ? 0.2f : 0.0f;
-        const Affine2 local{w, 0, shear * h, h, x + shear * (y - g.pen.y), y};
-        ctx.Quad(g.font->atlas(), gl.uv, M * local, c);
+    auto drawGlyphs = [&](Vec2 offset, const Color* only) {
+        for (const LaidGlyph& g : _layout.glyphs) {
+            const Glyph& gl = g.font->GetGlyph(g.codePoint);
+            if (gl.width <= 0 || gl.height <= 0) continue;
+            const RichTextSpan& span = _spans[static_cast<size_t>(g.span)];
+            const Color c = only ? *only : span.hasColor ? span.color * spanTint : finalColor;
+            const float x = g.pen.x + gl.minX * g.scale + offset.x, y = g.pen.y + (gl.maxY - gl.height) * g.scale + offset.y;
+            const float w = gl.width * g.scale, h = gl.height * g.scale;
+            // Italic: lean the glyph by a fifth of its height, pivoting on the baseline.
+            const float shear = g.italic ? 0.2f : 0.0f;
+            const Affine2 local{w, 0, shear * h, h, x + shear * (y - g.pen.y - offset.y), y};
+            ctx.Quad(g.font->atlas(), gl.uv, M * local, c);
+        }
+    };
+    // Shadows and outlines first, so the text itself is on top.
+    for (auto& comp : gameObject()->components()) {
+        const auto* effect = dynamic_cast<const Shadow*>(comp.get());
+        if (!effect || !effect->enabled()) continue;
+        Color c = effect->effectColor;
+        if (effect->useGraphicAlpha) c.a *= finalColor.a;
+        else c.a *= ctx.alpha;
+        for (int i = 0; i < effect->OffsetCount(); ++i) drawGlyphs(effect->Offset(i), &c);
     }
+    drawGlyphs({0, 0}, nullptr);
     if (_caret && !_layout.carets.empty()) {
         const size_t i = static_cast<size_t>(std::clamp(*_caret, 0, static_cast<int>(_layout.carets.size()) - 1));
         const CaretStop& cs = _layout.carets[i];

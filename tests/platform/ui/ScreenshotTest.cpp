@@ -6,6 +6,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 
 namespace ob::test {
@@ -75,6 +76,35 @@ TEST_F(ScreenshotTest, PanelWithImageButtonAndKoreanText) {
             if (Near(At(frame, x, y), Color::White(), 0.1f)) ++whiteOutside;
     EXPECT_GT(white, 80);
     EXPECT_EQ(whiteOutside, 0);
+}
+
+TEST_F(ScreenshotTest, ShadowDrawsUnderTheText) {
+    if (!Font::GetDefault(20)) GTEST_SKIP() << "Nanum Gothic is not installed";
+    Canvas* canvas = MakeCanvas("Canvas");
+    MakeImage("Back", canvas->gameObject(), {1080, 1920}, {}, Color::FromBytes(128, 128, 128));
+    RectTransform* r = MakeRect("Title", canvas->gameObject(), {800, 200});
+    auto* t = r->gameObject()->AddComponent<Text>();
+    t->text = "■";
+    t->fontSize = 120;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = Color::White();
+    auto* shadow = r->gameObject()->AddComponent<Shadow>();
+    shadow->effectColor = Color::Black();
+    shadow->effectDistance = {20, -20};  // 10 screen pixels right and down
+    Step();
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    // Find the white square's bounds, then look just past its bottom-right edge.
+    int maxX = 0, minY = 960;
+    for (int y = 380; y < 580; ++y)
+        for (int x = 100; x < 440; ++x)
+            if (Near(At(frame, x, y), Color::White(), 0.05f)) {
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+            }
+    ASSERT_GT(maxX, 0);
+    EXPECT_TRUE(Near(At(frame, maxX + 4, minY - 4), Color::Black(), 0.05f));   // the shadow shows past it
+    EXPECT_TRUE(Near(At(frame, maxX - 2, minY + 2), Color::White(), 0.05f));  // and stays under the text
 }
 
 }  // namespace
