@@ -255,3 +255,33 @@ TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
 
 }  // namespace
 }  // namespace ob
+
+namespace ob {
+namespace {
+
+TEST_F(SdlBackendTest, ResizedWindowKeepsTheLetterboxedScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    unsetenv("SDL_VIDEODRIVER");
+    OPEN_OR_SKIP();
+    engine->app().targetFrameRate = 0;
+    SDL_SetWindowSize(backend->window(), 1080, 960);
+    // The window system applies the size a little later.
+    for (int i = 0; i < 100 && backend->letterbox().x() == 0; ++i) {
+        ASSERT_TRUE(backend->RunFrame());
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(backend->letterbox().x(), 270);
+    EXPECT_EQ(engine->app().screenWidth, 540);
+    EXPECT_EQ(engine->app().screenHeight, 960);
+    // A press in the left bar is outside the game; one in the middle is pointer 0.
+    MouseButton(true, 100, 500);
+    ASSERT_TRUE(backend->RunFrame());
+    EXPECT_TRUE(engine->input().pointerEvents().empty());
+    MouseButton(true, 540, 480);
+    ASSERT_TRUE(backend->RunFrame());
+    ASSERT_EQ(engine->input().pointerEvents().size(), 1u);
+    EXPECT_EQ(engine->input().pointerEvents()[0].position, (Vec2{270, 480}));
+}
+
+}  // namespace
+}  // namespace ob
