@@ -82,7 +82,8 @@ void Selectable::EvaluateAndTransition(bool instant) {
         case Transition::SpriteSwap: {
             auto* image = dynamic_cast<Image*>(g);
             if (!image) break;
-            if (!_haveNormalSprite) {
+            // A sprite set by anyone else since our last swap is the new normal look.
+            if (!_haveNormalSprite || image->sprite != _appliedSprite) {
                 _normalSprite = image->sprite;
                 _haveNormalSprite = true;
             }
@@ -91,6 +92,7 @@ void Selectable::EvaluateAndTransition(bool instant) {
             if (state == SelectionState::Pressed && spriteState.pressedSprite) s = spriteState.pressedSprite;
             if (state == SelectionState::Disabled && spriteState.disabledSprite) s = spriteState.disabledSprite;
             image->sprite = s;
+            _appliedSprite = s;
             break;
         }
     }

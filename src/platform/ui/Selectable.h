@@ -75,7 +75,7 @@ private:
     bool _interactable = true;
     int _pressCount = 0;
     int _insideCount = 0;
-    SpritePtr _normalSprite;
+    SpritePtr _normalSprite, _appliedSprite;
     bool _haveNormalSprite = false;
 };
 

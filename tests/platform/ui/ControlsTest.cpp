@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
@@ -47,6 +48,24 @@ TEST_F(ControlsTest, ButtonFindsAGraphicAddedAfterIt) {
     Down(Screen({0, 0}), 1);
     Step();
     EXPECT_EQ(img->tint(), b->colors.pressedColor);
+}
+
+TEST_F(ControlsTest, SpriteSwapShowsThePressedPictureAndBack) {
+    RectTransform* rt = MakeRect("Button", canvas->gameObject(), {200, 100});
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    auto* b = rt->gameObject()->AddComponent<Button>();
+    b->transition = Selectable::Transition::SpriteSwap;
+    auto normal = Sprite::FromTexture(Texture::Create(4, 4), "normal");
+    auto pressed = Sprite::FromTexture(Texture::Create(4, 4), "pressed");
+    b->spriteState.pressedSprite = pressed;
+    img->sprite = normal;  // set after the button was added
+    Step();
+    Down(Screen({0, 0}), 1);
+    Step();
+    EXPECT_EQ(img->sprite, pressed);
+    Up(Screen({0, 0}), 1);
+    Step();
+    EXPECT_EQ(img->sprite, normal);
 }
 
 TEST_F(ControlsTest, ButtonFadesOverItsDuration) {
