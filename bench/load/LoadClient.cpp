@@ -56,57 +56,81 @@ void LoadClient::DoRead() {
             return;
         }
         const auto data = self->_in.cdata();
-        ServerMessage m;
-        if (DecodeServerMessage({static_cast<const std::uint8_t*>(data.data()), data.size()}, m)) self->OnMessage(m);
+        self->OnFrame({static_cast<const std::uint8_t*>(data.data()), data.size()});
         self->_in.consume(self->_in.size());
         self->DoRead();
     });
 }
 
-void LoadClient::OnMessage(const ServerMessage& m) {
-    switch (m.op) {
-        case ServerOp::JoinedRoom:
-            if (m.players.size() == 2) _full = true;
-            break;
-        case ServerOp::PlayerEntered: _full = true; break;
-        case ServerOp::Error: _stats.errors++; break;
-        case ServerOp::Event: {
-            if (m.seq) {
-                _lastSeq = m.seq;
-                if (++_unacked >= 16) {
-                    _unacked = 0;
-                    std::vector<std::uint8_t> f;
-                    EncodeAck(f, _lastSeq);
-                    Send(std::move(f));
-                }
-            }
-            if (_stats.measuring.load(std::memory_order_relaxed)) _stats.received++;
-            if (m.code == kTimed) {
-                std::vector<std::uint8_t> f;
-                EncodeRaiseEvent(f, kEcho, Receivers::Others, true, m.values);
-                Send(std::move(f));
-            } else if (m.code == kEcho && m.values.size() >= 2) {
-                const auto hi = static_cast<std::uint32_t>(std::get<std::int32_t>(m.values[0]));
-                const auto lo = static_cast<std::uint32_t>(std::get<std::int32_t>(m.values[1]));
-                const std::int64_t sentAt = (static_cast<std::int64_t>(hi) << 32) | lo;
-                if (_stats.measuring.load(std::memory_order_relaxed))
-                    _stats.rttMicros.push_back(static_cast<std::uint32_t>(NowMicros() - sentAt));
-            }
-            break;
+std::vector<std::uint8_t> LoadClient::Buffer() {
+    if (_spare.empty()) return {};
+    std::vector<std::uint8_t> b = std::move(_spare.back());
+    _spare.pop_back();
+    b.clear();
+    return b;
+}
+
+void LoadClient::OnFrame(std::span<const std::uint8_t> frame) {
+    if (frame.empty()) return;
+    if (frame[0] == static_cast<std::uint8_t>(ServerOp::Event)) return OnEvent(frame);
+    // Everything but events is rare: decode it properly.
+    ServerMessage m;
+    if (!DecodeServerMessage(frame, m)) return;
+    if (m.op == ServerOp::JoinedRoom && m.players.size() == 2) _full = true;
+    if (m.op == ServerOp::PlayerEntered) _full = true;
+    if (m.op == ServerOp::Error) _stats.errors++;
+}
+
+// Events are handled without decoding into owned values: the echo forwards the value bytes as
+// they came, so the driver spends its time on the wire, not on allocations.
+void LoadClient::OnEvent(std::span<const std::uint8_t> frame) {
+    if (frame.size() < 8) return;
+    const std::uint8_t code = frame[1];
+    const std::uint32_t seq = frame[3] | (frame[4] << 8) | (frame[5] << 16) | (static_cast<std::uint32_t>(frame[6]) << 24);
+    const auto values = frame.subspan(7);
+    if (seq) {
+        _lastSeq = seq;
+        if (++_unacked >= 16) {
+            _unacked = 0;
+            auto f = Buffer();
+            EncodeAck(f, _lastSeq);
+            Send(std::move(f));
         }
-        default: break;
+    }
+    const bool measuring = _stats.measuring.load(std::memory_order_relaxed);
+    if (measuring) _stats.received++;
+    if (code == kTimed) {
+        auto f = Buffer();
+        f.insert(f.end(), {static_cast<std::uint8_t>(ClientOp::RaiseEvent), kEcho,
+                           static_cast<std::uint8_t>(Receivers::Others), 1});
+        f.insert(f.end(), values.begin(), values.end());
+        Send(std::move(f));
+    } else if (code == kEcho && measuring && values.size() >= 11 && values[1] == 1 && values[6] == 1) {
+        auto i32 = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(values[at] | (values[at + 1] << 8) | (values[at + 2] << 16) |
+                                              (static_cast<std::uint32_t>(values[at + 3]) << 24));
+        };
+        const std::int64_t sentAt = (static_cast<std::int64_t>(i32(2)) << 32) | i32(7);
+        _stats.rttMicros.push_back(static_cast<std::uint32_t>(NowMicros() - sentAt));
     }
 }
 
 void LoadClient::ScheduleTick() {
+    // Fixed-rate: each deadline follows the previous one, so a late wake-up does not slow the pace.
     const auto period = std::chrono::microseconds(static_cast<std::int64_t>(1e6 / _options.eventsPerSecond));
-    _tick.expires_after(period);
+    if (!_tickStarted) {
+        // Players are not in step: each starts at its own phase of the period.
+        _tickStarted = true;
+        _tick.expires_after(period + std::chrono::microseconds((static_cast<std::int64_t>(_index) * 7919) % period.count()));
+    } else {
+        _tick.expires_at(_tick.expiry() + period);
+    }
     _tick.async_wait([self = shared_from_this()](beast::error_code ec) {
         if (ec || self->_stopped) return;
         const std::int64_t t = NowMicros();
         self->_values = {static_cast<std::int32_t>(t >> 32), static_cast<std::int32_t>(t & 0xFFFFFFFF),
                          std::string("12.5")};
-        std::vector<std::uint8_t> f;
+        auto f = self->Buffer();
         EncodeRaiseEvent(f, kTimed, Receivers::Others, true, self->_values);
         self->Send(std::move(f));
         if (self->_stats.measuring.load(std::memory_order_relaxed)) self->_stats.sent++;
@@ -115,14 +139,20 @@ void LoadClient::ScheduleTick() {
 }
 
 void LoadClient::ScheduleBurst() {
-    // Spread the first burst so that the rooms do not all burst in the same millisecond.
-    const int first = (_index * 37) % std::max(1, _options.burstEveryMs);
-    _burst.expires_after(std::chrono::milliseconds(_options.burstSize > 0 ? first + _options.burstEveryMs : 1 << 30));
+    if (_options.burstSize <= 0) return;
+    const auto every = std::chrono::milliseconds(_options.burstEveryMs);
+    if (!_burstStarted) {
+        // Spread the bursts so that the rooms do not all burst in the same millisecond.
+        _burstStarted = true;
+        _burst.expires_after(std::chrono::milliseconds((_index * 37) % std::max(1, _options.burstEveryMs)) + every);
+    } else {
+        _burst.expires_at(_burst.expiry() + every);
+    }
     _burst.async_wait([self = shared_from_this()](beast::error_code ec) {
         if (ec || self->_stopped) return;
         for (int i = 0; i < self->_options.burstSize; ++i) {
-            std::vector<std::uint8_t> f;
-            EncodeRaiseEvent(f, kBurst, Receivers::Others, true, {true, std::int32_t{i % 2}});
+            auto f = self->Buffer();
+            EncodeRaiseEvent(f, kBurst, Receivers::Others, true, self->_burstValues);
             self->Send(std::move(f));
         }
         if (self->_stats.measuring.load(std::memory_order_relaxed)) self->_stats.sent += self->_options.burstSize;
@@ -142,6 +172,7 @@ void LoadClient::DoWrite() {
     _ws.async_write(asio::buffer(_out.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
         self->_writing = false;
         if (ec) return self->Fail();
+        if (self->_spare.size() < 64) self->_spare.push_back(std::move(self->_out.front()));
         self->_out.pop_front();
         self->DoWrite();
     });

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ public:
 private:
     void OnConnect(boost::beast::error_code ec);
     void DoRead();
-    void OnMessage(const ServerMessage& m);
+    void OnFrame(std::span<const std::uint8_t> frame);
+    void OnEvent(std::span<const std::uint8_t> frame);
+    std::vector<std::uint8_t> Buffer();
     void Send(std::vector<std::uint8_t> frame);
     void DoWrite();
     void ScheduleTick();
@@ -69,8 +72,10 @@ private:
     std::deque<std::vector<std::uint8_t>> _out;
     std::vector<std::vector<std::uint8_t>> _spare;
     bool _writing = false, _full = false, _failed = false, _stopped = false, _going = false;
+    bool _tickStarted = false, _burstStarted = false;
     std::uint32_t _lastSeq = 0, _unacked = 0;
     RealtimeValues _values;
+    RealtimeValues _burstValues{true, std::int32_t{1}};
 };
 
 }  // namespace ob::load
