@@ -50,6 +50,8 @@ public:
     const std::filesystem::path& file() const { return _file; }
 
     // Rasterises on first use. A code point the face lacks gives its "missing" glyph (present false).
+    // The reference stays valid until the next GetGlyph: a full atlas starts over (copy the Glyph
+    // to keep it).
     const Glyph& GetGlyph(char32_t codePoint);
     bool HasGlyph(char32_t codePoint) const;
     float Kerning(char32_t previous, char32_t current) const;

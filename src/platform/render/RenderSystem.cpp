@@ -53,7 +53,7 @@ int RenderSystem::AddPass(int order, Pass pass) {
     const int id = _nextPass++;
     auto at = std::upper_bound(_passes.begin(), _passes.end(), order,
                                [](int o, const PassEntry& e) { return o < e.order; });
-    _passes.insert(at, PassEntry{id, order, std::move(pass)});
+    _passes.insert(at, PassEntry{id, order, std::make_shared<Pass>(std::move(pass))});
     return id;
 }
 
@@ -82,8 +82,8 @@ void RenderSystem::BuildFrame() {
     _walked = false;
     for (size_t i = 0; i < _passes.size(); ++i) {
         if (!_passes[i].pass) continue;
-        Pass p = _passes[i].pass;  // a pass may add passes
-        p(_list);
+        const std::shared_ptr<Pass> p = _passes[i].pass;  // a pass may add or remove passes
+        (*p)(_list);
     }
     _passes.erase(std::remove_if(_passes.begin(), _passes.end(), [](const PassEntry& e) { return !e.pass; }),
                   _passes.end());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -46,7 +47,7 @@ private:
     struct PassEntry {
         int id;
         int order;
-        Pass pass;
+        std::shared_ptr<Pass> pass;  // shared, so a running pass survives changes to the list
     };
     Engine& _engine;
     int _hook = 0;

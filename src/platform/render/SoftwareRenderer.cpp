@@ -235,7 +235,7 @@ void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
     if (screen.width() != list.width() || screen.height() != list.height()) screen.Resize(list.width(), list.height());
     screen.Fill(list.clearColor());
     const auto& sorted = list.Sorted();
-    std::vector<uint32_t> batch;
+    std::vector<uint32_t>& batch = _batch;
     size_t i = 0;
     while (i < sorted.size()) {
         const uint16_t target = list.items()[sorted[i]].key.target;

@@ -28,6 +28,7 @@ public:
 
 private:
     void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY);
+    std::vector<uint32_t> _batch;    // items of one target
     std::vector<uint8_t> _coverage;  // one row of mask coverage, kept across items
 };
 
