@@ -1,8 +1,10 @@
 // SdlDrawListRenderer: draws a DrawList with an SDL_Renderer through SDL_RenderGeometry. Each
 // Texture is uploaded once into an SDL texture kept as the texture's backend handle and
 // re-uploaded only when its revision changes; render-texture targets become SDL target
-// textures. Masked items are composed by the software renderer into a streaming texture (SDL's
-// renderer has no stencil), so masks look the same as in headless screenshots.
+// textures. Sprite masks (SDL has no stencil) go through two scratch render targets and custom
+// blend modes where the renderer supports them (mask alpha is then used as coverage, without
+// the cutoff), else the software renderer composes each masked item into a streaming texture.
+// Without a GPU the whole frame can be composed on the CPU (composeOnCpu).
 // Owned by SdlBackend; the SDL_Renderer must outlive it. Handles left on textures after it is
 // gone release nothing (the renderer freed them).
 #pragma once
