@@ -30,8 +30,14 @@ const Object& GraphView::RequireClass(const Value& v, std::string_view className
 }
 
 const Value* GraphView::FindMember(const Object& o, std::string_view name) const {
-    const int i = o.layout ? o.layout->IndexOf(name) : -1;
-    return i < 0 ? nullptr : &o.values[static_cast<std::size_t>(i)];
+    if (!o.layout) return nullptr;
+    // Records are read in their stored order: try the member after the last one found first.
+    const auto& names = o.layout->memberNames;
+    if (_cursor < names.size() && names[_cursor] == name) return &o.values[_cursor++];
+    const int i = o.layout->IndexOf(name);
+    if (i < 0) return nullptr;
+    _cursor = static_cast<std::size_t>(i) + 1;
+    return &o.values[static_cast<std::size_t>(i)];
 }
 
 const Value& GraphView::Member(const Object& o, std::string_view name) const {

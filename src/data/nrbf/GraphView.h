@@ -45,6 +45,7 @@ private:
     [[noreturn]] static void Fail(std::string_view cls, std::string_view member, std::string_view what);
 
     const Graph& _g;
+    mutable std::size_t _cursor = 0;
 };
 
 }  // namespace ob::nrbf

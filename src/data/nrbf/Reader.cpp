@@ -1,5 +1,6 @@
 #include "data/nrbf/Reader.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,8 @@ public:
     Parser(std::string_view bytes, const Reader::Limits& limits) : _b(bytes), _limits(limits) {}
 
     Graph Run(std::size_t* consumed) {
+        // A guess from typical record sizes; the vector still grows when it is short.
+        _g.objects.reserve(std::min<std::size_t>(_b.size() / 32, 4096));
         if (U8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) Fail("no stream header");
         const int32_t rootId = I32();
         (void)I32();  // header id
