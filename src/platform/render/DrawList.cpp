@@ -66,8 +66,8 @@ void DrawList::SetMasks(DrawItem& item, MaskInteraction interaction, const uint3
     _maskRefs.insert(_maskRefs.end(), masks, masks + count);
 }
 
-float DrawList::AddText(Font& font, std::string_view utf8, const Affine2& toTarget, Color color, const DrawKey& key,
-                        const Rect* clip) {
+float DrawList::AddText(Font& font, std::string_view utf8, const Affine2& toTarget, Color color,
+                        const DrawKey& key, const Rect* clip) {
     float pen = 0;
     char32_t prev = 0;
     size_t pos = 0;

@@ -46,14 +46,14 @@ struct DrawLayer {
 };
 
 struct DrawMask {
-    TexturePtr texture;      // null: the whole quad covers
-    Rect uv;                 // in texture pixels from the top-left
-    Affine2 transform;       // unit square -> target pixels, as for quads
+    TexturePtr texture;  // null: the whole quad covers
+    Rect uv;             // in texture pixels from the top-left
+    Affine2 transform;   // unit square -> target pixels, as for quads
     float alphaCutoff = 0.2f;
 };
 
 struct DrawItem {
-    TexturePtr texture;      // null: a plain quad in `color`
+    TexturePtr texture;  // null: a plain quad in `color`
     // Source rectangle in texture pixels from the texture's top-left corner.
     Rect uv;
     // Maps the unit square to target pixels: (0,0) is the source rectangle's bottom-left corner,
@@ -61,9 +61,9 @@ struct DrawItem {
     Affine2 transform;
     Color color = Color::White();
     DrawKey key;
-    uint32_t sequence = 0;   // submission order, set by the list
+    uint32_t sequence = 0;  // submission order, set by the list
     bool hasClip = false;
-    Rect clipRect;           // target pixels; only inside it is drawn
+    Rect clipRect;  // target pixels; only inside it is drawn
     MaskInteraction maskInteraction = MaskInteraction::None;
     uint32_t maskFirst = 0, maskCount = 0;      // range of DrawList::maskRefs()
     uint32_t vertexFirst = 0, vertexCount = 0;  // a mesh of triangles when vertexCount > 0
@@ -93,9 +93,11 @@ public:
     const std::vector<DrawTarget>& targets() const { return _targets; }  // [0] is the screen
 
     // The returned reference is valid until the next Add.
-    DrawItem& AddQuad(const TexturePtr& texture, Rect uv, const Affine2& transform, Color color, const DrawKey& key);
+    DrawItem& AddQuad(const TexturePtr& texture, Rect uv, const Affine2& transform, Color color,
+                      const DrawKey& key);
     DrawItem& AddRect(Rect screenRect, Color color, const DrawKey& key);
-    DrawItem& AddMesh(const TexturePtr& texture, const DrawVertex* vertices, uint32_t count, const DrawKey& key);
+    DrawItem& AddMesh(const TexturePtr& texture, const DrawVertex* vertices, uint32_t count,
+                      const DrawKey& key);
 
     uint32_t AddMask(const DrawMask& mask);
     // Masks the item with the given masks (indices from AddMask).

@@ -41,17 +41,20 @@ bool IsFile(const std::filesystem::path& p) {
 }
 
 // Depth-limited search of a font folder for a file name (case-insensitive).
-std::optional<std::filesystem::path> SearchFolder(const std::filesystem::path& root, const std::string& lowerName) {
+std::optional<std::filesystem::path> SearchFolder(const std::filesystem::path& root,
+                                                  const std::string& lowerName) {
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) return std::nullopt;
-    std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied, ec);
+    std::filesystem::recursive_directory_iterator it(
+        root, std::filesystem::directory_options::skip_permission_denied, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (it.depth() > 4) {
             it.disable_recursion_pending();
             continue;
         }
         std::string name = it->path().filename().string();
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (name == lowerName && it->is_regular_file(ec)) return it->path();
     }
     return std::nullopt;
@@ -106,7 +109,8 @@ std::optional<std::filesystem::path> Font::FindDefaultFontFile() {
     if (const char* env = std::getenv("OB_FONT"); env && IsFile(env)) return std::filesystem::path(env);
     if (auto inAssets = Resources::Find("Fonts/NanumGothic", {".ttf", ".otf"})) return inAssets;
     std::vector<std::filesystem::path> folders;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME")) folders.emplace_back(std::filesystem::path(xdg) / "fonts");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"))
+        folders.emplace_back(std::filesystem::path(xdg) / "fonts");
     if (const char* home = std::getenv("HOME")) {
         folders.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
         folders.emplace_back(std::filesystem::path(home) / ".fonts");
@@ -145,7 +149,9 @@ std::shared_ptr<Font> Font::GetDefault(int pixelSize) {
     return font;
 }
 
-void Font::ClearCache() { DefaultCache().clear(); }
+void Font::ClearCache() {
+    DefaultCache().clear();
+}
 
 bool Font::HasGlyph(char32_t cp) const {
     return _impl->font && TTF_GlyphIsProvided32(_impl->font, static_cast<Uint32>(cp)) != 0;
@@ -153,8 +159,8 @@ bool Font::HasGlyph(char32_t cp) const {
 
 float Font::Kerning(char32_t previous, char32_t current) const {
     if (!_impl->font || previous == 0) return 0;
-    return static_cast<float>(
-        TTF_GetFontKerningSizeGlyphs32(_impl->font, static_cast<Uint32>(previous), static_cast<Uint32>(current)));
+    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(_impl->font, static_cast<Uint32>(previous),
+                                                             static_cast<Uint32>(current)));
 }
 
 bool Font::PlaceInAtlas(int w, int h, int& x, int& y) {
@@ -192,7 +198,9 @@ const Glyph& Font::GetGlyph(char32_t cp) {
     if (TTF_GlyphMetrics32(_impl->font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) == 0)
         g.advance = static_cast<float>(advance);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* raw = cp == ' ' || cp == '\t' ? nullptr : TTF_RenderGlyph32_Blended(_impl->font, static_cast<Uint32>(cp), white);
+    SDL_Surface* raw = cp == ' ' || cp == '\t'
+                           ? nullptr
+                           : TTF_RenderGlyph32_Blended(_impl->font, static_cast<Uint32>(cp), white);
     if (raw) {
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(raw);
@@ -201,7 +209,8 @@ const Glyph& Font::GetGlyph(char32_t cp) {
             // Crop the cell to its inked pixels.
             int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
             for (int y = 0; y < s->h; ++y) {
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+                const auto* row =
+                    reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
                 for (int x = 0; x < s->w; ++x) {
                     if ((row[x] >> 24) != 0) {
                         x0 = std::min(x0, x);
@@ -232,7 +241,8 @@ const Glyph& Font::GetGlyph(char32_t cp) {
                 _atlas->MarkDirty();
                 // The pen sits at -minx when the glyph reaches left of it; the baseline at the ascent.
                 const int penInCell = minx < 0 ? -minx : 0;
-                g.uv = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w), static_cast<float>(h)};
+                g.uv = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w),
+                        static_cast<float>(h)};
                 g.width = static_cast<float>(w);
                 g.height = static_cast<float>(h);
                 g.minX = static_cast<float>(x0 - penInCell);

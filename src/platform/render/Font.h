@@ -19,9 +19,9 @@ namespace ob {
 
 struct Glyph {
     char32_t codePoint = 0;
-    Rect uv;           // in atlas pixels from its top-left; empty for blank glyphs (space)
-    float minX = 0;    // left bearing: from the pen position to the bitmap's left edge
-    float maxY = 0;    // from the baseline up to the bitmap's top edge
+    Rect uv;                      // in atlas pixels from its top-left; empty for blank glyphs (space)
+    float minX = 0;               // left bearing: from the pen position to the bitmap's left edge
+    float maxY = 0;               // from the baseline up to the bitmap's top edge
     float width = 0, height = 0;  // bitmap size
     float advance = 0;            // pen advance
     bool present = true;          // false when the face has no glyph for the code point
@@ -34,7 +34,8 @@ public:
     Font& operator=(const Font&) = delete;
 
     // nullptr (and `error` filled) when the file cannot be opened as a font.
-    static std::shared_ptr<Font> Load(const std::filesystem::path& file, int pixelSize, std::string* error = nullptr);
+    static std::shared_ptr<Font> Load(const std::filesystem::path& file, int pixelSize,
+                                      std::string* error = nullptr);
     // The game's face (Nanum Gothic) at a size, cached; nullptr when no font file is found.
     static std::shared_ptr<Font> GetDefault(int pixelSize);
     // Where the game's face is: $OB_FONT, the asset folder's "Fonts", then the system font folders
@@ -44,8 +45,8 @@ public:
     static void ClearCache();
 
     int pixelSize() const { return _pixelSize; }
-    float ascent() const { return _ascent; }      // above the baseline, positive
-    float descent() const { return _descent; }    // below the baseline, positive
+    float ascent() const { return _ascent; }    // above the baseline, positive
+    float descent() const { return _descent; }  // below the baseline, positive
     float lineHeight() const { return _lineHeight; }
     const std::filesystem::path& file() const { return _file; }
 

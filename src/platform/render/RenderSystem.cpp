@@ -16,7 +16,8 @@ namespace {
 
 RenderSystem* g_current = nullptr;
 
-void Walk(const GameObject& o, std::vector<const SpriteRenderer*>& renderers, std::vector<const SpriteMask*>& masks) {
+void Walk(const GameObject& o, std::vector<const SpriteRenderer*>& renderers,
+          std::vector<const SpriteMask*>& masks) {
     if (!o.activeSelf() || o.IsPendingDestroy()) return;
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
@@ -47,7 +48,9 @@ RenderSystem::~RenderSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return g_current; }
+RenderSystem* RenderSystem::Current() {
+    return g_current;
+}
 
 int RenderSystem::AddPass(int order, Pass pass) {
     const int id = _nextPass++;
@@ -76,7 +79,8 @@ void RenderSystem::BuildFrame() {
     _list.Begin(app.screenWidth, app.screenHeight, Color::Black());
     WalkScenes();
     _cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(_cameras.begin(), _cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     int rank = 0;
     for (const Camera* cam : _cameras) CollectCamera(*cam, _list, rank++);
     _walked = false;
@@ -127,15 +131,18 @@ void RenderSystem::CollectCamera(const Camera& camera, DrawList& list, int layer
         key.sortingLayer = r->sortingLayer;
         key.order = r->sortingOrder;
         key.depth = r->transform().position().z - camZ;
-        DrawItem& item = list.AddQuad(r->sprite->texture, r->sprite->rect, toScreen * r->SpriteToWorld(), r->color, key);
-        item.hasClip = camera.rect.x != 0 || camera.rect.y != 0 || camera.rect.width != 1 || camera.rect.height != 1;
+        DrawItem& item =
+            list.AddQuad(r->sprite->texture, r->sprite->rect, toScreen * r->SpriteToWorld(), r->color, key);
+        item.hasClip =
+            camera.rect.x != 0 || camera.rect.y != 0 || camera.rect.width != 1 || camera.rect.height != 1;
         item.clipRect = view;
         if (r->maskInteraction != MaskInteraction::None) {
             _maskScratch.clear();
             for (size_t i = 0; i < _visibleMasks.size(); ++i)
                 if (_visibleMasks[i]->AffectsSortingPosition(r->sortingLayer, r->sortingOrder))
                     _maskScratch.push_back(_maskIndex[i]);
-            list.SetMasks(item, r->maskInteraction, _maskScratch.data(), static_cast<uint32_t>(_maskScratch.size()));
+            list.SetMasks(item, r->maskInteraction, _maskScratch.data(),
+                          static_cast<uint32_t>(_maskScratch.size()));
         }
     }
 }

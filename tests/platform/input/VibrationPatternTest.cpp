@@ -11,10 +11,13 @@ TEST(VibrationPattern, OnStepsStartAtTheirTimes) {
     std::vector<int> due;
     // Off 10, on 100, off 10, on 100, off 10, on 100: the strike's pattern.
     p.Start({10, 100, 10, 100, 10, 100}, -1, 1000);
-    struct Step { uint64_t at; std::vector<int> due; };
+    struct Step {
+        uint64_t at;
+        std::vector<int> due;
+    };
     const Step steps[] = {
-        {1000, {}}, {1009, {}}, {1010, {100}}, {1100, {}}, {1120, {100}}, {1229, {}},
-        {1500, {100}},  // a late frame still plays what it missed, in order
+        {1000, {}},    {1009, {}}, {1010, {100}}, {1100, {}},
+        {1120, {100}}, {1229, {}}, {1500, {100}},  // a late frame still plays what it missed, in order
     };
     for (const Step& s : steps) {
         if (s.at == 1500) {

@@ -14,11 +14,14 @@ TEST(Camera, WorldAndScreenPointsAt100PixelsPerUnitAtSize) {
     EXPECT_NEAR(cam->PixelsPerWorldUnit(), 100.0f, kTol);
     EXPECT_NEAR(cam->aspect(), 540.0f / 960.0f, kTol);
 
-    struct Case { Vec3 world; Vec2 screen; };
+    struct Case {
+        Vec3 world;
+        Vec2 screen;
+    };
     const Case cases[] = {
-        {{2, 3, 0}, {270, 480}},            // the camera's centre is the screen's centre
-        {{4.7f, 7.8f, 0}, {540, 960}},      // top-right corner
-        {{-0.7f, -1.8f, 0}, {0, 0}},        // bottom-left corner
+        {{2, 3, 0}, {270, 480}},        // the camera's centre is the screen's centre
+        {{4.7f, 7.8f, 0}, {540, 960}},  // top-right corner
+        {{-0.7f, -1.8f, 0}, {0, 0}},    // bottom-left corner
         {{3, 3, 0}, {370, 480}},
     };
     for (const Case& c : cases) {

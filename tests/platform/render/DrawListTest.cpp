@@ -20,14 +20,14 @@ TEST(DrawList, SortsByTargetLayerSortingLayerOrderDepthThenSubmission) {
     list.Begin(10, 10);
     const uint16_t rt = list.AddTarget(Texture::Create(4, 4), Color::Clear());
     // Submission index -> key; expected draw order below.
-    list.AddRect({}, Color::White(), Key(DrawLayer::kOverlay, 0, 0));      // 0 interface
-    list.AddRect({}, Color::White(), Key(0, 0, 5));                         // 1
-    list.AddRect({}, Color::White(), Key(0, 0, 5, 3.0f));                   // 2 farther, same order
-    list.AddRect({}, Color::White(), Key(0, 1, -100));                      // 3 higher sorting layer
-    list.AddRect({}, Color::White(), Key(0, 0, -1));                        // 4
-    list.AddRect({}, Color::White(), Key(5, 0, 0, 0, rt));                  // 5 render texture
-    list.AddRect({}, Color::White(), Key(0, 0, 5));                         // 6 tie with 1: later
-    list.AddRect({}, Color::White(), Key(1, -7, -7));                       // 7 second camera
+    list.AddRect({}, Color::White(), Key(DrawLayer::kOverlay, 0, 0));  // 0 interface
+    list.AddRect({}, Color::White(), Key(0, 0, 5));                    // 1
+    list.AddRect({}, Color::White(), Key(0, 0, 5, 3.0f));              // 2 farther, same order
+    list.AddRect({}, Color::White(), Key(0, 1, -100));                 // 3 higher sorting layer
+    list.AddRect({}, Color::White(), Key(0, 0, -1));                   // 4
+    list.AddRect({}, Color::White(), Key(5, 0, 0, 0, rt));             // 5 render texture
+    list.AddRect({}, Color::White(), Key(0, 0, 5));                    // 6 tie with 1: later
+    list.AddRect({}, Color::White(), Key(1, -7, -7));                  // 7 second camera
     const std::vector<uint32_t> expected{5, 4, 2, 1, 6, 3, 7, 0};
     EXPECT_EQ(list.Sorted(), expected);
 

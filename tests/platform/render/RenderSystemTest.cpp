@@ -41,10 +41,10 @@ TEST(RenderSystem, EachCameraDrawsItsOwnViewInDepthOrder) {
     right->clearWithBackground = false;
     w.AddSprite("Far", RenderWorld::SolidSprite(100, 100, Color::Green()), {10, 0, 0});
     w.Frame();
-    EXPECT_TRUE(Near(w.At(25, 50), Color::Blue()));    // left: the first camera's background
-    EXPECT_TRUE(Near(w.At(75, 50), Color::Green()));   // right: what the second camera sees
+    EXPECT_TRUE(Near(w.At(25, 50), Color::Blue()));   // left: the first camera's background
+    EXPECT_TRUE(Near(w.At(75, 50), Color::Green()));  // right: what the second camera sees
     EXPECT_TRUE(Near(w.At(55, 50), Color::Green()));
-    EXPECT_TRUE(Near(w.At(45, 50), Color::Blue()));    // the sprite is clipped to that viewport
+    EXPECT_TRUE(Near(w.At(45, 50), Color::Blue()));  // the sprite is clipped to that viewport
 }
 
 }  // namespace

@@ -21,12 +21,17 @@ TEST(SoftwareRenderer, ScreenshotOfASmallSceneShowsSpritesInSortingOrder) {
     w.AddSprite("Far", RenderWorld::SolidSprite(10, 10, Color::White()), {0, 0, 5}, 0);
     w.Frame();
 
-    struct Probe { int x, y; Color c; };
+    struct Probe {
+        int x, y;
+        Color c;
+    };
     const Probe probes[] = {
-        {90, 50, Color::Red()},  {110, 50, Color::Blue()}, {135, 50, Color::Blue()},
-        {75, 50, Color::Green()}, {71, 50, Color::Green()}, {68, 50, kGrey}, {100, 50, Color::Blue()},
-        {95, 45, Color::Red()},  {150, 50, kGrey},          {5, 5, kGrey},
-        {90, 71, kGrey},         {90, 69, Color::Red()},
+        {90, 50, Color::Red()},   {110, 50, Color::Blue()},
+        {135, 50, Color::Blue()}, {75, 50, Color::Green()},
+        {71, 50, Color::Green()}, {68, 50, kGrey},
+        {100, 50, Color::Blue()}, {95, 45, Color::Red()},
+        {150, 50, kGrey},         {5, 5, kGrey},
+        {90, 71, kGrey},          {90, 69, Color::Red()},
     };
     for (const Probe& p : probes) EXPECT_TRUE(Near(w.At(p.x, p.y), p.c)) << p.x << "," << p.y;
 
@@ -114,7 +119,8 @@ TEST(SoftwareRenderer, ClipRectangleAndRotatedQuad) {
     item.hasClip = true;
     item.clipRect = {10, 20, 30, 40};
     // A square of side 20 turned 45 degrees about (70, 70).
-    list.AddQuad(nullptr, {}, Affine2::TRS({70, 70}, 45, {20, 20}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f}, Color::Red(), {});
+    list.AddQuad(nullptr, {}, Affine2::TRS({70, 70}, 45, {20, 20}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f},
+                 Color::Red(), {});
     Texture out;
     SoftwareRenderer().Render(list, out);
     auto at = [&](int x, int y) { return out.GetPixel(x, 99 - y); };
@@ -124,7 +130,7 @@ TEST(SoftwareRenderer, ClipRectangleAndRotatedQuad) {
     EXPECT_TRUE(Near(at(40, 30), Color::Black()));
     EXPECT_TRUE(Near(at(20, 60), Color::Black()));
     EXPECT_TRUE(Near(at(70, 70), Color::Red()));
-    EXPECT_TRUE(Near(at(70, 83), Color::Red()));   // along the turned diagonal (reach 14.1)
+    EXPECT_TRUE(Near(at(70, 83), Color::Red()));    // along the turned diagonal (reach 14.1)
     EXPECT_TRUE(Near(at(79, 79), Color::Black()));  // the unturned square's corner
 }
 
@@ -133,7 +139,7 @@ TEST(SoftwareRenderer, MeshTrianglesShareEdgesWithoutDoubleBlending) {
     list.Begin(20, 20, Color::Black());
     const Color half{1, 1, 1, 0.5f};
     const DrawVertex v[6] = {
-        {{0, 0}, {}, half}, {{20, 0}, {}, half}, {{20, 20}, {}, half},
+        {{0, 0}, {}, half}, {{20, 0}, {}, half},  {{20, 20}, {}, half},
         {{0, 0}, {}, half}, {{20, 20}, {}, half}, {{0, 20}, {}, half},
     };
     list.AddMesh(nullptr, v, 6, {});
@@ -143,7 +149,8 @@ TEST(SoftwareRenderer, MeshTrianglesShareEdgesWithoutDoubleBlending) {
 
     // Per-vertex colour runs across the triangle.
     list.Begin(20, 20, Color::Black());
-    const DrawVertex g[3] = {{{0, 0}, {}, Color::Red()}, {{20, 0}, {}, Color::Blue()}, {{0, 20}, {}, Color::Red()}};
+    const DrawVertex g[3] = {
+        {{0, 0}, {}, Color::Red()}, {{20, 0}, {}, Color::Blue()}, {{0, 20}, {}, Color::Red()}};
     list.AddMesh(nullptr, g, 3, {});
     SoftwareRenderer().Render(list, out);
     const Color left = out.GetPixel(0, 19), right = out.GetPixel(18, 19);

@@ -28,20 +28,25 @@ SpriteMask* AddMask(GameObject* parent, SpritePtr sprite, int back, int front) {
 TEST(SpriteMask, SplitPlanetHalvesShowOnlyThroughTheirOwnMasks) {
     RenderWorld w(300, 100);
     w.AddCamera(0.5f, {0, 0}, Color::Black());
-    auto* left = w.AddSprite("Planet/Left", RenderWorld::SolidSprite(100, 100, Color::Red()), {-0.1f, 0, 0}, 1);
+    auto* left =
+        w.AddSprite("Planet/Left", RenderWorld::SolidSprite(100, 100, Color::Red()), {-0.1f, 0, 0}, 1);
     left->maskInteraction = MaskInteraction::VisibleInsideMask;
     AddMask(left->gameObject(), ColumnsSprite(100, 100, 0, 50), 0, 1);
-    auto* right = w.AddSprite("Planet/Right", RenderWorld::SolidSprite(100, 100, Color::Blue()), {0.1f, 0, 0}, 3);
+    auto* right =
+        w.AddSprite("Planet/Right", RenderWorld::SolidSprite(100, 100, Color::Blue()), {0.1f, 0, 0}, 3);
     right->maskInteraction = MaskInteraction::VisibleInsideMask;
     AddMask(right->gameObject(), ColumnsSprite(100, 100, 50, 100), 2, 3);
     w.Frame();
 
     // Left half: world x in [-0.6, -0.1); right half: [0.1, 0.6); the crack gap between is empty.
-    struct Probe { float worldX; Color c; };
+    struct Probe {
+        float worldX;
+        Color c;
+    };
     const Probe probes[] = {
-        {-0.55f, Color::Red()}, {-0.3f, Color::Red()},  // the right picture covers -0.3 but not its mask
+        {-0.55f, Color::Red()},   {-0.3f, Color::Red()},  // the right picture covers -0.3 but not its mask
         {-0.05f, Color::Black()}, {0.0f, Color::Black()}, {0.05f, Color::Black()},
-        {0.3f, Color::Blue()},  {0.55f, Color::Blue()}, {0.65f, Color::Black()},
+        {0.3f, Color::Blue()},    {0.55f, Color::Blue()}, {0.65f, Color::Black()},
     };
     for (const Probe& p : probes) {
         const int x = 150 + static_cast<int>(p.worldX * 100);
@@ -49,7 +54,8 @@ TEST(SpriteMask, SplitPlanetHalvesShowOnlyThroughTheirOwnMasks) {
     }
 
     // Without ranges every mask acts on both halves: blue now shows over red at -0.3.
-    for (SpriteMask* m : {left->GetComponentInChildren<SpriteMask>(), right->GetComponentInChildren<SpriteMask>()})
+    for (SpriteMask* m :
+         {left->GetComponentInChildren<SpriteMask>(), right->GetComponentInChildren<SpriteMask>()})
         m->isCustomRangeActive = false;
     w.Frame();
     EXPECT_TRUE(Near(w.At(120, 50), Color::Blue()));
@@ -93,9 +99,12 @@ TEST(SpriteMask, RangeIsAfterBackAndUpToFront) {
     m.backSortingOrder = 2;
     m.frontSortingLayer = 1;
     m.frontSortingOrder = 0;
-    struct Case { int layer, order; bool affected; };
-    const Case cases[] = {{0, 2, false}, {0, 3, true}, {0, 30000, true}, {1, -5, true},
-                          {1, 0, true},  {1, 1, false}, {-1, 50, false}, {2, -9, false}};
+    struct Case {
+        int layer, order;
+        bool affected;
+    };
+    const Case cases[] = {{0, 2, false}, {0, 3, true},  {0, 30000, true}, {1, -5, true},
+                          {1, 0, true},  {1, 1, false}, {-1, 50, false},  {2, -9, false}};
     for (const Case& c : cases)
         EXPECT_EQ(m.AffectsSortingPosition(c.layer, c.order), c.affected) << c.layer << "/" << c.order;
     m.isCustomRangeActive = false;

@@ -46,11 +46,16 @@ TEST(SpriteSheet, FramesPivotsAndClips) {
 
 TEST(SpriteSheet, BadSheetsFailNamingTheEntry) {
     auto tex = Texture::Create(64, 32);
-    struct Case { const char* json; const char* mentions; };
+    struct Case {
+        const char* json;
+        const char* mentions;
+    };
     const Case cases[] = {
         {R"({"frames": [{"name": "Big", "x": 40, "y": 0, "w": 32, "h": 32}]})", "Big"},
-        {R"({"frames": [{"name": "A", "x": 0, "y": 0, "w": 8, "h": 8}, {"name": "A", "x": 8, "y": 0, "w": 8, "h": 8}]})", "twice"},
-        {R"({"frames": [{"name": "A", "x": 0, "y": 0, "w": 8, "h": 8}], "clips": {"Run": {"frames": ["B"]}}})", "Run"},
+        {R"({"frames": [{"name": "A", "x": 0, "y": 0, "w": 8, "h": 8}, {"name": "A", "x": 8, "y": 0, "w": 8, "h": 8}]})",
+         "twice"},
+        {R"({"frames": [{"name": "A", "x": 0, "y": 0, "w": 8, "h": 8}], "clips": {"Run": {"frames": ["B"]}}})",
+         "Run"},
         {R"({"frames": [{"name": "A", "x": 0, "y": 0, "w": 0, "h": 8}]})", "A"},
         {R"({"frames": [{"name": "A", "x": 0}]})", "sheet.json"},
         {R"({"pixelsPerUnit": 0, "frames": []})", "pixelsPerUnit"},

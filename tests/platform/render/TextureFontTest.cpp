@@ -36,7 +36,8 @@ TEST(Texture, UnreadablePngsFailWithAMessage) {
     Texture t(4, 4, Color::Red());
     std::string bytes;
     ASSERT_TRUE(t.EncodePng(bytes));
-    const std::string cases[] = {"", "not a png at all", bytes.substr(0, 8), bytes.substr(0, bytes.size() / 2)};
+    const std::string cases[] = {"", "not a png at all", bytes.substr(0, 8),
+                                 bytes.substr(0, bytes.size() / 2)};
     for (const std::string& c : cases) {
         error.clear();
         EXPECT_FALSE(Texture::DecodePng(c.data(), c.size(), &error)) << c.size();
@@ -46,21 +47,28 @@ TEST(Texture, UnreadablePngsFailWithAMessage) {
 }
 
 TEST(Utf8, DecodesTextAndReplacesBadBytes) {
-    struct Case { std::string text; std::u32string expected; };
+    struct Case {
+        std::string text;
+        std::u32string expected;
+    };
     const Case cases[] = {
         {"Ab", U"Ab"},
-        {"\xEA\xB0\x80\xED\x9E\xA3", U"\uAC00\uD7A3"},           // 가 힣
+        {"\xEA\xB0\x80\xED\x9E\xA3", U"\uAC00\uD7A3"},  // 가 힣
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xC3", U"\uFFFD"},                                       // cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                             // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},                   // surrogate
-        {"a\xFF" "b", U"a\uFFFDb"},
+        {"\xC3", U"\uFFFD"},                      // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"a\xFF"
+         "b",
+         U"a\uFFFDb"},
         {"\xE2\x82", U"\uFFFD\uFFFD"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8::Decode(c.text), c.expected) << c.text;
     std::string out;
     for (char32_t cp : std::u32string(U"가A\U0001F600")) Utf8::Append(out, cp);
-    EXPECT_EQ(out, "\xEA\xB0\x80" "A\xF0\x9F\x98\x80");
+    EXPECT_EQ(out,
+              "\xEA\xB0\x80"
+              "A\xF0\x9F\x98\x80");
     EXPECT_EQ(Utf8::Length(out), 3u);
 }
 
@@ -86,7 +94,8 @@ TEST(Font, KoreanAndLatinGlyphsHaveSensibleMetrics) {
         int ink = 0;
         for (int y = 0; y < g.uv.height; ++y)
             for (int x = 0; x < g.uv.width; ++x)
-                ink += font->atlas()->PixelAt(static_cast<int>(g.uv.x) + x, static_cast<int>(g.uv.y) + y)[3] > 128;
+                ink += font->atlas()->PixelAt(static_cast<int>(g.uv.x) + x, static_cast<int>(g.uv.y) + y)[3] >
+                       128;
         EXPECT_GT(ink, 10) << static_cast<uint32_t>(cp);
     }
     // Korean syllables are full-width; 'g' reaches below the baseline.
@@ -111,7 +120,8 @@ TEST(Font, AtlasGrowsWithoutMovingGlyphs) {
     std::vector<uint8_t> before;
     for (int y = 0; y < first.uv.height; ++y)
         for (int x = 0; x < first.uv.width; ++x)
-            before.push_back(font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x, static_cast<int>(first.uv.y) + y)[3]);
+            before.push_back(font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x,
+                                                    static_cast<int>(first.uv.y) + y)[3]);
     const int startHeight = font->atlas()->height();
     for (char32_t cp = 0xAC01; cp < 0xAC01 + 400; ++cp) font->GetGlyph(cp);
     EXPECT_GT(font->atlas()->height(), startHeight);
@@ -120,8 +130,9 @@ TEST(Font, AtlasGrowsWithoutMovingGlyphs) {
     size_t i = 0;
     for (int y = 0; y < first.uv.height; ++y)
         for (int x = 0; x < first.uv.width; ++x)
-            EXPECT_EQ(font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x, static_cast<int>(first.uv.y) + y)[3],
-                      before[i++]);
+            EXPECT_EQ(
+                font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x, static_cast<int>(first.uv.y) + y)[3],
+                before[i++]);
 }
 
 TEST(Font, LoadingANonFontFails) {

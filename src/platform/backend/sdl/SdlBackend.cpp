@@ -22,7 +22,10 @@ namespace {
 constexpr size_t kStatFrames = 300;
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 }  // namespace
 
@@ -67,7 +70,8 @@ bool SdlBackend::Init(std::string* error) {
     SDL_SetWindowMinimumSize(_window, 90, 160);
     if (!_options.forceSoftware) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (!_renderer) {
-        if (!_options.forceSoftware) Log::Info(std::string("sdl: no accelerated renderer, using software: ") + SDL_GetError());
+        if (!_options.forceSoftware)
+            Log::Info(std::string("sdl: no accelerated renderer, using software: ") + SDL_GetError());
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!_renderer) {
@@ -111,10 +115,14 @@ int SdlBackend::FingerPointerId(int64_t fingerId, bool create) {
     if (!create) return -1;
     // The lowest free id from 1, so ids stay small as fingers come and go.
     int id = 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (const auto& f : _fingers)
-            if (f.second == id) { taken = true; ++id; break; }
+            if (f.second == id) {
+                taken = true;
+                ++id;
+                break;
+            }
     }
     _fingers[fingerId] = id;
     return id;
@@ -124,7 +132,8 @@ void SdlBackend::ReleaseAllPointers() {
     Input& in = _engine.input();
     if (_mouseDown) in.QueuePointer({PointerPhase::Cancel, 0, in.lastPointerPosition()});
     _mouseDown = false;
-    for (const auto& f : _fingers) in.QueuePointer({PointerPhase::Cancel, f.second, in.lastPointerPosition()});
+    for (const auto& f : _fingers)
+        in.QueuePointer({PointerPhase::Cancel, f.second, in.lastPointerPosition()});
     _fingers.clear();
 }
 
@@ -144,7 +153,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            const Vec2 p = _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const Vec2 p =
+                _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (!_box.Inside(p)) break;
             _mouseDown = true;
             in.QueuePointer({PointerPhase::Down, 0, p});
@@ -152,14 +162,17 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
-            in.QueuePointer({PointerPhase::Move, 0,
-                             _box.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            in.QueuePointer(
+                {PointerPhase::Move, 0,
+                 _box.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown)
+                break;
             _mouseDown = false;
-            in.QueuePointer({PointerPhase::Up, 0,
-                             _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            in.QueuePointer(
+                {PointerPhase::Up, 0,
+                 _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
             break;
         case SDL_FINGERDOWN: {
             const Vec2 p = _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y);
@@ -169,7 +182,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         }
         case SDL_FINGERMOTION: {
             const int id = FingerPointerId(e.tfinger.fingerId, false);
-            if (id > 0) in.QueuePointer({PointerPhase::Move, id, _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y)});
+            if (id > 0)
+                in.QueuePointer({PointerPhase::Move, id, _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y)});
             break;
         }
         case SDL_FINGERUP: {
@@ -214,11 +228,14 @@ bool SdlBackend::RunFrame() {
     if (_engine.app().quitRequested) return false;
 
     const uint64_t now = SDL_GetPerformanceCounter();
-    const double dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double dt =
+        static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     _lastCounter = now;
     if (_frames > 0) {
-        if (_intervals.size() < kStatFrames) _intervals.push_back(dt);
-        else _intervals[_intervalNext] = dt;
+        if (_intervals.size() < kStatFrames)
+            _intervals.push_back(dt);
+        else
+            _intervals[_intervalNext] = dt;
         _intervalNext = (_intervalNext + 1) % kStatFrames;
     }
     if (_vibrator) _vibrator->Update(SDL_GetTicks64());
@@ -236,10 +253,13 @@ bool SdlBackend::RunFrame() {
     if (!_screenshotPath.empty()) CaptureScreenshot();
     SDL_RenderPresent(_renderer);
     const double work = Now() - workStart;
-    if (_work.size() < kStatFrames) _work.push_back(work);
-    else _work[_workNext] = work;
+    if (_work.size() < kStatFrames)
+        _work.push_back(work);
+    else
+        _work[_workNext] = work;
     _workNext = (_workNext + 1) % kStatFrames;
-    return !_engine.app().quitRequested && (_options.maxFrames <= 0 || _frames < static_cast<uint64_t>(_options.maxFrames));
+    return !_engine.app().quitRequested &&
+           (_options.maxFrames <= 0 || _frames < static_cast<uint64_t>(_options.maxFrames));
 }
 
 void SdlBackend::Run() {
@@ -277,7 +297,9 @@ void SdlBackend::CaptureScreenshot() {
     _screenshotPath.clear();
 }
 
-bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
+bool SdlBackend::gpuMasks() const {
+    return _draw && _draw->gpuMasks() && !_draw->composeOnCpu;
+}
 
 SdlBackend::FrameStats SdlBackend::Stats() const {
     FrameStats s;

@@ -12,11 +12,11 @@ TEST(Letterbox, FitsThePortraitScreenAndMapsWindowPoints) {
         int x, y, w, h;
     };
     const Case cases[] = {
-        {540, 960, 540, 960, 0, 0, 540, 960},        // exact
-        {1080, 960, 1080, 960, 270, 0, 540, 960},    // too wide: bars left and right
-        {540, 1200, 540, 1200, 0, 120, 540, 960},    // too tall: bars above and below
-        {1080, 1920, 540, 960, 0, 0, 1080, 1920},    // high-DPI: drawable twice the window
-        {1, 1, 1, 1, 0, 0, 1, 1},                    // degenerate sizes stay usable
+        {540, 960, 540, 960, 0, 0, 540, 960},      // exact
+        {1080, 960, 1080, 960, 270, 0, 540, 960},  // too wide: bars left and right
+        {540, 1200, 540, 1200, 0, 120, 540, 960},  // too tall: bars above and below
+        {1080, 1920, 540, 960, 0, 0, 1080, 1920},  // high-DPI: drawable twice the window
+        {1, 1, 1, 1, 0, 0, 1, 1},                  // degenerate sizes stay usable
     };
     for (const Case& c : cases) {
         Letterbox box;
@@ -42,19 +42,31 @@ TEST(Letterbox, FitsThePortraitScreenAndMapsWindowPoints) {
 }
 
 TEST(SdlKeys, PatternKeysBackKeysAndDigits) {
-    struct Case { SDL_Scancode code; KeyCode key; };
+    struct Case {
+        SDL_Scancode code;
+        KeyCode key;
+    };
     const Case cases[] = {
-        {SDL_SCANCODE_LEFT, KeyCode::Left},   {SDL_SCANCODE_RIGHT, KeyCode::Right},
-        {SDL_SCANCODE_A, KeyCode::A},         {SDL_SCANCODE_D, KeyCode::D},
-        {SDL_SCANCODE_F, KeyCode::F},         {SDL_SCANCODE_J, KeyCode::J},
-        {SDL_SCANCODE_Z, KeyCode::Z},         {SDL_SCANCODE_X, KeyCode::X},
-        {SDL_SCANCODE_ESCAPE, KeyCode::Escape}, {SDL_SCANCODE_AC_BACK, KeyCode::Escape},
-        {SDL_SCANCODE_1, KeyCode::Alpha1},    {SDL_SCANCODE_9, KeyCode::Alpha9},
-        {SDL_SCANCODE_0, KeyCode::Alpha0},    {SDL_SCANCODE_F12, KeyCode::F12},
-        {SDL_SCANCODE_KP_ENTER, KeyCode::Return}, {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
+        {SDL_SCANCODE_LEFT, KeyCode::Left},
+        {SDL_SCANCODE_RIGHT, KeyCode::Right},
+        {SDL_SCANCODE_A, KeyCode::A},
+        {SDL_SCANCODE_D, KeyCode::D},
+        {SDL_SCANCODE_F, KeyCode::F},
+        {SDL_SCANCODE_J, KeyCode::J},
+        {SDL_SCANCODE_Z, KeyCode::Z},
+        {SDL_SCANCODE_X, KeyCode::X},
+        {SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+        {SDL_SCANCODE_AC_BACK, KeyCode::Escape},
+        {SDL_SCANCODE_1, KeyCode::Alpha1},
+        {SDL_SCANCODE_9, KeyCode::Alpha9},
+        {SDL_SCANCODE_0, KeyCode::Alpha0},
+        {SDL_SCANCODE_F12, KeyCode::F12},
+        {SDL_SCANCODE_KP_ENTER, KeyCode::Return},
+        {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
         {SDL_SCANCODE_CAPSLOCK, KeyCode::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(SdlKeys::FromScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlKeys::FromScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
 }
 
 }  // namespace

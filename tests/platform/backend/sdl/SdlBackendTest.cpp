@@ -73,7 +73,7 @@ protected:
     std::string reason;
 };
 
-#define OPEN_OR_SKIP(...)                                                   \
+#define OPEN_OR_SKIP(...) \
     if (!Open(__VA_ARGS__)) GTEST_SKIP() << "no SDL video: " << reason
 
 TEST_F(SdlBackendTest, MouseAndFingersArePointersInScreenPixels) {
@@ -222,7 +222,8 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend) {
 
     // (x, y) from the bottom-left: red centre, masked half (shown, hidden), background,
     // the "outside" sprite (shown left, hidden in the hole on the right).
-    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50}, {230, 520}, {220, 680}, {320, 680}};
+    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50},
+                             {230, 520}, {220, 680}, {320, 680}};
     for (const auto& p : probes) {
         const Color a = shot->GetPixel(p[0], 959 - p[1]), b = reference.GetPixel(p[0], 959 - p[1]);
         EXPECT_NEAR(a.r, b.r, 0.02f) << p[0] << "," << p[1];

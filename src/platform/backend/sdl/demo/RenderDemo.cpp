@@ -14,10 +14,10 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/io/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/io/Resources.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
@@ -37,7 +37,8 @@ TexturePtr MakePlanet(int size, Color base, Color dark, uint32_t seed) {
             if (d > 1) continue;
             const float n = 0.5f + 0.25f * std::sin(dx * 9 + seed) * std::cos(dy * 7 - seed * 0.5f) +
                             0.25f * std::sin((dx + dy) * 17 + seed * 1.3f);
-            const float light = Clamp01(1.1f - 0.6f * std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)));
+            const float light =
+                Clamp01(1.1f - 0.6f * std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)));
             Color c = Lerp(dark, base, Clamp01(n)) * Color(light, light, light, 1);
             c.a = Clamp01((1 - d) * r);  // soft edge one pixel wide
             tex->SetPixel(x, y, c);
@@ -50,7 +51,8 @@ TexturePtr MakePlanet(int size, Color base, Color dark, uint32_t seed) {
 TexturePtr MakeHalfMask(int size, bool left) {
     auto tex = Texture::Create(size, size);
     for (int y = 0; y < size; ++y) {
-        const float crack = size * 0.5f + size * 0.06f * std::sin(y * 0.09f) + size * 0.03f * std::sin(y * 0.31f);
+        const float crack =
+            size * 0.5f + size * 0.06f * std::sin(y * 0.09f) + size * 0.03f * std::sin(y * 0.31f);
         for (int x = 0; x < size; ++x)
             if ((x < crack) == left) tex->SetPixel(x, y, Color::White());
     }
@@ -60,7 +62,10 @@ TexturePtr MakeHalfMask(int size, bool left) {
 TexturePtr MakeStars(int w, int h) {
     auto tex = Texture::Create(w, h);
     uint32_t s = 12345;
-    auto next = [&s] { s = s * 1664525u + 1013904223u; return s >> 8; };
+    auto next = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return s >> 8;
+    };
     for (int i = 0; i < w * h / 400; ++i) {
         const int x = static_cast<int>(next() % w), y = static_cast<int>(next() % h);
         const float b = 0.4f + (next() % 60) / 100.0f;
@@ -113,16 +118,26 @@ int main(int argc, char** argv) {
     std::string assets;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) options.maxFrames = std::atoi(argv[++i]);
-        else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
-        else if (a == "--shot-frame" && i + 1 < argc) shotFrame = std::atoi(argv[++i]);
-        else if (a == "--software") options.forceSoftware = true;
-        else if (a == "--hidden") options.hidden = true;
-        else if (a == "--stats") stats = true;
-        else if (a == "--cpu-masks") options.gpuMasks = false;
-        else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
+        if (a == "--frames" && i + 1 < argc)
+            options.maxFrames = std::atoi(argv[++i]);
+        else if (a == "--screenshot" && i + 1 < argc)
+            shot = argv[++i];
+        else if (a == "--shot-frame" && i + 1 < argc)
+            shotFrame = std::atoi(argv[++i]);
+        else if (a == "--software")
+            options.forceSoftware = true;
+        else if (a == "--hidden")
+            options.hidden = true;
+        else if (a == "--stats")
+            stats = true;
+        else if (a == "--cpu-masks")
+            options.gpuMasks = false;
+        else if (a == "--assets" && i + 1 < argc)
+            assets = argv[++i];
         else {
-            std::fprintf(stderr, "usage: render-demo [--frames N] [--screenshot FILE] [--shot-frame N] [--software] [--hidden] [--stats] [--assets DIR] [--cpu-masks]\n");
+            std::fprintf(stderr,
+                         "usage: render-demo [--frames N] [--screenshot FILE] [--shot-frame N] [--software] "
+                         "[--hidden] [--stats] [--assets DIR] [--cpu-masks]\n");
             return 2;
         }
     }
@@ -149,13 +164,18 @@ int main(int argc, char** argv) {
 
     GameObject* big = GameObject::Create("BigPlanet");
     big->transform().localPosition = {0, 2.3f, 0};
-    big->AddComponent<SpriteRenderer>(Sprite::FromTexture(MakePlanet(220, Color::FromBytes(90, 170, 230), Color::FromBytes(20, 50, 120), 3)));
+    big->AddComponent<SpriteRenderer>(Sprite::FromTexture(
+        MakePlanet(220, Color::FromBytes(90, 170, 230), Color::FromBytes(20, 50, 120), 3)));
     GameObject* moon = GameObject::Create("Moon", big);
-    moon->AddComponent<SpriteRenderer>(Sprite::FromTexture(MakePlanet(60, Color::FromBytes(230, 220, 200), Color::FromBytes(110, 100, 90), 7)))->sortingOrder = 1;
+    moon->AddComponent<SpriteRenderer>(Sprite::FromTexture(MakePlanet(60, Color::FromBytes(230, 220, 200),
+                                                                      Color::FromBytes(110, 100, 90), 7)))
+        ->sortingOrder = 1;
 
     // The split planet: both halves show the whole picture, each through its own half mask.
-    SpritePtr planet = Sprite::FromTexture(MakePlanet(300, Color::FromBytes(230, 130, 70), Color::FromBytes(120, 40, 30), 11));
-    SpritePtr halfMasks[2] = {Sprite::FromTexture(MakeHalfMask(300, true)), Sprite::FromTexture(MakeHalfMask(300, false))};
+    SpritePtr planet = Sprite::FromTexture(
+        MakePlanet(300, Color::FromBytes(230, 130, 70), Color::FromBytes(120, 40, 30), 11));
+    SpritePtr halfMasks[2] = {Sprite::FromTexture(MakeHalfMask(300, true)),
+                              Sprite::FromTexture(MakeHalfMask(300, false))};
     SpritePtr brokenFaces[2];
     if (!assets.empty()) {
         Resources::SetRoot(assets);
@@ -233,18 +253,22 @@ int main(int argc, char** argv) {
         if (auto title = Font::GetDefault(static_cast<int>(std::lround(40 * scale)))) {
             const char* line = "오빗 브레이커 Orbit Breaker";
             const float width = title->MeasureLine(line);
-            list.AddText(*title, line, Affine2{1, 0, 0, 1, (w - width) * 0.5f, h - 80 * scale}, Color::White(), key);
+            list.AddText(*title, line, Affine2{1, 0, 0, 1, (w - width) * 0.5f, h - 80 * scale},
+                         Color::White(), key);
         }
         if (auto small = Font::GetDefault(static_cast<int>(std::lround(24 * scale)))) {
             char buf[96];
             const auto s = backend.Stats();
-            std::snprintf(buf, sizeof buf, "프레임 %llu  %.1f ms  (%s)", static_cast<unsigned long long>(engine.frameCount()),
-                          s.meanSeconds * 1000.0, backend.accelerated() ? "GPU" : "CPU");
-            list.AddText(*small, buf, Affine2{1, 0, 0, 1, 16 * scale, 24 * scale}, Color(0.8f, 0.9f, 1, 1), key);
+            std::snprintf(buf, sizeof buf, "프레임 %llu  %.1f ms  (%s)",
+                          static_cast<unsigned long long>(engine.frameCount()), s.meanSeconds * 1000.0,
+                          backend.accelerated() ? "GPU" : "CPU");
+            list.AddText(*small, buf, Affine2{1, 0, 0, 1, 16 * scale, 24 * scale}, Color(0.8f, 0.9f, 1, 1),
+                         key);
         }
         for (const Pointer& p : engine.input().pointers()) {
             const float size = 96 * scale;
-            list.AddQuad(ring, {0, 0, 96, 96}, Affine2{size, 0, 0, size, p.position.x - size / 2, p.position.y - size / 2},
+            list.AddQuad(ring, {0, 0, 96, 96},
+                         Affine2{size, 0, 0, size, p.position.x - size / 2, p.position.y - size / 2},
                          p.pointerId == 0 ? Color(1, 1, 0.3f, 0.9f) : Color(0.3f, 1, 0.6f, 0.9f), key);
         }
         for (const KeyEvent& k : engine.input().keyEvents())
@@ -261,11 +285,12 @@ int main(int argc, char** argv) {
     backend.Run();
     if (stats) {
         const auto s = backend.Stats();
-        std::printf("renderer %s%s, %d frames measured: mean %.2f ms, min %.2f, p95 %.2f, max %.2f ms (%.1f fps), "
-                    "work %.2f ms per frame\n",
-                    backend.rendererName().c_str(), backend.accelerated() ? " (accelerated)" : " (software)", s.frames,
-                    s.meanSeconds * 1000, s.minSeconds * 1000, s.p95Seconds * 1000, s.maxSeconds * 1000,
-                    s.meanSeconds > 0 ? 1.0 / s.meanSeconds : 0.0, s.meanWorkSeconds * 1000);
+        std::printf(
+            "renderer %s%s, %d frames measured: mean %.2f ms, min %.2f, p95 %.2f, max %.2f ms (%.1f fps), "
+            "work %.2f ms per frame\n",
+            backend.rendererName().c_str(), backend.accelerated() ? " (accelerated)" : " (software)",
+            s.frames, s.meanSeconds * 1000, s.minSeconds * 1000, s.p95Seconds * 1000, s.maxSeconds * 1000,
+            s.meanSeconds > 0 ? 1.0 / s.meanSeconds : 0.0, s.meanWorkSeconds * 1000);
     }
     if (!shot.empty() && !backend.lastScreenshotOk()) {
         std::fprintf(stderr, "render-demo: screenshot failed\n");
