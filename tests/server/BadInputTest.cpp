@@ -125,6 +125,31 @@ TEST(ServerBadInput, FloodCutsOffOnlyTheFlooder) {
     calm.ExpectStillWorks();
 }
 
+// Reliable events are never dropped for a connected player; one that stops reading is cut off
+// (its seat kept for the grace window) instead of letting its queue grow without bound.
+TEST(ServerBadInput, ReceiverThatStopsReadingIsCutOffNotTheSender) {
+    ServerProcess server({{"maxQueuedBytes", 65536}, {"unreliableDropBytes", 16384}, {"maxBacklog", 1000000}, {"requestsPerSecond", 100000},
+                          {"requestBurst", 100000}});
+    auto stalled = RawInRoom(server, "stall");  // never reads from here on
+    TestPlayer sender;
+    ASSERT_TRUE(sender.Connect(server.ClientSettings(), "sender"));
+    ASSERT_TRUE(sender.client.JoinRandomRoom());
+    ASSERT_TRUE(Pump({&sender.client}, [&] { return sender.rec.joined == 1; }));
+    const RealtimeValues big = {std::string(250, 'x'), std::string(250, 'y'), std::string(250, 'z'),
+                                std::string(250, 'w')};
+    for (int i = 0; i < 20000 && sender.rec.left.empty(); ++i) {
+        ASSERT_TRUE(sender.client.RaiseEvent(8, big, Receivers::Others, i % 2 == 0));
+        if (i % 100 == 99) sender.client.Dispatch();
+    }
+    ASSERT_TRUE(Pump({&sender.client}, [&] { return !sender.rec.left.empty(); }, 10000));
+    EXPECT_TRUE(sender.rec.leftDropped[0]) << "the stalled player may still come back";
+    EXPECT_EQ(sender.rec.disconnected, 0);
+    EXPECT_TRUE(sender.rec.errors.empty());
+    EXPECT_NE(server.Log().find("receiver stopped reading"), std::string::npos);
+    const std::string metrics = server.HttpGet("/metrics");
+    EXPECT_EQ(metrics.find("orbit_events_dropped_total 0\n"), std::string::npos) << "unreliable ones were dropped first";
+}
+
 TEST(ServerBadInput, FirstMessageMustBeAHello) {
     ServerProcess server(nlohmann::json{{"helloTimeoutMs", 300}});
     RawWsClient early;
