@@ -62,8 +62,10 @@ uint32_t DrawList::AddMask(const DrawMask& mask) {
 void DrawList::SetMasks(DrawItem& item, MaskInteraction interaction, const uint32_t* masks, uint32_t count) {
     item.maskInteraction = interaction;
     item.maskFirst = static_cast<uint32_t>(_maskRefs.size());
-    item.maskCount = count;
-    _maskRefs.insert(_maskRefs.end(), masks, masks + count);
+    // Indices that name no mask are dropped.
+    for (uint32_t k = 0; k < count; ++k)
+        if (masks[k] < _masks.size()) _maskRefs.push_back(masks[k]);
+    item.maskCount = static_cast<uint32_t>(_maskRefs.size()) - item.maskFirst;
 }
 
 float DrawList::AddText(Font& font, std::string_view utf8, const Affine2& toTarget, Color color,

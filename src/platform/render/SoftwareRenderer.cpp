@@ -326,8 +326,11 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             extraProbes.push_back(p);
     };
     if (item.maskInteraction != MaskInteraction::None)
-        for (uint32_t k = 0; k < item.maskCount; ++k)
-            addProbe(list.masks()[list.maskRefs()[item.maskFirst + k]]);
+        for (uint32_t k = 0; k < item.maskCount; ++k) {
+            const size_t ref = static_cast<size_t>(item.maskFirst) + k;
+            if (ref < list.maskRefs().size() && list.maskRefs()[ref] < list.masks().size())
+                addProbe(list.masks()[list.maskRefs()[ref]]);
+        }
     auto covered = [&](float px, float py) {
         for (uint32_t k = 0; k < probeCount; ++k)
             if (probes[k].Covers(px, py)) return true;

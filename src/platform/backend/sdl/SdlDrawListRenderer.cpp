@@ -290,6 +290,10 @@ bool SdlDrawListRenderer::SameMasking(const DrawList& list, const DrawItem& a, c
     if (a.maskInteraction != b.maskInteraction || a.maskCount != b.maskCount || a.hasClip != b.hasClip)
         return false;
     if (a.hasClip && !(a.clipRect == b.clipRect)) return false;
+    const size_t refs = list.maskRefs().size();
+    if (static_cast<size_t>(a.maskFirst) + a.maskCount > refs ||
+        static_cast<size_t>(b.maskFirst) + b.maskCount > refs)
+        return false;
     for (uint32_t k = 0; k < a.maskCount; ++k)
         if (list.maskRefs()[a.maskFirst + k] != list.maskRefs()[b.maskFirst + k]) return false;
     return true;
@@ -353,7 +357,9 @@ bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vecto
     clearBox();
     SDL_RenderSetClipRect(_renderer, &box);
     for (uint32_t k = 0; k < lead.maskCount; ++k) {
-        const DrawMask& m = list.masks()[list.maskRefs()[lead.maskFirst + k]];
+        const size_t ref = static_cast<size_t>(lead.maskFirst) + k;
+        if (ref >= list.maskRefs().size() || list.maskRefs()[ref] >= list.masks().size()) continue;
+        const DrawMask& m = list.masks()[list.maskRefs()[ref]];
         DrawItem quad;
         quad.texture = m.texture;
         quad.uv = m.uv;
