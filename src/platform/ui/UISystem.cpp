@@ -131,7 +131,7 @@ void UISystem::ProcessInput() {
 
 void UISystem::Draw(DrawList& list) {
     LayoutAll();
-    UIDrawContext ctx;
+    UIDrawContext& ctx = _drawContext;  // kept, so its mask list keeps its capacity
     ctx.list = &list;
     for (Canvas* c : DrawingCanvases()) {
         ctx.key = DrawKey{};
@@ -154,7 +154,9 @@ void UISystem::DrawTree(GameObject* o, UIDrawContext& ctx, bool isRoot) {
     if (!o->activeSelf() || (!isRoot && OverridesSorting(o))) return;
     const bool savedClip = ctx.hasClip;
     const Rect savedRect = ctx.clip;
-    std::vector<uint32_t> savedMasks;
+    // Only the innermost mask is kept (see below), so saving it is one value.
+    const bool hadMask = !ctx.masks.empty();
+    const uint32_t savedMask = hadMask ? ctx.masks.front() : 0;
     const float savedAlpha = ctx.alpha;
 
     if (auto* group = o->GetComponent<CanvasGroup>(); group && group->enabled())
@@ -165,7 +167,6 @@ void UISystem::DrawTree(GameObject* o, UIDrawContext& ctx, bool isRoot) {
     if (g && g->enabled() && !(mask && !mask->showMaskGraphic)) g->Draw(ctx);
 
     if (mask) {
-        savedMasks = ctx.masks;
         if (auto* rt = o->GetComponent<RectTransform>()) {
             const Rect r = rt->rect();
             DrawMask m;
@@ -195,7 +196,8 @@ void UISystem::DrawTree(GameObject* o, UIDrawContext& ctx, bool isRoot) {
     }
     ctx.hasClip = savedClip;
     ctx.clip = savedRect;
-    if (mask) ctx.masks = std::move(savedMasks);
+    ctx.masks.clear();
+    if (hadMask) ctx.masks.push_back(savedMask);
     ctx.alpha = savedAlpha;
 }
 

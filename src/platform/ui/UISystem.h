@@ -14,12 +14,12 @@
 #include "platform/core/Math.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UIDrawContext.h"
 
 namespace ob {
 
 class Canvas;
 class Graphic;
-struct UIDrawContext;
 
 class UISystem : public Component {
 public:
@@ -65,6 +65,7 @@ private:
     std::vector<WeakRef<Graphic>> _tweens;
     std::vector<Canvas*> _drawing;
     std::vector<GameObject*> _layoutStack;
+    UIDrawContext _drawContext;
     uint64_t _sequence = 0;
     int _earlyHook = 0;
     int _passId = 0;
