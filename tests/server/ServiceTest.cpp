@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
 #include "TestPlayer.h"
 
 namespace ob::test {
@@ -26,6 +29,26 @@ TEST(ServerService, WrongApplicationOrVersionIsRefusedWithAReason) {
     }
     TestPlayer ok;
     EXPECT_TRUE(ok.Connect(server.ClientSettings("1.1"), "x")) << "every listed version is accepted";
+}
+
+TEST(ServerService, UnreachableServerEndsTheAttemptWithConnectFailed) {
+    std::uint16_t port;
+    {
+        // A port that was free a moment ago and has no listener now.
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+        port = probe.local_endpoint().port();
+    }
+    TestPlayer p;
+    RealtimeSettings s;
+    s.port = port;
+    s.appId = "orbit-test";
+    s.appVersion = "1.0";
+    EXPECT_FALSE(p.Connect(s, "x"));
+    EXPECT_EQ(p.rec.disconnected, 1);
+    EXPECT_EQ(p.rec.cause, RealtimeDisconnectCause::ConnectFailed);
+    EXPECT_FALSE(p.client.IsConnected());
+    EXPECT_FALSE(p.client.JoinRandomRoom()) << "nothing can be sent without a connection";
 }
 
 TEST(ServerService, HealthAndMetricsPages) {
