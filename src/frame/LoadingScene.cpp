@@ -43,6 +43,10 @@ void LoadingScene::Awake() {
         SetEnabled(false);
         return;
     }
+}
+
+// Routines run only on a component that is on, which it is from OnEnable, after Awake.
+void LoadingScene::Start() {
     StartRoutine(ConnectionCheck([this](bool connected) {
         if (onConnectionChecked) onConnectionChecked(connected);
         OnTouchCancelButton();

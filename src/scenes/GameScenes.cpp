@@ -2,14 +2,15 @@
 
 #include "frame/SceneIndex.h"
 #include "platform/core/Engine.h"
-#include "scenes/TitleScene.h"
+#include "scenes/SceneBuilders.h"
 
 namespace ob {
 
-void RegisterGameScenes(Engine& engine) {
-    // Until the loading and game scenes are composed, both indices show the title scene.
-    engine.RegisterScene(static_cast<int>(SceneIndex::LoadingScene), "LoadingScene", BuildTitleScene);
-    engine.RegisterScene(static_cast<int>(SceneIndex::GameScene), "GameScene", BuildTitleScene);
+void RegisterGameScenes(Engine& engine, const SceneSettings& settings) {
+    engine.RegisterScene(static_cast<int>(SceneIndex::LoadingScene), "LoadingScene",
+                         [settings](Scene& scene) { BuildLoadingScene(scene, settings); });
+    engine.RegisterScene(static_cast<int>(SceneIndex::GameScene), "GameScene",
+                         [settings](Scene& scene) { BuildGameScene(scene, settings); });
 }
 
 }  // namespace ob

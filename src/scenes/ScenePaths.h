@@ -27,7 +27,7 @@ inline constexpr const char* kBlueButton = "Canvas/Game/BlueButton";
 inline constexpr const char* kPauseButton = "Canvas/Game/PauseButton";
 inline constexpr const char* kScoreText = "Canvas/Game/ScoreText";
 inline constexpr const char* kTimeGauge = "Canvas/Game/TimeGauge";
-inline constexpr const char* kPatternGauge = "Canvas/Game/PatternPanel/PatternGauge";
+inline constexpr const char* kPatternGauge = "Canvas/PatternPanel/PatternGauge";
 
 // Game scene: panels.
 inline constexpr const char* kPausePanel = "Canvas/Panels/PausePanel";

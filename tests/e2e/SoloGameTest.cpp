@@ -1,0 +1,110 @@
+// A solo game on the real game scene, played through the buttons and keys a player uses.
+#include "e2e/E2EScenes.h"
+
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "solo/InGamePausePanel.h"
+#include "solo/PlanetController.h"
+
+namespace ob::test {
+namespace {
+
+TEST_F(GameFlow, PressingTheBlocksBreaksTheFirstPlanet) {
+    BootToHome();
+    Shot("home");
+    StartGameToFirstRound();
+    EXPECT_TRUE(Shown(ScenePaths::kGame));
+    EXPECT_FALSE(Shown(ScenePaths::kHome));
+    const int blocks = static_cast<int>(Gauge()->patternList().size());
+    ASSERT_GT(blocks, 0);
+    Shot("round");
+    for (int i = 0; i < blocks; ++i) PressCurrent();
+    EXPECT_TRUE(Gauge()->IsTouchEnd());
+    EXPECT_EQ(Round()->cycleSuccessCount, blocks);
+    int expected = 0;
+    for (int k = 1; k <= blocks; ++k) expected += k * 100;
+    EXPECT_EQ(Round()->cycleScore, expected) << "each press in the streak is worth one hundred more";
+
+    bool struck = false;
+    ASSERT_TRUE(d->StepUntil([&] {
+        if (!struck && Cycle()->gameCycleState() == GameCycle::Attack) {
+            struck = true;
+            d->Step(4);
+            Shot("strike");
+        }
+        return Cycle()->breakedPlanetCount == 1;
+    }, 300)) << "the planet breaks";
+    d->Step(8);
+    Shot("split");
+    EXPECT_EQ(Round()->totalScore, expected);
+    ASSERT_TRUE(d->StepUntil([this] { return Round()->isPatternPlay; }, 200)) << "the next round starts";
+    EXPECT_EQ(Cycle()->currentCycle, 1);
+    EXPECT_EQ(d->Get<Text>(ScenePaths::kScoreText)->text, std::to_string(expected));
+    d->Step(10);
+    Shot("round2");
+}
+
+TEST_F(GameFlow, KeysStandInForTheButtons) {
+    BootToHome();
+    StartGameToFirstRound();
+    const std::vector<int> pattern = Gauge()->patternList();
+    for (size_t i = 0; i < pattern.size(); ++i) d->PressKey(pattern[i] == 0 ? (i % 2 ? KeyCode::A : KeyCode::Left)
+                                                                            : (i % 2 ? KeyCode::J : KeyCode::Right));
+    EXPECT_EQ(Round()->cycleSuccessCount, static_cast<int>(pattern.size()));
+}
+
+TEST_F(GameFlow, BackKeyOnHomeTogglesTheQuitMessage) {
+    BootToHome();
+    EXPECT_FALSE(Shown(ScenePaths::kQuitMessage));
+    d->PressKey(KeyCode::Escape);
+    EXPECT_TRUE(Shown(ScenePaths::kQuitMessage));
+    Shot("quit-message");
+    d->PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown(ScenePaths::kQuitMessage));
+    d->PressKey(KeyCode::Escape);
+    ASSERT_TRUE(Shown(ScenePaths::kQuitMessage));
+    ASSERT_TRUE(d->Tap(ScenePaths::kQuitCancelButton));
+    EXPECT_FALSE(Shown(ScenePaths::kQuitMessage)) << "cancel hides it";
+    EXPECT_FALSE(d->engine().app().quitRequested);
+}
+
+TEST_F(GameFlow, BackKeyInAGamePausesTheWorldUntilContinue) {
+    BootToHome();
+    StartGameToFirstRound();
+    PressCurrent();
+    d->StepSeconds(1);  // past the short wait: the gauge drains
+    const float before = Round()->touchTime;
+    d->Step(3);
+    ASSERT_LT(Round()->touchTime, before) << "the gauge drains while the game runs";
+
+    d->PressKey(KeyCode::Escape);
+    ASSERT_TRUE(Shown(ScenePaths::kPausePanel));
+    Shot("pause");
+    const float paused = Round()->touchTime;
+    const int touched = Gauge()->touchCount();
+    d->StepSeconds(2);
+    EXPECT_FLOAT_EQ(Round()->touchTime, paused) << "pause freezes the gauge";
+    // Neither a touch on a pattern button (under the panel) nor its key counts while paused.
+    RectTransform* red = d->Get<RectTransform>(ScenePaths::kRedButton);
+    d->TapAt(red->WorldCenter(), 1);
+    d->PressKey(KeyCode::Left);
+    d->PressKey(KeyCode::Right);
+    EXPECT_EQ(Gauge()->touchCount(), touched);
+
+    ASSERT_TRUE(d->Tap(ScenePaths::kPauseContinueButton)) << "the panel's buttons work while paused";
+    EXPECT_FALSE(Shown(ScenePaths::kPausePanel));
+    d->Step(5);
+    EXPECT_LT(Round()->touchTime, paused) << "continue resumes the gauge";
+
+    // The back key again, then the back key closes the panel the way continue does.
+    d->PressKey(KeyCode::Escape);
+    ASSERT_TRUE(Shown(ScenePaths::kPausePanel));
+    d->PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown(ScenePaths::kPausePanel));
+    const float resumed = Round()->touchTime;
+    d->Step(5);
+    EXPECT_LT(Round()->touchTime, resumed);
+}
+
+}  // namespace
+}  // namespace ob::test
