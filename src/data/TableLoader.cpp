@@ -1,9 +1,9 @@
 #include "data/TableLoader.h"
 
-#include <regex>
 #include <set>
 #include <vector>
 
+#include "data/CSVSplitter.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 
@@ -11,36 +11,18 @@ namespace ob {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n\v\f");
-    return s.substr(first, last - first + 1);
-}
+std::string Trim(std::string_view s) { return std::string(CSVSplitter::Trim(s)); }
 
-// Splits like the reader does, only to say which key or column the reader's complaint is about.
+// Lines and cells exactly as the reader splits them, to say which key or column its complaint is about.
 std::vector<std::string> SplitLines(const std::string& text) {
-    static const std::regex lineEnd("\r\n|\n\r|\n|\r");
     std::vector<std::string> lines;
-    std::sregex_token_iterator it(text.begin(), text.end(), lineEnd, -1), end;
-    for (; it != end; ++it) lines.push_back(*it);
+    for (std::string_view line : CSVSplitter::SplitLines(CSVSplitter::StripBom(text))) lines.emplace_back(line);
     return lines;
 }
 
 std::vector<std::string> SplitCells(const std::string& line) {
     std::vector<std::string> cells;
-    std::string cell;
-    int quotes = 0;
-    for (char c : line) {
-        if (c == '"') ++quotes;
-        if (c == ',' && quotes % 2 == 0) {
-            cells.push_back(cell);
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells.push_back(cell);
+    for (std::string_view cell : CSVSplitter::SplitCells(line)) cells.emplace_back(cell);
     return cells;
 }
 
