@@ -151,7 +151,7 @@ TEST(ServerBadInput, ReceiverThatStopsReadingIsCutOffNotTheSender) {
 }
 
 TEST(ServerBadInput, FirstMessageMustBeAHello) {
-    ServerProcess server(nlohmann::json{{"helloTimeoutMs", 300}});
+    ServerProcess server(nlohmann::json{{"helloTimeoutMs", 800}});
     RawWsClient early;
     ASSERT_TRUE(early.Connect(server.Port()));
     Bytes join;

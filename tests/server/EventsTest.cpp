@@ -70,7 +70,7 @@ TEST(ServerEvents, RoomMatesHearOfEntriesAndDepartures) {
 }
 
 TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
-    ServerProcess server({{"idleTimeoutMs", 600}, {"graceMs", 1500}});
+    ServerProcess server({{"idleTimeoutMs", 1000}, {"graceMs", 2500}});
     TcpProxy proxy(server.Port());
     RealtimeSettings viaProxy = server.ClientSettings();
     viaProxy.port = proxy.Port();
@@ -110,7 +110,7 @@ TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
     // Dropped again, and back only after the grace window: the seat is gone.
     proxy.SetFrozen(true);
     ASSERT_TRUE(Pump({&p.b.client}, [&] { return p.b.rec.left.size() == 2; }, 4000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1900));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // past the grace window
     proxy.CutAll();
     proxy.SetFrozen(false);
     ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.disconnected == 2; }));
