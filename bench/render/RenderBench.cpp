@@ -96,10 +96,12 @@ void BM_SoftwareRender1000Sprites200Texts(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SoftwareRender1000Sprites200Texts)
-    ->ArgNames({"bilinear", "small"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
+    ->ArgNames({"bilinear", "small", "threads"})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 4})
+    ->Args({1, 1, 4})
     ->Unit(benchmark::kMillisecond);
 
 void BM_BuildDrawListText(benchmark::State& state) {

@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define OB_RENDER_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 namespace ob {
 
@@ -245,6 +253,80 @@ struct MaskProbe {
 
 }  // namespace
 
+// Worker threads that each draw one band of rows; the calling thread draws band 0 and waits.
+class SoftwareRenderer::Pool {
+public:
+#if OB_RENDER_THREADS
+    explicit Pool(int workers) {
+        for (int i = 0; i < workers; ++i) _threads.emplace_back([this, i] { Work(i + 1); });
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _quit = true;
+        }
+        _wake.notify_all();
+        for (auto& t : _threads) t.join();
+    }
+    int workers() const {
+        return static_cast<int>(_threads.size());
+    }
+    // Runs job(band) for bands 0..workers, band 0 on this thread.
+    void Run(const std::function<void(int)>& job) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _job = &job;
+            _pending = workers();
+            ++_generation;
+        }
+        _wake.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(_mutex);
+        _done.wait(lock, [this] { return _pending == 0; });
+        _job = nullptr;
+    }
+
+private:
+    void Work(int band) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(_mutex);
+                _wake.wait(lock, [&] { return _quit || _generation != seen; });
+                if (_quit) return;
+                seen = _generation;
+                job = _job;
+            }
+            (*job)(band);
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (--_pending == 0) _done.notify_one();
+        }
+    }
+
+    std::vector<std::thread> _threads;
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    const std::function<void(int)>* _job = nullptr;
+    uint64_t _generation = 0;
+    int _pending = 0;
+    bool _quit = false;
+#else
+    explicit Pool(int) {}
+    int workers() const {
+        return 0;
+    }
+    void Run(const std::function<void(int)>& job) {
+        job(0);
+    }
+#endif
+};
+
+SoftwareRenderer::SoftwareRenderer() = default;
+SoftwareRenderer::~SoftwareRenderer() = default;
+SoftwareRenderer::SoftwareRenderer(SoftwareRenderer&&) noexcept = default;
+SoftwareRenderer& SoftwareRenderer::operator=(SoftwareRenderer&&) noexcept = default;
+
 void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
     if (screen.width() != list.width() || screen.height() != list.height())
         screen.Resize(list.width(), list.height());
@@ -282,18 +364,37 @@ void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
 
 void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out,
                                    int offsetX, int offsetY) {
-    for (uint32_t idx : items) DrawItemInto(list, list.items()[idx], out, offsetX, offsetY);
+    const int wanted = std::max(1, std::min(threads, 16));
+    const int bands = out.height() >= 64 * wanted ? wanted : 1;
+    if (_coverage.size() < static_cast<size_t>(bands)) _coverage.resize(static_cast<size_t>(bands));
+    if (bands == 1) {
+        for (uint32_t idx : items)
+            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, 0, out.height(), _coverage[0]);
+        return;
+    }
+    if (!_pool || _pool->workers() != bands - 1) _pool = std::make_unique<Pool>(bands - 1);
+    // Lazy per-texture data is made here, so the bands only read shared state.
+    for (uint32_t idx : items)
+        if (const Texture* t = list.items()[idx].texture.get()) t->PremultipliedPixels();
+    const int h = out.height();
+    const std::function<void(int)> job = [&](int band) {
+        const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
+        for (uint32_t idx : items)
+            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, y0, y1, _coverage[band]);
+    };
+    _pool->Run(job);
 }
 
 void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX,
-                                    int offsetY) {
+                                    int offsetY, int bandY0, int bandY1, std::vector<uint8_t>& coverage) {
     if (item.color.a <= 0) return;
     if (item.maskInteraction == MaskInteraction::VisibleInsideMask && item.maskCount == 0) return;
     const int outW = out.width(), outH = out.height();
     if (outW <= 0 || outH <= 0) return;
 
     // Pixel bounds in the output, from clip and output size (output pixel = target pixel - offset).
-    int clipX0 = 0, clipY0 = 0, clipX1 = outW, clipY1 = outH;
+    int clipX0 = 0, clipY0 = std::max(0, bandY0), clipX1 = outW, clipY1 = std::min(outH, bandY1);
+    if (clipY0 >= clipY1) return;
     if (item.hasClip) {
         clipX0 = std::max(clipX0, static_cast<int>(std::ceil(item.clipRect.x - offsetX - 0.5f)));
         clipY0 = std::max(clipY0, static_cast<int>(std::ceil(item.clipRect.y - offsetY - 0.5f)));
@@ -395,16 +496,16 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 // Mask coverage of the row first (each mask stepped along it), then the fast
                 // path over each run that shows.
                 const int n = x1 - x0;
-                if (_coverage.size() < static_cast<size_t>(n)) _coverage.resize(static_cast<size_t>(n));
-                std::fill(_coverage.begin(), _coverage.begin() + n, uint8_t{0});
+                if (coverage.size() < static_cast<size_t>(n)) coverage.resize(static_cast<size_t>(n));
+                std::fill(coverage.begin(), coverage.begin() + n, uint8_t{0});
                 auto cover = [&](const MaskProbe& p) {
                     Vec2 m = p.inverse.Apply({x0 + 0.5f + offsetX, cy + offsetY});
                     const Vec2 dm{p.inverse.a, p.inverse.b};
                     for (int i = 0; i < n; ++i, m += dm) {
-                        if (_coverage[i] || m.x < 0 || m.x >= 1 || m.y < 0 || m.y >= 1) continue;
-                        _coverage[i] = !p.hasTexture ||
-                                       p.sampler.Alpha(p.uv.x + m.x * p.uv.width,
-                                                       p.uv.y + (1 - m.y) * p.uv.height) > p.cutoff * 255.0f;
+                        if (coverage[i] || m.x < 0 || m.x >= 1 || m.y < 0 || m.y >= 1) continue;
+                        coverage[i] = !p.hasTexture ||
+                                      p.sampler.Alpha(p.uv.x + m.x * p.uv.width,
+                                                      p.uv.y + (1 - m.y) * p.uv.height) > p.cutoff * 255.0f;
                     }
                 };
                 for (uint32_t k = 0; k < probeCount; ++k) cover(probes[k]);
@@ -412,9 +513,9 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 const uint8_t show = inside ? 1 : 0;
                 int i = 0;
                 while (i < n) {
-                    while (i < n && _coverage[i] != show) ++i;
+                    while (i < n && coverage[i] != show) ++i;
                     const int runStart = i;
-                    while (i < n && _coverage[i] == show) ++i;
+                    while (i < n && coverage[i] == show) ++i;
                     if (i > runStart)
                         fast->Draw(row, x0 + runStart, x0 + i, u + runStart * du, v + runStart * dv, du, dv);
                 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -16,20 +17,32 @@ class SoftwareRenderer {
 public:
     enum class Sampling { Nearest, Bilinear };
     Sampling sampling = Sampling::Bilinear;
+    // Threads that share a picture by bands of rows (1: the calling thread alone). Builds
+    // without threads ignore it.
+    int threads = 1;
+
+    SoftwareRenderer();
+    ~SoftwareRenderer();
+    SoftwareRenderer(SoftwareRenderer&&) noexcept;
+    SoftwareRenderer& operator=(SoftwareRenderer&&) noexcept;
 
     // Draws the whole list: its render targets into their textures, and the screen into
     // `screen` (resized to the list's size and cleared to its clear colour).
     void Render(const DrawList& list, Texture& screen);
 
-    // Draws only the items of one target into `out`, whose pixel (0,0) is target pixel
-    // (offsetX, offsetY) of the bottom-left origin system; no clear. For partial renders.
+    // Draws only the given items into `out`, whose pixel (0,0) is target pixel (offsetX,
+    // offsetY) of the bottom-left origin system; no clear. For partial renders.
     void RenderItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out, int offsetX = 0,
                      int offsetY = 0);
 
 private:
-    void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY);
-    std::vector<uint32_t> _batch;    // items of one target
-    std::vector<uint8_t> _coverage;  // one row of mask coverage, kept across items
+    class Pool;
+    // Rows [bandY0, bandY1) of `out`, counted from the bottom.
+    void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY,
+                      int bandY0, int bandY1, std::vector<uint8_t>& coverage);
+    std::vector<uint32_t> _batch;                 // items of one target
+    std::vector<std::vector<uint8_t>> _coverage;  // one row of mask coverage per band
+    std::unique_ptr<Pool> _pool;
 };
 
 }  // namespace ob

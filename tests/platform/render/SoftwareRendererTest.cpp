@@ -209,5 +209,42 @@ TEST(SoftwareRenderer, TextLeavesInkWithinItsLine) {
     }
 }
 
+TEST(SoftwareRenderer, BandsOnSeveralThreadsDrawTheSamePicture) {
+    DrawList list;
+    list.Begin(300, 400, Color::Black());
+    auto tex = Texture::Create(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) tex->SetPixel(x, y, {x / 15.0f, y / 15.0f, 0.5f, (x + y) / 30.0f});
+    for (int i = 0; i < 40; ++i) {
+        DrawKey key;
+        key.order = i % 3;
+        list.AddQuad(tex, {0, 0, 16, 16}, Affine2::TRS({15.0f + i * 7, 20.0f + i * 9}, i * 17.0f, {60, 45}),
+                     Color(1, 1, 1, 0.8f), key);
+    }
+    DrawMask m;
+    m.transform = Affine2{150, 0, 0, 400, 0, 0};
+    const uint32_t mask = list.AddMask(m);
+    DrawItem& masked = list.AddRect({0, 100, 300, 50}, Color(0, 1, 0, 0.5f), {});
+    list.SetMasks(masked, MaskInteraction::VisibleInsideMask, &mask, 1);
+    const DrawVertex tri[3] = {
+        {{10, 300}, {}, Color::Red()}, {{290, 310}, {}, Color::Blue()}, {{150, 395}, {}, Color::White()}};
+    list.AddMesh(nullptr, tri, 3, {});
+
+    Texture one, four;
+    SoftwareRenderer single;
+    single.Render(list, one);
+    SoftwareRenderer banded;
+    banded.threads = 4;
+    banded.Render(list, four);
+    banded.Render(list, four);  // the pool is reused
+    ASSERT_EQ(one.width(), four.width());
+    EXPECT_EQ(0, std::memcmp(one.pixels(), four.pixels(), one.stride() * one.height()));
+    int drawn = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 300; ++x)
+            drawn += one.PixelAt(x, y)[0] + one.PixelAt(x, y)[1] + one.PixelAt(x, y)[2] > 0;
+    EXPECT_GT(drawn, 20000);  // a busy picture, not an empty one
+}
+
 }  // namespace
 }  // namespace ob::test

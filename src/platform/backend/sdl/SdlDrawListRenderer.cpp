@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -38,6 +39,8 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _alive(std::make_shared<bool>(true)) {
     _vertices.reserve(4096);
     _indices.reserve(6144);
+    // CPU-composed frames share the picture among a few cores.
+    _software.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     _addBlend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
                                            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
     _keepInside =
