@@ -243,7 +243,8 @@ Routine PlayTracks(GameScene* scene, BGMType type, std::vector<AudioClipPtr> ord
         if (scene->bgmType() != type) co_return;
         co_await Wait::Until([sound] {
             AudioSource* player = sound->bgmPlayer();
-            return !player || !player->isPlaying();
+            // A paused track (a rewarded video holds the music) is not a finished one.
+            return !player || (!player->isPlaying() && !player->isPaused());
         });
     }
 }

@@ -45,7 +45,10 @@ public:
     }
 
     void Clear() {
+        // Compacting after each kill would erase under the walk and skip every other listener.
+        ++_depth;
         for (auto& l : _listeners) Kill(l);
+        if (--_depth == 0 && _dead > 0) Compact();
     }
 
     void Invoke(Args... args) {

@@ -1,0 +1,55 @@
+#include "frame/RequestMessagePanel.h"
+
+#include "frame/CustomText.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "solo/GameScene.h"
+
+namespace ob {
+namespace {
+
+void PlayButtonSound() {
+    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+}
+
+}  // namespace
+
+void RequestMessagePanel::OnEnable() { GameScene::AddPanelStack(this, false); }
+
+void RequestMessagePanel::ClearListener() {
+    if (OnRequestYesEventListener.Empty()) Log::Info("OnRequestYesEventListener is Null");
+    else OnRequestYesEventListener.Clear();
+    if (OnRequestNoEventListener.Empty()) Log::Info("OnRequestNoEventListener is Null");
+    else OnRequestNoEventListener.Clear();
+}
+
+void RequestMessagePanel::SetRequestMessage(const std::string& arg) {
+    if (!requestMessageText) return;
+    requestMessageText->Translate();
+    std::string& shown = requestMessageText->text;
+    const std::string placeholder = "|X|";
+    for (size_t at = shown.find(placeholder); at != std::string::npos; at = shown.find(placeholder, at + arg.size()))
+        shown.replace(at, placeholder.size(), arg);
+}
+
+void RequestMessagePanel::OnTouchYesButton() {
+    PlayButtonSound();
+    OnRequestYesEventListener.Invoke({});
+}
+
+void RequestMessagePanel::OnTouchNoButton() {
+    PlayButtonSound();
+    OnRequestNoEventListener.Invoke({});
+}
+
+bool RequestMessagePanel::GetCloseInput() {
+    if (isCloseYes) OnTouchYesButton();
+    else OnTouchNoButton();
+    return false;
+}
+
+bool RequestMessagePanel::IsOpened() { return gameObject()->activeSelf(); }
+
+void RequestMessagePanel::RemapReferences(const CloneMap& map) { map.Remap(requestMessageText); }
+
+}  // namespace ob

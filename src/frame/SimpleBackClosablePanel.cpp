@@ -1,0 +1,41 @@
+#include "frame/SimpleBackClosablePanel.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+#include "solo/GameScene.h"
+
+namespace ob {
+
+void SimpleBackClosablePanel::OnEnable() { GameScene::AddPanelStack(this, isRoot); }
+
+void SimpleBackClosablePanel::OnDisable() {
+    if (OnCloseInputEventListener.Empty()) {
+        Log::Info("Listener is null");
+        return;
+    }
+    OnCloseInputEventListener.Clear();
+}
+
+void SimpleBackClosablePanel::SetText(const std::string& text) {
+    if (messageText) messageText->SetText(text);
+}
+
+void SimpleBackClosablePanel::OnTouchCloseButton() {
+    OnCloseInputEventListener.Invoke();
+    gameObject()->SetActive(false);
+}
+
+bool SimpleBackClosablePanel::GetCloseInput() {
+    // Without listeners nobody has said what closing means: the key is taken, the panel stays.
+    if (OnCloseInputEventListener.Empty()) return true;
+    if (!OnCloseInputEventListener.Invoke()) return false;
+    OnTouchCloseButton();
+    return true;
+}
+
+bool SimpleBackClosablePanel::IsOpened() { return gameObject()->activeSelf(); }
+
+void SimpleBackClosablePanel::RemapReferences(const CloneMap& map) { map.Remap(messageText); }
+
+}  // namespace ob
