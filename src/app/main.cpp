@@ -19,6 +19,7 @@
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderSystem.h"
+#include "scenes/GalleryScene.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -29,10 +30,13 @@ std::filesystem::path ExecutablePath(const char* argv0) {
     return ec ? std::filesystem::absolute(argv0) : self;
 }
 
+// The scene a run opens with: the game's loading scene, or the gallery.
+int FirstScene(const ob::AppOptions& options) { return options.gallery ? ob::kGallerySceneIndex : 0; }
+
 int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
     ob::HeadlessBackend backend(engine);
     ob::RenderSystem render(engine);
-    engine.LoadSceneAsync(0);
+    engine.LoadSceneAsync(FirstScene(options));
     std::unique_ptr<ob::Autoplayer> autoplayer;
     if (!options.autoplay.empty()) {
         std::string error;
@@ -104,7 +108,7 @@ int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
         return 1;
     }
     if (!ob::SdlMixerAudioDevice::InstallDefault()) ob::Log::Warning("no sound device: the game plays silently");
-    engine.LoadSceneAsync(0);
+    engine.LoadSceneAsync(FirstScene(options));
     backend->Run();
     // Sound closes before SDL does; then the window; the engine's teardown then lets every
     // component save on its way out.
@@ -158,6 +162,7 @@ int main(int argc, char** argv) {
     engine->app().persistentDataPath = dataDir;
     engine->app().assetsPath = *assets;
     ob::RegisterGameScenes(*engine);
+    if (options.gallery) ob::RegisterGalleryScene(*engine);
 
     return options.headless ? RunHeadless(*engine, options) : RunWindow(*engine, options);
 }
