@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RawWsClient.h"
 #include "TcpProxy.h"
 #include "TestPlayer.h"
 
@@ -123,6 +124,66 @@ TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
     // The token never reaches the log whole.
     EXPECT_EQ(server.Log().find(token), std::string::npos);
     EXPECT_NE(server.Log().find("keep-alive time-out"), std::string::npos);
+}
+
+// A client that notices a dead link before the server does comes back while its old
+// connection is still open there: the new one takes the seat over, the old one is closed, and
+// the room mate sees no departure.
+TEST(ServerKeepAlive, RejoinWhileTheOldConnectionIsOpenTakesTheSeatOver) {
+    ServerProcess server;
+    TestPlayer mate;
+    ASSERT_TRUE(mate.Connect(server.ClientSettings(), "mate"));
+    ASSERT_TRUE(mate.JoinOrCreate("takeover"));
+
+    RawWsClient old;
+    ASSERT_TRUE(old.Connect(server.Port()));
+    std::vector<std::uint8_t> f;
+    EncodeHello(f, "orbit-test", "1.0", "wanderer", "", 0);
+    old.Send(f);
+    auto welcome = old.NextOf(ServerOp::Welcome);
+    ASSERT_TRUE(welcome.has_value());
+    EncodeOp(f, ClientOp::JoinRandom);
+    old.Send(f);
+    auto joined = old.NextOf(ServerOp::JoinedRoom);
+    ASSERT_TRUE(joined.has_value());
+    ASSERT_TRUE(Pump({&mate.client}, [&] { return mate.rec.entered.size() == 1; }));
+    ASSERT_TRUE(mate.client.RaiseEvent(3, {std::int32_t{1}}, Receivers::Others, true));
+    auto first = old.NextOf(ServerOp::Event);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(mate.client.RaiseEvent(3, {std::int32_t{2}}, Receivers::Others, true));
+
+    RawWsClient fresh;
+    ASSERT_TRUE(fresh.Connect(server.Port()));
+    EncodeHello(f, "orbit-test", "1.0", "", welcome->token, first->seq);
+    fresh.Send(f);
+    auto resumed = fresh.NextOf(ServerOp::Welcome);
+    ASSERT_TRUE(resumed.has_value());
+    EXPECT_TRUE(resumed->resumed);
+    auto room = fresh.NextOf(ServerOp::JoinedRoom);
+    ASSERT_TRUE(room.has_value());
+    EXPECT_EQ(room->yourNumber, joined->yourNumber);
+    EXPECT_EQ(room->roomName, "takeover");
+    auto missed = fresh.NextOf(ServerOp::Event);
+    ASSERT_TRUE(missed.has_value()) << "the event after the acknowledged one is sent again";
+    EXPECT_EQ(missed->values, RealtimeValues{std::int32_t{2}});
+    EXPECT_TRUE(old.WaitClosed()) << "the old connection is closed";
+
+    ASSERT_TRUE(mate.client.RaiseEvent(3, {std::int32_t{3}}, Receivers::Others, true));
+    auto live = fresh.NextOf(ServerOp::Event);
+    ASSERT_TRUE(live.has_value());
+    EXPECT_EQ(live->values, RealtimeValues{std::int32_t{3}});
+    Pump({&mate.client}, [] { return false; }, 200);  // give a wrong notice time to arrive
+    EXPECT_TRUE(mate.rec.left.empty()) << "a takeover is not a departure";
+
+    // A made-up token gets nothing.
+    RawWsClient stranger;
+    ASSERT_TRUE(stranger.Connect(server.Port()));
+    EncodeHello(f, "orbit-test", "1.0", "", std::string(64, 'a'), 0);
+    stranger.Send(f);
+    auto refused = stranger.NextOf(ServerOp::Error);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->error, RealtimeError::SessionExpired);
+    EXPECT_TRUE(stranger.WaitClosed());
 }
 
 }  // namespace
