@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/CustomText.h"
+#include "frame/LocalizeController.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -121,7 +122,11 @@ void BuildStageBanner(GameObject* game, HudParts& h) {
     ui::TextStyle label;
     label.size = 54;
     label.color = ui::kCream;
-    ui::AddText(banner->gameObject(), "Label", "STAGE", ui::kCenter, {-90, 4}, {320, 90}, label);
+    // "Stage |X|" without its number: the number is a text of its own, set by the round.
+    std::string stage = LocalizeController::Instance()->GetText("13030");
+    if (const size_t x = stage.find("|X|"); x != std::string::npos) stage.erase(x, 3);
+    while (!stage.empty() && stage.back() == ' ') stage.pop_back();
+    ui::AddText(banner->gameObject(), "Label", stage, ui::kCenter, {-90, 4}, {320, 90}, label);
     ui::TextStyle number;
     number.size = 110;
     number.color = ui::kGold;

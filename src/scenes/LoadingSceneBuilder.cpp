@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "data/DataController.h"
 #include "frame/CustomText.h"
 #include "frame/LoadingScene.h"
 #include "frame/LocalizeController.h"
@@ -122,6 +123,15 @@ GameObject* BuildNoticePanel(GameObject* canvas, Text*& messageText) {
 }  // namespace
 
 void BuildLoadingScene(Scene&, const SceneSettings& settings) {
+    // The controller makes the services in their order when it wakes, after this builder; the
+    // first two are made here already, in the same order, so the texts below can be translated.
+    try {
+        DataController::Instance();
+        LocalizeController::Instance()->ReadLocalizeData();
+    } catch (const std::exception&) {
+        // A damaged table: the controller meets the same defect and shows its message.
+    }
+
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
     camObject->transform().localPosition = Vec3(0, 0, -10);
@@ -165,15 +175,6 @@ void BuildLoadingScene(Scene&, const SceneSettings& settings) {
     field->onValueChanged.Add([loading, field](const std::string&) { loading->OnNickNameValueChange(field); });
     nickname.ok->onClick.Add([loading, field] { loading->OnTouchNicknameOKButton(field); });
     controllerObject->SetActive(true);
-    // The texts translate themselves before the first frame: the table must be read by then.
-    if (LocalizeController::Exists() && !LocalizeController::Instance()->IsRead()) {
-        try {
-            LocalizeController::Instance()->ReadLocalizeData();
-        } catch (const std::exception&) {
-            // The start-up has already stopped with the table's message.
-        }
-    }
-
     // Reporters keep their objects across scene loads (their own wake-up does that).
     GameObject::Create("AnalyticsReporter")->AddComponent<AnalyticsReporter>();
     GameObject::Create("AppEventsReporter")->AddComponent<AppEventsReporter>();

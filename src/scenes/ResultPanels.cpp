@@ -67,8 +67,10 @@ void BuildPausePanel(GameObject* panels, PanelParts& p) {
 }
 
 void BuildGameOverPanel(GameObject* panels, PanelParts& p) {
-    GameObject* layer = PanelLayer(panels, "GameOverPanel", {900, 1300}, -40);
-    Title(layer, "13031", 580);
+    GameObject* layer = PanelLayer(panels, "GameOverPanel", {900, 1120}, 20);
+    // The ribbon carries a trophy: the rows below say what the game was worth.
+    ui::ImageAt(layer, "Ribbon", ui::Art("UI", "Ribbon"), ui::kCenter, {0, 570}, {760, 196});
+    ui::ImageAt(layer, "Trophy", ui::Art("Icons", "Trophy"), ui::kCenter, {0, 586}, {130, 130});
     auto* panel = layer->AddComponent<GameOverPanel>();
     panel->_pointText = Row(layer, "PointText", "13031", 400, ui::kInk);
     panel->_pointText->fontSize = 84;
@@ -87,12 +89,13 @@ void BuildGameOverPanel(GameObject* panels, PanelParts& p) {
     ui::AddLocalText(mark->gameObject(), "Text", "13042", ui::kCenter, {40, 0}, {620, 80}, found);
     mark->gameObject()->SetActive(false);
 
-    p.overRetry = ui::AddButton(layer, "RetryButton", "ButtonYellow", ui::kCenter, {-200, -160}, {380, 150}, "13037");
-    p.overHome = ui::AddButton(layer, "HomeButton", "ButtonBlue", ui::kCenter, {200, -160}, {380, 150}, "13038");
+    p.overRetry = ui::AddButton(layer, "RetryButton", "ButtonYellow", ui::kCenter, {-200, -170}, {380, 150}, "13037");
+    p.overHome = ui::AddButton(layer, "HomeButton", "ButtonBlue", ui::kCenter, {200, -170}, {380, 150}, "13038");
+    // The two video offers share one place: a lost game offers the one, a cleared game the other.
     p.overContinue =
-        ui::AddButton(layer, "ContinueButton", "ButtonGreen", ui::kCenter, {0, -340}, {780, 160}, "13040");
+        ui::AddButton(layer, "ContinueButton", "ButtonGreen", ui::kCenter, {0, -360}, {780, 160}, "13040");
     Image* video = ui::AddIcon(p.overContinue->gameObject(), "Video", {-330, 4}, 90);
-    p.overClearAds = ui::AddButton(layer, "ClearAdsButton", "ButtonPurple", ui::kCenter, {0, -510}, {780, 160}, "13041");
+    p.overClearAds = ui::AddButton(layer, "ClearAdsButton", "ButtonPurple", ui::kCenter, {0, -360}, {780, 160}, "13041");
     ui::AddIcon(p.overClearAds->gameObject(), "Video", {-330, 4}, 90);
     for (Button* b : {p.overContinue, p.overClearAds})
         if (GameObject* label = b->gameObject()->FindChild("Label"))

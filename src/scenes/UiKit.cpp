@@ -1,6 +1,7 @@
 #include "scenes/UiKit.h"
 
 #include "frame/CustomText.h"
+#include "frame/LocalizeController.h"
 #include "frame/ResourceController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -116,6 +117,8 @@ CustomText* AddLocalText(GameObject* parent, const std::string& name, const std:
     CustomText* text = MakeText<CustomText>(parent, name, anchor, position, size, style);
     text->localizeCode = code;
     text->text = code;
+    // Shown right from the first frame, whatever starts first; a change of language re-translates.
+    if (LocalizeController::Exists() && LocalizeController::Instance()->IsRead()) text->Translate();
     if (GameObject* s = text->gameObject()->FindChild("Shadow"))
         if (auto* shadow = s->GetComponent<CustomText>()) shadow->autoTranslation = false;
     FollowShadow(text);

@@ -189,6 +189,8 @@ WorldParts BuildWorld() {
     // The character: body animator on its own object (the controller is swapped per character).
     GameObject* playerObject = GameObject::Create("Player", w.world);
     playerObject->transform().localPosition = Vec3(0, -0.3f, 0);
+    // A little larger than the sheet's 2.56 units, so the character holds its own beside a planet.
+    playerObject->transform().localScale = Vec3(1.45f, 1.45f, 1);
     auto* body = playerObject->AddComponent<SpriteRenderer>();
     body->sortingOrder = 50;
     PlayerScript::Parts parts;

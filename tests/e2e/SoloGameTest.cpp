@@ -108,3 +108,41 @@ TEST_F(GameFlow, BackKeyInAGamePausesTheWorldUntilContinue) {
 
 }  // namespace
 }  // namespace ob::test
+
+namespace ob::test {
+namespace {
+
+TEST_F(GameFlow, ALostRoundEndsInTheResultPanelAndRetryPlaysAgain) {
+    BootToHome();
+    StartGameToFirstRound();
+    PressCurrent();
+    bool captionSeen = false;
+    ASSERT_TRUE(d->StepUntil([&] {
+        if (!captionSeen && Shown(ScenePaths::kGameOverCaption)) {
+            captionSeen = true;
+            Shot("game-over-caption");
+        }
+        return Shown(ScenePaths::kGameOverPanel);
+    }, 1200)) << "the gauge runs out and the game ends";
+    EXPECT_TRUE(captionSeen) << "the caption stands before the panel";
+    d->Step(10);
+    Shot("result-panel");
+    EXPECT_EQ(d->Get<Text>(ScenePaths::kGameOverPointText)->text, "0") << "a lost game shows no points";
+    EXPECT_EQ(d->Get<Text>(ScenePaths::kGameOverBreakedPlanetText)->text, "0");
+    EXPECT_TRUE(Shown(ScenePaths::kGameOverRetryButton));
+    EXPECT_TRUE(Shown(ScenePaths::kGameOverHomeButton));
+    EXPECT_FALSE(Shown(ScenePaths::kGameOverClearAdsButton));
+    EXPECT_FALSE(Shown(ScenePaths::kGameOverNewPlanetImage));
+    // The back key does nothing while the result is up.
+    d->PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown(ScenePaths::kPausePanel));
+
+    ASSERT_TRUE(d->Tap(ScenePaths::kGameOverRetryButton));
+    EXPECT_FALSE(Shown(ScenePaths::kGameOverPanel));
+    ASSERT_TRUE(d->StepUntil([this] { return Round()->isPatternPlay; }, 200)) << "a new game of the stage";
+    EXPECT_EQ(Cycle()->currentCycle, 0);
+    EXPECT_FLOAT_EQ(Round()->touchTime, Round()->maxTime());
+}
+
+}  // namespace
+}  // namespace ob::test
