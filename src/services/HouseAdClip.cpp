@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/SoundController.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/ui/Button.h"
@@ -113,6 +114,17 @@ std::unique_ptr<HouseAdClip> HouseAdClip::Build(GameObject* parent, std::string*
         if (error) *error = "missing picture " + missing;
         return nullptr;
     }
+
+    // Sounds are a bonus: a clip without them still plays.
+    const struct {
+        float at;
+        const char* path;
+    } cues[] = {{0.05f, "Sounds/SfxFly"},           {kRise + 0.1f, "Sounds/SfxSpin"},
+                {kImpact, "Sounds/SfxCrash"},       {kImpact + 0.14f, "Sounds/SfxCrack2"},
+                {kSplit, "Sounds/SfxSplit"},        {kCardIn + 0.1f, "Sounds/SfxWhoosh"}};
+    for (const auto& c : cues)
+        if (AudioClipPtr sound = AudioClip::Load(c.path)) clip->_cues.push_back({c.at, std::move(sound)});
+    clip->_rewardSound = AudioClip::Load("Sounds/SfxReward");
 
     RectTransform* canvasRect = RectTransform::Create(kCanvasName, parent);
     clip->_canvasObject = canvasRect->gameObject();
@@ -241,6 +253,11 @@ void HouseAdClip::Open(std::shared_ptr<SpriteSheet> hero, bool korean) {
 
 void HouseAdClip::Hide() { _canvasObject->SetActive(false); }
 
+void HouseAdClip::Play(const AudioClipPtr& sound) {
+    if (!sound) return;
+    if (SoundController* controller = SoundController::Instance()) controller->PlayUISFXSound(sound);
+}
+
 void HouseAdClip::ScrollTiles(std::vector<Tile>& tiles, float& scroll, float speed, float dt) {
     scroll += speed * dt;
     const float size = tiles.front().tileSize;
@@ -279,10 +296,23 @@ void HouseAdClip::ShowReward(bool earned) {
 }
 
 void HouseAdClip::Pose(float t, float dt, float secondsLeft) {
+    for (const Cue& cue : _cues)
+        if (t - dt < cue.at && cue.at <= t) Play(cue.clip);
     _fade->alpha = Clamp01(t / kFadeIn);
 
     // The camera flies up: the backdrop zooms slowly, the star layers stream down at two speeds.
+    // Both cover whatever shape the window has.
+    const Vec2 area = _world->size();
+    const float cover = std::max(area.x / 1080, area.y / 1920);
+    _background->rectTransform()->sizeDelta = Vec2{1080, 1920} * (cover * 1.1f);
     Scale(_background, 1 + 0.06f * Clamp01(t / 5));
+    for (auto* layer : {&_farStars, &_nearStars}) {
+        const float side = std::max(layer == &_farStars ? 1100.0f : 1300.0f, area.x * 1.05f);
+        for (Tile& tile : *layer) {
+            tile.tileSize = side;
+            tile.image->rectTransform()->sizeDelta = {side, side};
+        }
+    }
     const float cruise = Phase(t, kRise, kSplit + 0.4f);
     ScrollTiles(_farStars, _farScroll, Lerp(220, 30, cruise), dt);
     ScrollTiles(_nearStars, _nearScroll, Lerp(640, 80, cruise), dt);
@@ -345,7 +375,7 @@ void HouseAdClip::Pose(float t, float dt, float secondsLeft) {
     const bool flying = t < kImpact || (t >= kSplit + 0.25f && hero.y < 1200);
     Show(_trail, flying || t < kImpact + 0.2f);
     Place(_trail, hero + Vec2{0, -kHeroSize * 0.85f});
-    Turn(_trail, heroTurn * 0.3f);
+    Turn(_trail, t < kRise ? heroTurn * 0.3f : 0);
     Alpha(_trail, flying ? 0.9f : 0.9f * (1 - Phase(t, kImpact, kImpact + 0.2f)));
 
     const float crash = Phase(t, kImpact, kImpact + 0.45f);
@@ -378,7 +408,10 @@ void HouseAdClip::Pose(float t, float dt, float secondsLeft) {
 
     // The ad's own countdown, then the close that collects the reward.
     const bool earned = secondsLeft <= 0;
-    if (earned && !_showsReward) _rewardSince = t;
+    if (earned && !_showsReward) {
+        _rewardSince = t;
+        Play(_rewardSound);
+    }
     ShowReward(earned);
     if (!earned) {
         _countdownRing->fillAmount = Clamp01(secondsLeft / 5);

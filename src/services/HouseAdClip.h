@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
@@ -58,6 +59,7 @@ private:
     void ShowReward(bool earned);
     SpritePtr HeroFrame(const char* name) const;
     void ScrollTiles(std::vector<Tile>& tiles, float& scroll, float speed, float dt);
+    static void Play(const AudioClipPtr& clip);
 
     struct Art {
         SpritePtr background, starsBig, starsSmall, logo, round, close, check, button, trail, crash,
@@ -66,6 +68,13 @@ private:
         SpritePtr crackStage[3];
         std::shared_ptr<SpriteSheet> sheet;
     } _art;
+    // The clip's sounds, played through the interface channel so the game's pause does not hold them.
+    struct Cue {
+        float at;
+        AudioClipPtr clip;
+    };
+    std::vector<Cue> _cues;
+    AudioClipPtr _rewardSound;
     std::shared_ptr<SpriteSheet> _hero;
     bool _korean = false;
 

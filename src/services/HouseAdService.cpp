@@ -66,6 +66,11 @@ bool HouseAdService::IsReady(const std::string& placementId) const {
     return _ready && !_showing && _mode != HouseAdMode::None && placementId == kPlacement;
 }
 
+bool HouseAdService::ClipOnScreen() {
+    const HouseAdService* service = g_installed.get();
+    return service && service->isShowing();
+}
+
 float HouseAdService::secondsLeft() const { return _showing ? std::max(0.0f, kClipSeconds - _elapsed) : 0.0f; }
 
 void HouseAdService::Show(const std::string& placementId) {

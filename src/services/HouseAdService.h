@@ -44,6 +44,8 @@ public:
     void Show(const std::string& placementId) override;
 
     bool isShowing() const { return _showing; }
+    // Whether the installed service has a clip on screen (input handlers may ignore the back key).
+    static bool ClipOnScreen();
     // Real seconds left on the clip's countdown (0 once the reward is earned).
     float secondsLeft() const;
     bool rewardEarned() const { return _showing && _elapsed >= kClipSeconds; }

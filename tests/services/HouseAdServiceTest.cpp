@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,12 +178,21 @@ TEST_F(HouseAdFixture, HoldsObjectTimeAndMusicWhileItPlays) {
 
     service->Show(kPlacement);
     d.Step();
+    EXPECT_TRUE(HouseAdService::ClipOnScreen());
     EXPECT_TRUE(time->ObjectPause());
     EXPECT_TRUE(music->isPaused());
     const float songAt = music->time();
-    d.StepSeconds(1);
+    // The clip's own sounds play meanwhile, on the interface channel.
+    auto* device = static_cast<HeadlessAudioDevice*>(&AudioDevice::Current());
+    std::set<std::string> heardSounds;
+    for (int frame = 0; frame < 165; ++frame) {
+        d.Step();
+        for (const auto& [id, voice] : device->voices()) heardSounds.insert(voice.clip);
+    }
     EXPECT_FLOAT_EQ(music->time(), songAt);
+    EXPECT_TRUE(heardSounds.count("SfxCrash") && heardSounds.count("SfxReward")) << heardSounds.size();
     ASSERT_TRUE(d.Tap(HouseAdService::kCloseButtonPath));
+    EXPECT_FALSE(HouseAdService::ClipOnScreen());
     EXPECT_FALSE(time->ObjectPause());
     EXPECT_TRUE(music->isPlaying());
 
@@ -320,6 +330,16 @@ TEST_F(AdsManagerOnHouseAds, WatchedWinVideoPaysTwiceTheGoldAndASkipPaysNothing)
     EXPECT_EQ(ads->rewardGold, 0);
 }
 
+TEST_F(AdsManagerOnHouseAds, ClipSpeaksThePlayersLanguage) {
+    ASSERT_TRUE(d.StepUntil([&] { return ads->IsReady(); }, 60));
+    DataController::Instance()->SetLanguage(23);
+    ads->ShowAds();
+    d.StepSeconds(4.6);
+    EXPECT_EQ(d.Get<Text>("HouseAdService/HouseAdCanvas/Clip/EndCard/PlayButton/Label")->text, "플레이");
+    EXPECT_EQ(d.Get<Text>("HouseAdService/HouseAdCanvas/Clip/Hud/Label/Text")->text, "보상까지 1초");
+    EXPECT_TRUE(d.Screenshot(test::BuildDir() / "screenshots" / "house_ad_card_ko.png"));
+}
+
 // Pictures of the clip for reviewers: mid-way through the strike, and the end card.
 TEST_F(HouseAdFixture, ScreenshotsOfTheClip) {
     Ready();
@@ -336,6 +356,24 @@ TEST_F(HouseAdFixture, ScreenshotsOfTheClip) {
         now = s.at;
         EXPECT_TRUE(d.Screenshot(dir / s.file));
     }
+}
+
+// A window wider than the phone's shape: the clip still fills it, controls stay in the corners.
+TEST(HouseAdWideWindow, ClipFillsTheWindow) {
+    test::TestDriver::Options o;
+    o.backend.screenWidth = 900;
+    o.backend.screenHeight = 960;
+    Recorder rec;
+    test::TestDriver d(o);
+    HouseAdService* service = InstallHouseAdService(HouseAdMode::Ready);
+    service->AddListener(&rec);
+    service->Initialize("house-test");
+    ASSERT_TRUE(d.StepUntil([&] { return service->IsReady(kPlacement); }, 60));
+    service->Show(kPlacement);
+    d.StepSeconds(2.5);
+    EXPECT_TRUE(d.Screenshot(test::BuildDir() / "screenshots" / "house_ad_wide.png"));
+    ASSERT_TRUE(d.Tap(HouseAdService::kCloseButtonPath));
+    EXPECT_EQ(rec.heard.back(), Finish(AdShowResult::Skipped));
 }
 
 }  // namespace
