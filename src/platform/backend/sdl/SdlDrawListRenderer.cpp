@@ -85,7 +85,10 @@ SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
         SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            tex.width(), tex.height());
         if (!t) {
-            Log::Error(std::string("sdl: cannot create texture: ") + SDL_GetError());
+            // Remembered as failed (an empty handle), so the error is logged once, not every frame.
+            Log::Error("sdl: cannot create texture " + tex.name + ": " + SDL_GetError());
+            tex.SetBackendHandle(
+                std::make_unique<SdlTextureHandle>(nullptr, _alive, this, tex.width(), tex.height(), false));
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -93,6 +96,7 @@ SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
         h = handle.get();
         tex.SetBackendHandle(std::move(handle));
     }
+    if (!h->texture) return nullptr;
     if (h->revision != tex.revision()) {
         Flush();
         SDL_UpdateTexture(h->texture, nullptr, tex.pixels(), static_cast<int>(tex.stride()));
@@ -110,7 +114,9 @@ SDL_Texture* SdlDrawListRenderer::TargetFor(const Texture& tex) {
         SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                            tex.width(), tex.height());
         if (!t) {
-            Log::Error(std::string("sdl: cannot create render texture: ") + SDL_GetError());
+            Log::Error("sdl: cannot create render texture " + tex.name + ": " + SDL_GetError());
+            tex.SetBackendHandle(
+                std::make_unique<SdlTextureHandle>(nullptr, _alive, this, tex.width(), tex.height(), true));
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
