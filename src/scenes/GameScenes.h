@@ -7,6 +7,7 @@
 namespace ob {
 class Engine;
 
-void RegisterGameScenes(Engine& engine, const SceneSettings& settings = {});
+// The settings are read when the scenes are registered (after the app has read its settings).
+void RegisterGameScenes(Engine& engine, const SceneSettings& settings = SceneSettings::FromAppSettings());
 
 }  // namespace ob

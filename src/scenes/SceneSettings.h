@@ -1,9 +1,11 @@
-// The settings the composed scenes hand to their controllers. Until the app reads a settings
-// file, the defaults below are the values: the room server's health address for the start-up's
-// network check, and the rewarded-video service's game identifier.
+// The settings the composed scenes hand to their controllers: the room server's health address
+// for the start-up's network check and the rewarded-video service's game identifier. They come
+// from the app's settings (file and flags) when given there; the defaults below stand otherwise.
 #pragma once
 
 #include <string>
+
+#include "platform/io/Settings.h"
 
 namespace ob {
 
@@ -13,8 +15,15 @@ inline constexpr const char* kDefaultAdGameId = "orbit-breaker";
 struct SceneSettings {
     std::string networkCheckAddress = kDefaultNetworkCheckAddress;
     std::string adGameId = kDefaultAdGameId;
-    // The frame-time overlay (development builds show it by default).
+    // The frame-time overlay in the game scene.
     bool showFrameTime = false;
+
+    static SceneSettings FromAppSettings() {
+        SceneSettings s;
+        s.networkCheckAddress = Settings::Get(Settings::kNetworkCheckUrl, kDefaultNetworkCheckAddress);
+        s.adGameId = Settings::Get(Settings::kAdGameId, kDefaultAdGameId);
+        return s;
+    }
 };
 
 }  // namespace ob

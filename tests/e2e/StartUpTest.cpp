@@ -76,3 +76,29 @@ TEST_F(GameFlow, StoredNicknameNeverShowsThePanel) {
 
 }  // namespace
 }  // namespace ob::test
+
+namespace ob::test {
+namespace {
+
+TEST(StartUpSettings, TheLoadingSceneTakesItsAddressesFromTheAppSettings) {
+    PlayerScript::SetFirstEnd(false);
+    for (const bool given : {false, true}) {
+        Settings::Clear();
+        if (given) {
+            Settings::Set(Settings::kNetworkCheckUrl, "http://127.0.0.1:9/alive");
+            Settings::Set(Settings::kAdGameId, "house-ads-test");
+        }
+        TestDriver::Options o;
+        o.registerScenes = [](Engine& e) { RegisterGameScenes(e); };
+        TestDriver d(o);
+        ASSERT_TRUE(d.LoadScene(static_cast<int>(SceneIndex::LoadingScene)));
+        auto* loading = d.Get<LoadingScene>(ScenePaths::kLoadingController);
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(loading->networkCheckAddress, given ? "http://127.0.0.1:9/alive" : kDefaultNetworkCheckAddress);
+        EXPECT_EQ(loading->adGameId, given ? "house-ads-test" : kDefaultAdGameId);
+    }
+    Settings::Clear();
+}
+
+}  // namespace
+}  // namespace ob::test
