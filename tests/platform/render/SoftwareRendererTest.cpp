@@ -98,6 +98,26 @@ TEST(SoftwareRenderer, SubRectanglesFlipsAndPointSampling) {
     }
 }
 
+TEST(SoftwareRenderer, PivotAndParentTransformPlaceTheSprite) {
+    RenderWorld w(200, 100);
+    w.AddCamera(0.5f, {0, 0}, Color::Black());
+    // Parent turned a quarter left and doubled; the child's sprite hangs from its bottom-left pivot.
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform().localPosition = {0.2f, -0.1f, 0};
+    parent->transform().localEulerAngles = {0, 0, 90};
+    parent->transform().localScale = {2, 2, 1};
+    auto sprite = Sprite::Create(Texture::Create(20, 10, Color::Red()), {0, 0, 20, 10}, {0, 0});
+    w.AddSprite("Child", sprite, {0, 0, 0}, 0, parent);
+    w.Frame();
+    // 40 x 20 px after scaling, turned: it runs 40 px up from (120, 40) and 20 px to the left.
+    EXPECT_TRUE(Near(w.At(110, 45), Color::Red()));
+    EXPECT_TRUE(Near(w.At(101, 78), Color::Red()));
+    EXPECT_TRUE(Near(w.At(121, 60), Color::Black()));
+    EXPECT_TRUE(Near(w.At(98, 60), Color::Black()));
+    EXPECT_TRUE(Near(w.At(110, 81), Color::Black()));
+    EXPECT_TRUE(Near(w.At(110, 38), Color::Black()));
+}
+
 TEST(SoftwareRenderer, BilinearEdgesStayInsideTheSourceRectangle) {
     DrawList list;
     list.Begin(40, 10, Color::Black());
