@@ -21,6 +21,7 @@
 #include "platform/render/RenderSystem.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/GameScenes.h"
+#include "services/HouseAdService.h"
 
 namespace {
 
@@ -162,6 +163,14 @@ int main(int argc, char** argv) {
     engine->app().persistentDataPath = dataDir;
     engine->app().assetsPath = *assets;
     ob::RegisterGameScenes(*engine);
+    // Our rewarded-video service; its mode is a setting (--ads overrides it).
+    const std::string adsMode = ob::Settings::Get(ob::Settings::kAdsMode, "ready");
+    const auto mode = ob::ParseHouseAdMode(adsMode);
+    if (!mode) {
+        std::fprintf(stderr, "orbit-breaker: the ads setting must be ready, none or skip, not '%s'\n", adsMode.c_str());
+        return 2;
+    }
+    ob::InstallHouseAdService(*mode);
     if (options.gallery) ob::RegisterGalleryScene(*engine);
 
     return options.headless ? RunHeadless(*engine, options) : RunWindow(*engine, options);

@@ -14,9 +14,11 @@ public:
 
 RewardedAdService* g_current = nullptr;
 
+// Never destroyed: listeners that outlive main (the process-long ads manager) may still remove
+// themselves from it while statics are torn down.
 RewardedAdService& Fallback() {
-    static NeverReady service;
-    return service;
+    static NeverReady* service = new NeverReady();
+    return *service;
 }
 
 }  // namespace
