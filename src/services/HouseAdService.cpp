@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/io/Settings.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/ui/Button.h"
 #include "services/HouseAdClip.h"
@@ -206,6 +207,16 @@ HouseAdService* InstallHouseAdService(HouseAdMode mode) {
     service->SetMode(mode);
     RewardedAdService::SetCurrent(service);
     return service;
+}
+
+HouseAdService* InstallHouseAdServiceFromSettings() {
+    const std::string value = Settings::Get(Settings::kAdsMode, "ready");
+    const std::optional<HouseAdMode> mode = ParseHouseAdMode(value);
+    if (!mode) {
+        Log::Error("Setting \"" + std::string(Settings::kAdsMode) + "\": \"" + value + "\" is not ready, none or skip");
+        return nullptr;
+    }
+    return InstallHouseAdService(*mode);
 }
 
 }  // namespace ob

@@ -96,5 +96,8 @@ private:
 // Creates the service on a persistent object (once; later calls only change the mode) and makes
 // it the current RewardedAdService. Call before the ad manager is created.
 HouseAdService* InstallHouseAdService(HouseAdMode mode = HouseAdMode::Ready);
+// The same with the mode of the "ads" setting (ready when unset). A value that is not a mode
+// installs nothing: it logs an error naming the value and returns null.
+HouseAdService* InstallHouseAdServiceFromSettings();
 
 }  // namespace ob

@@ -15,6 +15,7 @@
 #include "frame/TimeController.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
+#include "platform/io/Settings.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
@@ -86,6 +87,26 @@ TEST_F(HouseAdFixture, InstallMakesItTheCurrentServiceOnce) {
     EXPECT_EQ(InstallHouseAdService(HouseAdMode::None), first);
     EXPECT_EQ(first->mode(), HouseAdMode::None);
     EXPECT_TRUE(first->gameObject()->scene() == &d.engine().persistentScene());
+}
+
+TEST_F(HouseAdFixture, InstallFollowsTheAdsSetting) {
+    struct Case {
+        const char* value;  // nullptr: unset
+        bool installs;
+        HouseAdMode mode;
+    } cases[] = {{nullptr, true, HouseAdMode::Ready}, {"none", true, HouseAdMode::None},
+                 {"skip", true, HouseAdMode::Skip}, {"sometimes", false, HouseAdMode::Ready}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        Settings::Clear();
+        if (c.value) Settings::Set(Settings::kAdsMode, c.value);
+        HouseAdService* installed = InstallHouseAdServiceFromSettings();
+        EXPECT_EQ(installed != nullptr, c.installs);
+        if (installed) {
+            EXPECT_EQ(installed->mode(), c.mode);
+        }
+    }
+    Settings::Clear();
 }
 
 TEST(HouseAdModeText, ParsesTheFlagValues) {
@@ -356,6 +377,14 @@ TEST_F(HouseAdFixture, ScreenshotsOfTheClip) {
         now = s.at;
         EXPECT_TRUE(d.Screenshot(dir / s.file));
     }
+    // The end card is up: the left end of the green play button (560 x 190 reference pixels,
+    // 280 below the centre on a 540 x 960 window).
+    Texture frame;
+    ASSERT_TRUE(HeadlessScreenshot::Render(frame));
+    const Color button = frame.GetPixel(155, 760);
+    EXPECT_GT(button.g, 0.5f);
+    EXPECT_GT(button.g, button.r + 0.2f);
+    EXPECT_GT(button.g, button.b + 0.2f);
 }
 
 // A window wider than the phone's shape: the clip still fills it, controls stay in the corners.
