@@ -107,7 +107,6 @@ std::unique_ptr<HouseAdClip> HouseAdClip::Build(GameObject* parent, std::string*
     a.maskRight = Need("Sprites/Cracks/Crack900_1MaskRight", &missing);
     a.crackStage[0] = Need("Sprites/Cracks/CrackStage900_1", &missing);
     a.crackStage[1] = Need("Sprites/Cracks/CrackStage900_2", &missing);
-    a.crackStage[2] = Need("Sprites/Cracks/CrackStage900_3", &missing);
     if (missing.empty()) a.sheet = SpriteAssets::LoadSheet("Sprites/Characters/CatSheet");
     if (!a.sheet && missing.empty()) missing = "Sprites/Characters/CatSheet";
     if (!missing.empty()) {
@@ -169,7 +168,6 @@ void HouseAdClip::BuildWorld(GameObject* world) {
     _targetWhole = whole->gameObject();
     // Crack networks grow from an impact at the top of the picture; the strike comes from below.
     _targetCrack = MakeImage(_targetWhole, "Crack", _art.crackStage[0], {kTargetSize, kTargetSize});
-    Turn(_targetCrack, 180);
     const SpritePtr masks[2] = {_art.maskLeft, _art.maskRight};
     const SpritePtr faces[2] = {_art.crackLeft, _art.crackRight};
     for (int i = 0; i < 2; ++i) {
@@ -337,7 +335,11 @@ void HouseAdClip::Pose(float t, float dt, float secondsLeft) {
     _targetWhole->SetActive(t < kSplit);
     const int stage = t < kImpact + 0.02f ? -1 : (t < kImpact + 0.14f ? 0 : (t < kImpact + 0.26f ? 1 : 2));
     Show(_targetCrack, stage >= 0);
-    if (stage >= 0) _targetCrack->sprite = _art.crackStage[stage];
+    if (stage >= 0) {
+        // Two growing networks, then the crack along the line the planet splits on.
+        _targetCrack->sprite = stage < 2 ? _art.crackStage[stage] : _art.crackMain;
+        Turn(_targetCrack, stage < 2 ? 180 : 0);
+    }
     const float apart = Phase(t, kSplit, kSplit + 0.85f);
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;

@@ -65,7 +65,7 @@ private:
         SpritePtr background, starsBig, starsSmall, logo, round, close, check, button, trail, crash,
             explosion, backLight, target, crackMain, crackLeft, crackRight, maskLeft, maskRight;
         SpritePtr passing[3];
-        SpritePtr crackStage[3];
+        SpritePtr crackStage[2];
         std::shared_ptr<SpriteSheet> sheet;
     } _art;
     // The clip's sounds, played through the interface channel so the game's pause does not hold them.

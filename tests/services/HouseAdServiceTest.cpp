@@ -369,7 +369,7 @@ TEST_F(HouseAdFixture, ScreenshotsOfTheClip) {
     const struct {
         double at;
         const char* file;
-    } shots[] = {{1.2, "house_ad_flight.png"}, {2.8, "house_ad_strike.png"}, {3.2, "house_ad_split.png"},
+    } shots[] = {{1.2, "house_ad_flight.png"}, {3.0, "house_ad_strike.png"}, {3.2, "house_ad_split.png"},
                  {4.6, "house_ad_card.png"}, {5.4, "house_ad_reward.png"}};
     double now = 0;
     for (const auto& s : shots) {
