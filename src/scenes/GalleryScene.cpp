@@ -266,10 +266,25 @@ private:
 
     // A picture in a dark well; its slot loads it when the card comes near the view.
     Image* Well(GameObject* parent, Vec2 position, Vec2 size, float inset, float top, float bottom,
-                const std::string& path, const std::string& frame, int w, int h, Text* sizeText) {
+                const std::string& path, const std::string& frame, int w, int h, Text* sizeText,
+                const std::string& backdropPath = {}) {
         RectTransform* well = Place(parent, "Well", {0.5f, 1}, {0.5f, 1}, position, size);
         Fill(well, _art.well, kWellColor);
         const Vec2 box{size.x - 2 * inset, size.y - 2 * inset};
+        if (!backdropPath.empty()) {
+            RectTransform* back = Place(well->gameObject(), "Backdrop", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, box);
+            Image* image = Fill(back, nullptr, Color(1, 1, 1, 0));
+            image->preserveAspect = true;
+            GalleryView::Slot slot;
+            slot.image = image;
+            slot.resourcePath = backdropPath;
+            slot.box = box;
+            slot.tint = Color(0.55f, 0.55f, 0.7f, 0.35f);
+            slot.backdrop = true;
+            slot.top = top;
+            slot.bottom = bottom;
+            _view->AddSlot(std::move(slot));
+        }
         RectTransform* pic = Place(well->gameObject(), "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, box);
         Image* image = Fill(pic, nullptr, Color(1, 1, 1, 0));
         image->preserveAspect = true;
@@ -334,8 +349,9 @@ private:
               TextAnchor::MiddleCenter, true, true);
         Text* sizeText = Label(Place(card, "Size", {0.5f, 0}, {0.5f, 0}, {0, 12}, {size.x - 24, 32}),
                                SizeText(e.width, e.height), 24, kMuted, TextAnchor::MiddleCenter, false);
+        // Decorations are drawn where they sit on the home planet: a faint planet shows where that is.
         Well(card, {0, -kWellInset}, {size.x - 2 * kWellInset, boxH}, 8, top, top + size.y, e.resourcePath, {},
-             e.width, e.height, sizeText);
+             e.width, e.height, sizeText, e.kind == "deco" ? std::string("Sprites/Home/HomePlanet") : std::string());
     }
 
     float BuildSheets(const GalleryGroup& group, float y) {

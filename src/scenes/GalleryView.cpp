@@ -85,6 +85,14 @@ void GalleryView::OnSoundTapped(GallerySoundButton* button) {
 void GalleryView::Update() {
     Engine& engine = Engine::Get();
     if (quitOnBack && engine.input().GetKeyDown(KeyCode::Escape)) engine.app().quitRequested = true;
+    // On a desktop the arrow keys step through the groups.
+    const Input& input = engine.input();
+    if (!_sections.empty() && _current < _sections.size()) {
+        if ((input.GetKeyDown(KeyCode::Down) || input.GetKeyDown(KeyCode::Right)) && _current + 1 < _sections.size())
+            JumpToSection(_current + 1);
+        else if ((input.GetKeyDown(KeyCode::Up) || input.GetKeyDown(KeyCode::Left)) && _current > 0)
+            JumpToSection(_current - 1);
+    }
 
     ScrollRect* s = scroll.get();
     RectTransform* c = content.get();
@@ -115,6 +123,20 @@ void GalleryView::LoadSlot(Slot& slot) {
     slot.done = true;
     Image* image = slot.image.get();
     if (!image) return;
+    // Small copies at the screen's own resolution: what the card can show, nothing more.
+    const Canvas* canvas = image->canvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1;
+    const int maxW = std::max(16, static_cast<int>(std::ceil(slot.box.x * scale)));
+    const int maxH = std::max(16, static_cast<int>(std::ceil(slot.box.y * scale)));
+    const std::string cacheKey =
+        slot.resourcePath + "#" + slot.frame + "@" + std::to_string(maxW) + "x" + std::to_string(maxH);
+    if (slot.backdrop) {
+        if (auto it = _thumbs.find(cacheKey); it != _thumbs.end()) {
+            image->sprite = it->second;
+            image->color = slot.tint;
+            return;
+        }
+    }
     TexturePtr source;
     Rect area;
     if (slot.frame.empty()) {
@@ -149,14 +171,10 @@ void GalleryView::LoadSlot(Slot& slot) {
     }
     slot.sourceWidth = static_cast<int>(area.width);
     slot.sourceHeight = static_cast<int>(area.height);
-    // Small copies at the screen's own resolution: what the card can show, nothing more.
-    const Canvas* canvas = image->canvas();
-    const float scale = canvas ? canvas->scaleFactor() : 1;
-    const int maxW = std::max(16, static_cast<int>(std::ceil(slot.box.x * scale)));
-    const int maxH = std::max(16, static_cast<int>(std::ceil(slot.box.y * scale)));
     TexturePtr thumb = GalleryThumbnail::Make(*source, area, maxW, maxH);
     image->sprite = Sprite::FromTexture(thumb, slot.frame.empty() ? source->name : slot.frame);
-    image->color = Color::White();
+    image->color = slot.tint;
+    if (slot.backdrop) _thumbs[cacheKey] = image->sprite;
     if (slot.frame.empty() && slot.expectedWidth > 0 &&
         (slot.sourceWidth != slot.expectedWidth || slot.sourceHeight != slot.expectedHeight)) {
         if (Text* t = slot.sizeText.get()) {

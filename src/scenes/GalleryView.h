@@ -6,6 +6,7 @@
 // down from the top of the list's content.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
         Vec2 box;  // reference pixels it is shown in
         int expectedWidth = 0, expectedHeight = 0;
         WeakRef<Text> sizeText;  // turns red when the file's size is not the listed one
+        Color tint = Color::White();
+        bool backdrop = false;  // context behind a key's picture (the home planet behind decorations)
         float top = 0, bottom = 0;
         bool done = false;
         bool failed = false;
@@ -119,6 +122,8 @@ private:
     // The sheet whose frames are being loaded (its frames come one after another).
     std::string _sheetPath;
     std::shared_ptr<SpriteSheet> _sheet;
+    // Small copies by path, frame and size: a backdrop shown on many cards is made once.
+    std::map<std::string, SpritePtr> _thumbs;
 };
 
 }  // namespace ob

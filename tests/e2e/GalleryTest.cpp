@@ -133,7 +133,7 @@ TEST_F(GalleryTest, EveryKeyOfTheListHasExactlyOneCard) {
 
 TEST_F(GalleryTest, EveryPictureLoadsAtItsListedSize) {
     view->LoadAll();
-    size_t frames = 0;
+    size_t frames = 0, wholePictures = 0;
     std::map<std::string, int> framesPerSheet;
     for (const GalleryView::Slot& slot : view->slots()) {
         ASSERT_TRUE(slot.done);
@@ -143,7 +143,9 @@ TEST_F(GalleryTest, EveryPictureLoadsAtItsListedSize) {
         // The small copy fits the card at the screen's scale (0.5 here) and is never larger.
         EXPECT_LE(image->sprite->texture->width(), std::ceil(slot.box.x * 0.5f)) << slot.resourcePath;
         EXPECT_LE(image->sprite->texture->height(), std::ceil(slot.box.y * 0.5f)) << slot.resourcePath;
+        if (slot.backdrop) continue;
         if (slot.frame.empty()) {
+            ++wholePictures;
             EXPECT_EQ(slot.sourceWidth, slot.expectedWidth) << slot.resourcePath;
             EXPECT_EQ(slot.sourceHeight, slot.expectedHeight) << slot.resourcePath;
         } else {
@@ -154,6 +156,10 @@ TEST_F(GalleryTest, EveryPictureLoadsAtItsListedSize) {
     EXPECT_EQ(framesPerSheet.size(), 9u) << "every character sheet shows its frames";
     for (const auto& [sheet, n] : framesPerSheet) EXPECT_GE(n, 17) << sheet;
     EXPECT_GT(frames, 0u);
+    // Every picture key but the sheets (shown frame by frame) has its own picture slot.
+    size_t pictureKeys = 0;
+    for (const std::string& k : ListedKeys()) pictureKeys += k.rfind("Sfx", 0) == 0 || k.rfind("Bgm", 0) == 0 ? 0 : 1;
+    EXPECT_EQ(wholePictures, pictureKeys - framesPerSheet.size());
 }
 
 TEST_F(GalleryTest, ScrollingMovesTheContentAndClipsIt) {
@@ -240,6 +246,33 @@ TEST_F(GalleryTest, TabsBringTheirGroupToTheTopAndStayMarked) {
     EXPECT_NE(view->sections()[view->currentSection()].kind, "music");
 }
 
+TEST_F(GalleryTest, EveryGroupCanBeReachedWithItsFirstCardShown) {
+    for (const GalleryView::Section& s : view->sections()) {
+        ASSERT_TRUE(view->JumpTo(s.kind));
+        Settle();
+        EXPECT_EQ(view->sections()[view->currentSection()].kind, s.kind);
+        // The group's first card is on screen (a tap there reaches it) with its picture in.
+        std::vector<GalleryItem*> items;
+        content->gameObject()->GetComponentsInChildren(items, true);
+        const GalleryItem* first = nullptr;
+        for (const GalleryItem* item : items)
+            if (item->kind == s.kind) {
+                first = item;
+                break;
+            }
+        ASSERT_NE(first, nullptr) << s.kind;
+        const Rect card = first->gameObject()->GetComponent<RectTransform>()->WorldBounds();
+        const Rect v = ViewOnScreen();
+        EXPECT_GE(card.y + card.height, v.y) << s.kind;
+        EXPECT_LE(card.y + card.height, v.y + v.height + 1) << s.kind;
+        for (const GalleryView::Slot& slot : view->slots()) {
+            if (slot.resourcePath != first->resourcePath || slot.backdrop) continue;
+            EXPECT_TRUE(slot.done && !slot.failed) << slot.resourcePath;
+        }
+        Shot("gallery-group-" + s.kind);
+    }
+}
+
 TEST_F(GalleryTest, TappingASoundPlaysItAndShowsIt) {
     ASSERT_TRUE(view->JumpTo("sound"));
     Settle();
@@ -307,7 +340,17 @@ TEST_F(GalleryTest, MusicLoopsAndOnlyOnePlaysAtATime) {
     EXPECT_TRUE(game->isPlaying()) << "music loops until it is stopped";
 }
 
-TEST_F(GalleryTest, TheBackKeyEndsTheGallery) {
+TEST_F(GalleryTest, ArrowKeysStepThroughTheGroupsAndTheBackKeyEndsTheGallery) {
+    d->PressKey(KeyCode::Down);
+    Settle();
+    EXPECT_EQ(view->sections()[view->currentSection()].kind, "charsheet");
+    d->PressKey(KeyCode::Down);
+    Settle();
+    EXPECT_EQ(view->sections()[view->currentSection()].kind, "charicon");
+    d->PressKey(KeyCode::Up);
+    Settle();
+    EXPECT_EQ(view->sections()[view->currentSection()].kind, "charsheet");
+
     EXPECT_FALSE(d->engine().app().quitRequested);
     d->PressKey(KeyCode::Escape);
     EXPECT_TRUE(d->engine().app().quitRequested);
