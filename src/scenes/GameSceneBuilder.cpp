@@ -50,8 +50,8 @@ constexpr float kHomeCameraSize = 4.8f;
 
 // The burst of a correctly pressed block: sparks in the block's colour (set when played).
 GameObject* BuildPatternParticle(GameObject* parent) {
+    // Active but idle (it never plays itself): the round's copies are made active from it.
     GameObject* o = GameObject::Create("PatternParticle", parent);
-    o->SetActive(false);
     auto* ps = o->AddComponent<ParticleSystem>();
     ps->playOnAwake = false;
     ps->duration = 0.7f;
@@ -60,12 +60,12 @@ GameObject* BuildPatternParticle(GameObject* parent) {
     ps->radius = 0.15f;
     ps->startLifetime = FloatRange(0.3f, 0.65f);
     ps->startSpeed = FloatRange(1.2f, 3.2f);
-    ps->startSize = FloatRange(0.14f, 0.34f);
+    ps->startSize = FloatRange(0.3f, 0.6f);
     ps->startRotation = FloatRange(0, 360);
     ps->gravityModifier = 0.15f;
     ps->sizeOverLifetimeEnd = 0.3f;
     ps->SetAlphaFade();
-    ps->sprite = ui::Art("Effects", "Spark");
+    ps->sprite = ui::Art("Effects", "StarParticle");
     ps->sortingOrder = 70;
     ps->timeLine = TimeLine::Object;  // a pause holds the sparks in the air
     auto* particle = o->AddComponent<Particle>();
@@ -120,7 +120,7 @@ void BuildGameScene(Scene&, const SceneSettings& settings) {
     GameObject* bursts = GameObject::Create("PatternBursts", world.world);
     auto* follower = bursts->AddComponent<ScreenPointFollower>();
     follower->target = hud.patternGauge->gameObject()->GetComponent<RectTransform>();
-    follower->localPoint = {0, -hud.patternGauge->_patternInterval};
+    follower->localPoint = {0, -hud.patternGauge->_patternInterval * 0.5f};
     follower->referenceSize = kHomeCameraSize;
     GameObject* particleTemplate = BuildPatternParticle(world.world);
 

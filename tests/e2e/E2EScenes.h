@@ -20,6 +20,7 @@
 #include "solo/GameScene.h"
 #include "solo/GameShowController.h"
 #include "solo/PatternGauge.h"
+#include "solo/PlanetController.h"
 #include "solo/PlayerScript.h"
 #include "solo/StageProgress.h"
 #include "support/TestDriver.h"
