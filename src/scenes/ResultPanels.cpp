@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/ActiveRowLayout.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/BreakScorePanel.h"
@@ -98,8 +99,17 @@ void BuildGameOverPanel(GameObject* panels, PanelParts& p) {
     p.overClearAds = ui::AddButton(layer, "ClearAdsButton", "ButtonPurple", ui::kCenter, {0, -360}, {780, 160}, "13041");
     ui::AddIcon(p.overClearAds->gameObject(), "Video", {-330, 4}, 90);
     for (Button* b : {p.overContinue, p.overClearAds})
-        if (GameObject* label = b->gameObject()->FindChild("Label"))
-            label->transform().localPosition += Vec3(40, 0, 0);
+        if (GameObject* label = b->gameObject()->FindChild("Label")) {
+            label->transform().localPosition += Vec3(45, 0, 0);
+            if (auto* text = label->GetComponent<CustomText>()) text->fontSize = 46;
+            if (GameObject* shadow = label->FindChild("Shadow"))
+                if (auto* text = shadow->GetComponent<Text>()) text->fontSize = 46;
+        }
+    // Retry and home close up in the middle when the panel hides retry.
+    auto* row = layer->AddComponent<ActiveRowLayout>();
+    row->items = {p.overRetry->GetComponent<RectTransform>(), p.overHome->GetComponent<RectTransform>()};
+    row->spacing = 20;
+    row->y = -170;
 
     panel->_continueButton = p.overContinue->gameObject();
     panel->_clearAdsButton = p.overClearAds->gameObject();

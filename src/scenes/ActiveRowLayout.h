@@ -1,0 +1,32 @@
+// Lays a row of interface elements out side by side, centred, counting only the ones that are
+// shown: the result panel hides some of its buttons, and the rest close up in the middle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ob {
+
+class RectTransform;
+
+class ActiveRowLayout : public Copyable<ActiveRowLayout> {
+public:
+    std::vector<RectTransform*> items;
+    float spacing = 20;
+    float y = 0;
+
+    void Arrange();
+
+    void RemapReferences(const CloneMap& map) override {
+        for (RectTransform*& r : items) map.Remap(r);
+    }
+    std::string TypeName() const override { return "ActiveRowLayout"; }
+
+protected:
+    void LateUpdate() override { Arrange(); }
+};
+
+}  // namespace ob
