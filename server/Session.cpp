@@ -95,7 +95,8 @@ void Session::OnRead(beast::error_code ec) {
         End(ec);
         return;
     }
-    if (!_closing) {
+    // Every frame costs a token, refused ones too, so a flood of bad frames is cut off as well.
+    if (!_closing && TakeToken()) {
         const auto data = _in.cdata();
         const std::span<const std::uint8_t> frame(static_cast<const std::uint8_t*>(data.data()), data.size());
         if (!_ws.got_binary())
@@ -104,7 +105,7 @@ void Session::OnRead(beast::error_code ec) {
             Refuse(frame.empty() ? ClientOp{0} : ClientOp{frame[0]}, RealtimeError::FrameTooLarge,
                    "frame of " + std::to_string(frame.size()) + " bytes exceeds the limit of " +
                        std::to_string(_settings.maxFrameBytes));
-        else if (TakeToken())
+        else
             Handle(frame);
     }
     _in.consume(_in.size());

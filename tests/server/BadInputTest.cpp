@@ -111,18 +111,24 @@ TEST(ServerBadInput, RefusedFramesGetACodeAndNeverTouchAnotherRoom) {
 }
 
 TEST(ServerBadInput, FloodCutsOffOnlyTheFlooder) {
-    ServerProcess server({{"requestsPerSecond", 50}, {"requestBurst", 40}});
+    ServerProcess server({{"requestsPerSecond", 50}, {"requestBurst", 40}, {"maxFrameBytes", 256}});
     HealthyRoom calm(server);
-    auto raw = RawInRoom(server, "flood");
-    Bytes ev;
-    EncodeRaiseEvent(ev, 1, Receivers::Others, false, {std::int32_t{1}});
-    for (int i = 0; i < 400 && !raw->Closed(); ++i) raw->Send(ev);
-    auto m = raw->NextOf(ServerOp::Error);
-    ASSERT_TRUE(m.has_value());
-    EXPECT_EQ(m->error, RealtimeError::RateLimited);
-    EXPECT_TRUE(raw->WaitClosed());
+    Bytes event;
+    EncodeRaiseEvent(event, 1, Receivers::Others, false, {std::int32_t{1}});
+    Bytes oversized(300, 0);
+    oversized[0] = static_cast<std::uint8_t>(ClientOp::RaiseEvent);
+    // A flood of refused frames costs as much as a flood of good ones.
+    for (const Bytes* flood : {&event, &oversized}) {
+        auto raw = RawInRoom(server, flood == &event ? "flood-good" : "flood-bad");
+        for (int i = 0; i < 400 && !raw->Closed(); ++i) raw->Send(*flood);
+        auto m = raw->NextOf(ServerOp::Error);
+        while (m && m->error == RealtimeError::FrameTooLarge) m = raw->NextOf(ServerOp::Error);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(m->error, RealtimeError::RateLimited);
+        EXPECT_TRUE(raw->WaitClosed());
+        calm.ExpectStillWorks();
+    }
     EXPECT_NE(server.Log().find("request flood"), std::string::npos) << "the cut-off is logged with its reason";
-    calm.ExpectStillWorks();
 }
 
 // Reliable events are never dropped for a connected player; one that stops reading is cut off
