@@ -164,6 +164,7 @@ public:
         for (size_t i = 0; i < _catalog.groups().size(); ++i) y = BuildGroup(_catalog.groups()[i], y);
         _content->sizeDelta = {0, y + 60};
         LayoutTabs();
+        BuildPreview();
     }
 
 private:
@@ -203,6 +204,42 @@ private:
         // A thin rule under the header, where the list starts.
         RectTransform* rule = Place(h, "Rule", {0.5f, 0}, {0.5f, 0}, {0, 0}, {kInner, 3});
         Fill(rule, nullptr, Color(0.5f, 0.46f, 0.9f, 0.45f));
+    }
+
+    // Over everything: the dimmed screen with one picture at full size; a tap anywhere closes it.
+    void BuildPreview() {
+        RectTransform* root = RectTransform::Create("Preview", _canvas);
+        root->Stretch();
+        Image* dim = Fill(root, nullptr, Color(0.02f, 0.02f, 0.06f, 0.9f), true);
+        auto* close = root->gameObject()->AddComponent<Button>();
+        close->targetGraphic = dim;
+        close->transition = Selectable::Transition::None;
+        GalleryView* view = _view;
+        close->onClick.Add([view] { view->HidePreview(); });
+        GameObject* r = root->gameObject();
+
+        RectTransform* panel = Place(r, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 1420});
+        Fill(panel, _art.card, kCardColor);
+        GameObject* p = panel->gameObject();
+        RectTransform* box = Place(p, "Box", {0.5f, 1}, {0.5f, 1}, {0, -30}, {940, 1100});
+        Fill(box, _art.well, kWellColor);
+        RectTransform* inner = Place(box->gameObject(), "Area", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1060});
+        Image* picture = Fill(Place(inner->gameObject(), "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1060}),
+                              nullptr, Color(1, 1, 1, 0));
+        picture->preserveAspect = true;
+        Text* title = Label(Place(p, "Title", {0.5f, 0}, {0.5f, 0}, {0, 190}, {940, 70}), "", 52, kCream,
+                            TextAnchor::MiddleCenter);
+        Text* info = Label(Place(p, "Info", {0.5f, 0}, {0.5f, 0}, {0, 128}, {940, 50}), "", 28, kMuted,
+                           TextAnchor::MiddleCenter, false, true);
+        Label(Place(p, "Hint", {0.5f, 0}, {0.5f, 0}, {0, 50}, {940, 50}),
+              "tap anywhere to close  \xC2\xB7  \xED\x83\xAD\xED\x95\x98\xEB\xA9\xB4 \xEB\x8B\xAB\xED\x98\x80\xEC\x9A\x94",
+              28, kSectionColor, TextAnchor::MiddleCenter, false);
+        _view->preview = r;
+        _view->previewBox = inner;
+        _view->previewImage = picture;
+        _view->previewTitle = title;
+        _view->previewInfo = info;
+        r->SetActive(false);
     }
 
     void BuildScrollView() {
@@ -265,7 +302,8 @@ private:
     }
 
     // A picture in a dark well; its slot loads it when the card comes near the view.
-    Image* Well(GameObject* parent, Vec2 position, Vec2 size, float inset, float top, float bottom,
+    // Returns the index of the picture's slot.
+    size_t Well(GameObject* parent, Vec2 position, Vec2 size, float inset, float top, float bottom,
                 const std::string& path, const std::string& frame, int w, int h, Text* sizeText,
                 const std::string& backdropPath = {}) {
         RectTransform* well = Place(parent, "Well", {0.5f, 1}, {0.5f, 1}, position, size);
@@ -299,7 +337,17 @@ private:
         slot.top = top;
         slot.bottom = bottom;
         _view->AddSlot(std::move(slot));
-        return image;
+        return _view->slots().size() - 1;
+    }
+
+    // A tap on the graphic opens the picture of the slot at full size.
+    void OpensPreview(GameObject* o, size_t slotIndex) {
+        Image* graphic = o->GetComponent<Image>();
+        graphic->raycastTarget = true;
+        auto* button = o->AddComponent<Button>();
+        button->targetGraphic = graphic;
+        GalleryView* view = _view;
+        button->onClick.Add([view, slotIndex] { view->ShowPreview(slotIndex); });
     }
 
     float BuildPictures(const GalleryGroup& group, float y) {
@@ -350,8 +398,10 @@ private:
         Text* sizeText = Label(Place(card, "Size", {0.5f, 0}, {0.5f, 0}, {0, 12}, {size.x - 24, 32}),
                                SizeText(e.width, e.height), 24, kMuted, TextAnchor::MiddleCenter, false);
         // Decorations are drawn where they sit on the home planet: a faint planet shows where that is.
-        Well(card, {0, -kWellInset}, {size.x - 2 * kWellInset, boxH}, 8, top, top + size.y, e.resourcePath, {},
-             e.width, e.height, sizeText, e.kind == "deco" ? std::string("Sprites/Home/HomePlanet") : std::string());
+        const size_t slot = Well(card, {0, -kWellInset}, {size.x - 2 * kWellInset, boxH}, 8, top, top + size.y,
+                                 e.resourcePath, {}, e.width, e.height, sizeText,
+                                 e.kind == "deco" ? std::string("Sprites/Home/HomePlanet") : std::string());
+        OpensPreview(card, slot);
     }
 
     float BuildSheets(const GalleryGroup& group, float y) {
@@ -376,8 +426,9 @@ private:
                 const float ty = kHead + rowIndex * (tileW + kNameH + kTileGap);
                 RectTransform* tile = Place(card, info.frames[i], {0, 1}, {0, 1}, {tx, -ty}, {tileW, tileW + kNameH});
                 GameObject* t = tile->gameObject();
-                Well(t, {0, 0}, {tileW, tileW}, 6, y + ty, y + ty + tileW, e.resourcePath, info.frames[i], 0, 0,
-                     sizeText);
+                const size_t slot = Well(t, {0, 0}, {tileW, tileW}, 6, y + ty, y + ty + tileW, e.resourcePath,
+                                         info.frames[i], 0, 0, sizeText);
+                OpensPreview(t->FindChild("Well"), slot);
                 Label(Place(t, "Name", {0.5f, 0}, {0.5f, 0}, {0, 0}, {tileW, kNameH - 4}), info.frames[i], 23, kMuted,
                       TextAnchor::MiddleCenter, false);
             }

@@ -25,6 +25,11 @@ void GalleryView::RemapReferences(const CloneMap& map) {
     map.Remap(tabContent);
     map.Remap(tabViewport);
     map.Remap(scrollThumb);
+    map.Remap(preview);
+    map.Remap(previewBox);
+    map.Remap(previewImage);
+    map.Remap(previewTitle);
+    map.Remap(previewInfo);
     for (Section& s : _sections) {
         map.Remap(s.tab);
         map.Remap(s.tabLabel);
@@ -84,7 +89,13 @@ void GalleryView::OnSoundTapped(GallerySoundButton* button) {
 
 void GalleryView::Update() {
     Engine& engine = Engine::Get();
-    if (quitOnBack && engine.input().GetKeyDown(KeyCode::Escape)) engine.app().quitRequested = true;
+    if (engine.input().GetKeyDown(KeyCode::Escape)) {
+        if (isPreviewOpen())
+            HidePreview();
+        else if (quitOnBack)
+            engine.app().quitRequested = true;
+        return;
+    }
     // On a desktop the arrow keys step through the groups.
     const Input& input = engine.input();
     if (!_sections.empty() && _current < _sections.size()) {
@@ -119,6 +130,29 @@ void GalleryView::LateUpdate() {
     UpdateThumb();
 }
 
+TexturePtr GalleryView::LoadSource(const Slot& slot, Rect& area) {
+    if (slot.frame.empty()) {
+        auto file = Resources::Find(slot.resourcePath, {".png"});
+        std::string error;
+        TexturePtr source = file ? Texture::LoadPng(*file, &error) : nullptr;
+        if (!source) Log::Error("gallery: picture " + slot.resourcePath + " " + (file ? error : "not found"));
+        if (source) area = {0, 0, static_cast<float>(source->width()), static_cast<float>(source->height())};
+        return source;
+    }
+    if (_sheetPath != slot.resourcePath) {
+        _sheetPath = slot.resourcePath;
+        _sheet.reset();
+        auto file = Resources::Find(slot.resourcePath, {".json"});
+        std::string error;
+        if (file) _sheet = SpriteSheet::Load(*file, &error);
+        if (!_sheet) Log::Error("gallery: sheet " + slot.resourcePath + " " + (file ? error : "not found"));
+    }
+    SpritePtr frame = _sheet ? _sheet->Get(slot.frame) : nullptr;
+    if (!frame || !frame->texture) return nullptr;
+    area = frame->rect;
+    return frame->texture;
+}
+
 void GalleryView::LoadSlot(Slot& slot) {
     slot.done = true;
     Image* image = slot.image.get();
@@ -137,29 +171,8 @@ void GalleryView::LoadSlot(Slot& slot) {
             return;
         }
     }
-    TexturePtr source;
     Rect area;
-    if (slot.frame.empty()) {
-        auto file = Resources::Find(slot.resourcePath, {".png"});
-        std::string error;
-        source = file ? Texture::LoadPng(*file, &error) : nullptr;
-        if (!source) Log::Error("gallery: picture " + slot.resourcePath + " " + (file ? error : "not found"));
-        if (source) area = {0, 0, static_cast<float>(source->width()), static_cast<float>(source->height())};
-    } else {
-        if (_sheetPath != slot.resourcePath) {
-            _sheetPath = slot.resourcePath;
-            _sheet.reset();
-            auto file = Resources::Find(slot.resourcePath, {".json"});
-            std::string error;
-            if (file) _sheet = SpriteSheet::Load(*file, &error);
-            if (!_sheet) Log::Error("gallery: sheet " + slot.resourcePath + " " + (file ? error : "not found"));
-        }
-        SpritePtr frame = _sheet ? _sheet->Get(slot.frame) : nullptr;
-        if (frame && frame->texture) {
-            source = frame->texture;
-            area = frame->rect;
-        }
-    }
+    const TexturePtr source = LoadSource(slot, area);
     if (!source) {
         slot.failed = true;
         image->color = Color(1, 1, 1, 0);
@@ -184,6 +197,52 @@ void GalleryView::LoadSlot(Slot& slot) {
             t->color = sizeErrorColor;
         }
     }
+}
+
+bool GalleryView::ShowPreview(size_t slotIndex) {
+    GameObject* panel = preview.get();
+    Image* image = previewImage.get();
+    if (!panel || !image || slotIndex >= _slots.size()) return false;
+    const Slot& slot = _slots[slotIndex];
+    Rect area;
+    const TexturePtr source = LoadSource(slot, area);
+    if (!source) return false;
+    const RectTransform* box = previewBox.get();
+    if (!box) return false;
+    const Canvas* canvas = image->canvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1;
+    // As sharp as the screen allows, and never blown up past the picture's own pixels.
+    const int maxW = std::max(16, static_cast<int>(std::ceil(box->rect().width * scale)));
+    const int maxH = std::max(16, static_cast<int>(std::ceil(box->rect().height * scale)));
+    const TexturePtr shown = GalleryThumbnail::Make(*source, area, maxW, maxH);
+    image->sprite = Sprite::FromTexture(shown, slot.frame.empty() ? source->name : slot.frame);
+    image->color = Color::White();
+    // Fitted to the box; small pictures are enlarged (up to four times) so their detail shows.
+    const float fit = std::min({box->rect().width / area.width, box->rect().height / area.height, 4.0f});
+    image->rectTransform()->sizeDelta = {std::max(area.width * fit, 1.0f), std::max(area.height * fit, 1.0f)};
+    const std::string name = slot.frame.empty() ? slot.resourcePath.substr(slot.resourcePath.rfind('/') + 1) : slot.frame;
+    if (Text* t = previewTitle.get()) t->text = name;
+    if (Text* t = previewInfo.get()) {
+        std::string info = std::to_string(static_cast<int>(area.width)) + " \xC3\x97 " +
+                           std::to_string(static_cast<int>(area.height)) + " \xC2\xB7 " + slot.resourcePath +
+                           (slot.frame.empty() ? ".png" : ".json \xE2\x86\x92 " + slot.frame);
+        t->text = info;
+    }
+    panel->SetActive(true);
+    return true;
+}
+
+void GalleryView::HidePreview() {
+    GameObject* panel = preview.get();
+    if (!panel || !panel->activeSelf()) return;
+    panel->SetActive(false);
+    // The full-size copy goes with the panel.
+    if (Image* image = previewImage.get()) image->sprite.reset();
+}
+
+bool GalleryView::isPreviewOpen() const {
+    const GameObject* panel = preview.get();
+    return panel && panel->activeSelf();
 }
 
 void GalleryView::LoadNearby() {

@@ -1,9 +1,9 @@
 // GalleryView: the running part of the gallery scene. The scene builder lays out the cards and
 // registers them here; each frame the view loads the pictures of the cards near the visible part
 // of the list (as small copies, a time budget per frame), hides cards far from it, moves the
-// list smoothly to a group when its tab is tapped, marks the tab of the group in view, keeps one
-// music playing at a time and leaves on the back key. Positions are reference pixels measured
-// down from the top of the list's content.
+// list smoothly to a group when its tab is tapped, marks the tab of the group in view, opens one
+// picture at full size on a tap, keeps one music playing at a time and leaves on the back key.
+// Positions are reference pixels measured down from the top of the list's content.
 #pragma once
 
 #include <map>
@@ -57,6 +57,11 @@ public:
     WeakRef<RectTransform> tabContent;
     WeakRef<RectTransform> tabViewport;
     WeakRef<RectTransform> scrollThumb;
+    // The full-size view of one picture, opened by a tap on its card.
+    WeakRef<GameObject> preview;
+    WeakRef<RectTransform> previewBox;  // the area the picture is fitted to
+    WeakRef<Image> previewImage;
+    WeakRef<Text> previewTitle, previewInfo;
     SpritePtr tabSprite, tabSelectedSprite;
     Color tabTextColor = Color::White(), tabSelectedTextColor = Color::Black();
     Color sizeErrorColor = Color::Red();
@@ -95,6 +100,11 @@ public:
     // Loads every picture now (tests; the gallery itself loads as the list scrolls).
     void LoadAll();
     void OnSoundTapped(GallerySoundButton* button);
+    // Opens the full-size view of a slot's picture (loaded again from its file); false when it
+    // cannot be read. The back key or a tap closes it.
+    bool ShowPreview(size_t slotIndex);
+    void HidePreview();
+    bool isPreviewOpen() const;
 
     void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "GalleryView"; }
@@ -105,6 +115,7 @@ protected:
 
 private:
     float ViewHeight() const;
+    TexturePtr LoadSource(const Slot& slot, Rect& area);
     void LoadSlot(Slot& slot);
     void LoadNearby();
     void Cull();

@@ -273,6 +273,39 @@ TEST_F(GalleryTest, EveryGroupCanBeReachedWithItsFirstCardShown) {
     }
 }
 
+TEST_F(GalleryTest, TappingAPictureShowsItAtFullSize) {
+    const auto* cardPicture = d->Get<Image>(GalleryPaths::Card("Cat") + "/Well/Picture");
+    ASSERT_TRUE(cardPicture && cardPicture->sprite);
+    ASSERT_TRUE(d->Tap(GalleryPaths::Card("Cat")));
+    ASSERT_TRUE(view->isPreviewOpen());
+    const auto* big = d->Get<Image>("Canvas/Preview/Panel/Box/Area/Picture");
+    ASSERT_TRUE(big && big->sprite);
+    EXPECT_GT(big->sprite->texture->width(), cardPicture->sprite->texture->width() * 2);
+    EXPECT_EQ(d->Get<Text>("Canvas/Preview/Panel/Title")->text, "Cat");
+    const std::string info = d->Get<Text>("Canvas/Preview/Panel/Info")->text;
+    EXPECT_NE(info.find("512 \xC3\x97 512"), std::string::npos) << info;
+    EXPECT_NE(info.find("Sprites/Characters/Cat.png"), std::string::npos) << info;
+    Shot("gallery-preview");
+    // The back key closes the view first; the gallery goes on.
+    d->PressKey(KeyCode::Escape);
+    EXPECT_FALSE(view->isPreviewOpen());
+    EXPECT_FALSE(d->engine().app().quitRequested);
+
+    // A frame of a sheet opens on its own, named and sized as the sheet describes it.
+    ASSERT_TRUE(view->JumpTo("charsheet"));
+    Settle();
+    ASSERT_TRUE(d->Tap(GalleryPaths::Card("CatSheet") + "/Attack1/Well"));
+    ASSERT_TRUE(view->isPreviewOpen());
+    EXPECT_EQ(d->Get<Text>("Canvas/Preview/Panel/Title")->text, "Attack1");
+    EXPECT_NE(d->Get<Text>("Canvas/Preview/Panel/Info")->text.find("256 \xC3\x97 256"), std::string::npos);
+    Shot("gallery-preview-frame");
+    // A tap anywhere closes it, and the list under it did not take the tap.
+    const float offset = view->scrollOffset();
+    d->TapAt(d->Get<RectTransform>("Canvas/Preview/Panel/Title")->WorldCenter());
+    EXPECT_FALSE(view->isPreviewOpen());
+    EXPECT_EQ(view->scrollOffset(), offset);
+}
+
 TEST_F(GalleryTest, TappingASoundPlaysItAndShowsIt) {
     ASSERT_TRUE(view->JumpTo("sound"));
     Settle();
