@@ -111,6 +111,9 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
 }
 
 void Animator::EnterState(int state, float normalizedTime) {
+    // A Play before the animator ever ran (a fresh copy, an object not yet awake) still needs the
+    // controller's parameters.
+    if (_controller && _params.size() != _controller->parameters.size()) ResetParameters();
     _state = state;
     const AnimatorState* s = CurrentState();
     const float len = s && s->clip ? s->clip->length : 0;
@@ -247,7 +250,7 @@ bool Animator::TransitionReady(const AnimatorTransition& t, float prevNorm, floa
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (const auto& c : t.conditions) {
         const int i = _controller->FindParameter(c.parameter);
-        if (i < 0) return false;
+        if (i < 0 || static_cast<size_t>(i) >= _params.size()) return false;
         const float v = _params[static_cast<size_t>(i)];
         const bool isInt = _controller->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Int;
         switch (c.mode) {

@@ -302,3 +302,27 @@ TEST_F(AnimatorTest, CopiesAnimateTheirOwnHierarchy) {
 
 }  // namespace
 }  // namespace ob
+
+namespace ob {
+namespace {
+
+// A copy that is told to play before it has ever run (a pooled template's copy, still inactive)
+// takes its parameters from the controller, so triggers and conditions work once it runs.
+TEST(AnimatorCopies, PlayBeforeTheFirstRunKeepsTheParameters) {
+    test::TestDriver driver;
+    GameObject* tmpl = GameObject::Create("Template");
+    tmpl->SetActive(false);
+    GameObject::Create("Body", tmpl);
+    tmpl->AddComponent<Animator>(MakeController("PlanetAnimator"));
+    GameObject* copy = GameObject::Instantiate(*tmpl);
+    auto* animator = copy->GetComponent<Animator>();
+    animator->Play("Idle", 0, 0);
+    copy->SetActive(true);
+    driver.Step(2);
+    animator->SetTrigger("attack");
+    driver.Step(2);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Attack");
+}
+
+}  // namespace
+}  // namespace ob
