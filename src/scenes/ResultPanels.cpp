@@ -54,11 +54,11 @@ Text* Row(GameObject* layer, const std::string& name, const std::string& labelCo
 }
 
 void BuildPausePanel(GameObject* panels, PanelParts& p) {
-    GameObject* layer = PanelLayer(panels, "PausePanel", {800, 940}, -20);
-    Title(layer, "13043", 420);
-    p.pauseContinue = ui::AddButton(layer, "ContinueButton", "ButtonGreen", ui::kCenter, {0, 170}, {560, 170}, "13044");
+    GameObject* layer = PanelLayer(panels, "PausePanel", {800, 860}, -40);
+    Title(layer, "13043", 380);
+    p.pauseContinue = ui::AddButton(layer, "ContinueButton", "ButtonGreen", ui::kCenter, {0, 160}, {560, 170}, "13044");
     p.pauseRetry = ui::AddButton(layer, "RetryButton", "ButtonYellow", ui::kCenter, {0, -50}, {560, 170}, "13037");
-    p.pauseHome = ui::AddButton(layer, "HomeButton", "ButtonBlue", ui::kCenter, {0, -270}, {560, 170}, "13038");
+    p.pauseHome = ui::AddButton(layer, "HomeButton", "ButtonBlue", ui::kCenter, {0, -260}, {560, 170}, "13038");
     // Hidden before the panel is added: opening it pushes it on the back-key stack and pauses.
     layer->SetActive(false);
     p.pausePanel = layer->AddComponent<InGamePausePanel>();
@@ -102,8 +102,6 @@ void BuildGameOverPanel(GameObject* panels, PanelParts& p) {
         if (GameObject* label = b->gameObject()->FindChild("Label")) {
             label->transform().localPosition += Vec3(45, 0, 0);
             if (auto* text = label->GetComponent<CustomText>()) text->fontSize = 46;
-            if (GameObject* shadow = label->FindChild("Shadow"))
-                if (auto* text = shadow->GetComponent<Text>()) text->fontSize = 46;
         }
     // Retry and home close up in the middle when the panel hides retry.
     auto* row = layer->AddComponent<ActiveRowLayout>();

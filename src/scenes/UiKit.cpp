@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/TextShadow.h"
 
 namespace ob::ui {
 
@@ -54,52 +55,32 @@ Image* Dim(GameObject* parent, float alpha) {
 
 namespace {
 
+// With a shadow, the named object's own text is the shadow (drawn first, in the shadow's colour)
+// and a child "Face" shows the same text in the style's colour a few pixels up and left: code
+// and animations keep talking to the named object's text, and a hidden text hides its face.
 template <class T>
 T* MakeText(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size, const TextStyle& style) {
     RectTransform* r = Rect(parent, name, anchor, position, size);
-    if (style.shadow) {
-        // The shadow is a child drawn first (under the text), offset down and right.
-        RectTransform* s = Rect(r->gameObject(), "Shadow", kCenter, {4, -5}, size);
-        auto* shadow = s->gameObject()->AddComponent<T>();
-        shadow->fontSize = style.size;
-        shadow->alignment = style.alignment;
-        shadow->bold = style.bold;
-        shadow->color = kShadow;
-        shadow->horizontalOverflow = HorizontalWrapMode::Overflow;
-    }
     auto* text = r->gameObject()->AddComponent<T>();
     text->fontSize = style.size;
-    text->color = style.color;
+    text->color = style.shadow ? kShadow : style.color;
     text->alignment = style.alignment;
     text->bold = style.bold;
     text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    if (style.shadow) {
+        RectTransform* f = Rect(r->gameObject(), "Face", kCenter, {-4, 5}, size);
+        auto* face = f->gameObject()->AddComponent<Text>();
+        face->fontSize = style.size;
+        face->alignment = style.alignment;
+        face->bold = style.bold;
+        face->color = style.color;
+        face->horizontalOverflow = HorizontalWrapMode::Overflow;
+        face->supportRichText = false;
+        auto* link = r->gameObject()->AddComponent<TextShadow>();
+        link->source = text;
+        link->face = face;
+    }
     return text;
-}
-
-// The shadow shows what the text shows: it copies the text each frame it changes.
-class ShadowFollower : public Copyable<ShadowFollower> {
-public:
-    Text* source = nullptr;
-    Text* shadow = nullptr;
-    void RemapReferences(const CloneMap& map) override {
-        map.Remap(source);
-        map.Remap(shadow);
-    }
-
-protected:
-    void LateUpdate() override {
-        if (source && shadow && shadow->text != source->displayedText()) shadow->text = source->displayedText();
-    }
-};
-
-template <class T>
-void FollowShadow(T* text) {
-    GameObject* s = text->gameObject()->FindChild("Shadow");
-    if (!s) return;
-    auto* follower = text->gameObject()->template AddComponent<ShadowFollower>();
-    follower->source = text;
-    follower->shadow = s->GetComponent<Text>();
-    follower->shadow->supportRichText = false;
 }
 
 }  // namespace
@@ -108,7 +89,6 @@ Text* AddText(GameObject* parent, const std::string& name, const std::string& va
               Vec2 size, const TextStyle& style) {
     Text* text = MakeText<Text>(parent, name, anchor, position, size, style);
     text->text = value;
-    FollowShadow(text);
     return text;
 }
 
@@ -119,9 +99,6 @@ CustomText* AddLocalText(GameObject* parent, const std::string& name, const std:
     text->text = code;
     // Shown right from the first frame, whatever starts first; a change of language re-translates.
     if (LocalizeController::Exists() && LocalizeController::Instance()->IsRead()) text->Translate();
-    if (GameObject* s = text->gameObject()->FindChild("Shadow"))
-        if (auto* shadow = s->GetComponent<CustomText>()) shadow->autoTranslation = false;
-    FollowShadow(text);
     return text;
 }
 
