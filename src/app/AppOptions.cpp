@@ -24,7 +24,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
     app.add_option("--max-frames", o.maxFrames, "Stop after this many frames");
     app.add_option("--settings", o.settingsFile, "Settings file")->check(CLI::ExistingFile);
-    app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, timeout-at:K or mistakes:P (headless)");
+    app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, timeout-at:K or mistakes:P");
     app.add_option("--games", o.games, "Games the autoplayer plays")->check(CLI::PositiveNumber);
     app.add_option("--then", o.then, "After a game: retry (where offered) or home")->check(CLI::IsMember({"retry", "home"}));
     app.add_option("--ads", o.ads, "Rewarded videos: ready, none (never available) or skip")
@@ -33,7 +33,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     std::string dump;
     app.add_option("--dump-state", dump, "Write the player's state and the games played as JSON");
     std::vector<std::string> shots;
-    app.add_option("--screenshot-at", shots, "FRAME:FILE, a PNG of that frame (headless)");
+    app.add_option("--screenshot-at", shots, "FRAME:FILE, a PNG of that frame");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -53,10 +53,6 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
             return {std::nullopt, 2, "orbit-breaker: --screenshot-at wants FRAME:FILE, got '" + s + "'"};
         o.screenshots.push_back({frame, s.substr(colon + 1)});
     }
-    if (!o.autoplay.empty() && !o.headless)
-        return {std::nullopt, 2, "orbit-breaker: --autoplay works with --headless"};
-    if (!o.screenshots.empty() && !o.headless)
-        return {std::nullopt, 2, "orbit-breaker: --screenshot-at works with --headless"};
     return {o, 0, ""};
 }
 

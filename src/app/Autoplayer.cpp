@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "data/DataController.h"
-#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -50,8 +49,30 @@ std::optional<AutoplayPlan> AutoplayPlan::Parse(const std::string& text, std::st
     return std::nullopt;
 }
 
-Autoplayer::Autoplayer(HeadlessBackend& backend, AutoplayPlan plan, int games, Then then, std::string nickname)
-    : _backend(backend), _plan(plan), _gamesWanted(games), _then(then), _nickname(std::move(nickname)) {}
+Autoplayer::Autoplayer(Engine& engine, AutoplayPlan plan, int games, Then then, std::string nickname)
+    : _engine(engine), _plan(plan), _gamesWanted(games), _then(then), _nickname(std::move(nickname)) {}
+
+void Autoplayer::QueuePointer(const PointerEvent& e, int framesAhead) {
+    _pending.push_back(Pending{_ticks + static_cast<uint64_t>(framesAhead), false, e, {}});
+}
+
+void Autoplayer::QueueText(const std::string& text, int framesAhead) {
+    _pending.push_back(Pending{_ticks + static_cast<uint64_t>(framesAhead), true, {}, text});
+}
+
+void Autoplayer::DeliverDue() {
+    Input& input = _engine.input();
+    size_t kept = 0;
+    for (size_t i = 0; i < _pending.size(); ++i) {
+        if (_pending[i].tick > _ticks) {
+            _pending[kept++] = std::move(_pending[i]);
+            continue;
+        }
+        if (_pending[i].isText) input.QueueText(_pending[i].text);
+        else input.QueuePointer(_pending[i].pointer);
+    }
+    _pending.resize(kept);
+}
 
 void Autoplayer::Fail(std::string why) {
     _failure = std::move(why);
@@ -60,14 +81,21 @@ void Autoplayer::Fail(std::string why) {
 
 bool Autoplayer::TapPath(const char* path, int pointerId) {
     GameObject* o = GameObject::Find(path);
-    auto point = o ? _backend.engine().ScreenPointOf(*o) : std::nullopt;
+    auto point = o ? _engine.ScreenPointOf(*o) : std::nullopt;
     if (!point) return false;
-    _backend.QueueTap(*point, pointerId);
+    QueuePointer(PointerEvent{PointerPhase::Down, pointerId, *point}, 0);
+    QueuePointer(PointerEvent{PointerPhase::Up, pointerId, *point}, 1);
     return true;
 }
 
 bool Autoplayer::Tick() {
     if (_done) return false;
+    ++_ticks;
+    // Input decided earlier goes in first, so this tick's own decisions keep their frame order.
+    struct Deliver {
+        Autoplayer* self;
+        ~Deliver() { self->DeliverDue(); }
+    } deliver{this};
     if (_wait > 0) {
         --_wait;
         return true;
@@ -77,7 +105,7 @@ bool Autoplayer::Tick() {
         case Phase::Boot:
             if (Visible(ScenePaths::kNicknameInput)) {
                 if (!TapPath(ScenePaths::kNicknameInput)) return true;
-                _backend.QueueText(_nickname, 2);
+                QueueText(_nickname, 2);
                 _phase = Phase::NicknameTyped;
                 _wait = 4;
             } else if (scene && Visible(ScenePaths::kStartButton)) {
@@ -142,7 +170,7 @@ void Autoplayer::PlayFrame() {
     GameScene* scene = GameScene::Instance();
     if (!scene) return;
     if (_heldPointer) {
-        _backend.QueuePointer(PointerEvent{PointerPhase::Up, _heldPointer, _heldAt});
+        QueuePointer(PointerEvent{PointerPhase::Up, _heldPointer, _heldAt});
         _heldPointer = 0;
     }
     if (Visible(ScenePaths::kGameOverPanel)) {
@@ -159,7 +187,7 @@ void Autoplayer::PlayFrame() {
     int value = gauge->patternList()[static_cast<size_t>(gauge->touchCount())];
     if (_plan.kind == AutoplayPlan::Kind::Mistakes && Random::Value() < _plan.mistakeChance) value = 1 - value;
     GameObject* button = GameObject::Find(value == 0 ? ScenePaths::kRedButton : ScenePaths::kBlueButton);
-    auto point = button ? _backend.engine().ScreenPointOf(*button) : std::nullopt;
+    auto point = button ? _engine.ScreenPointOf(*button) : std::nullopt;
     if (!point) {
         Fail(std::string("cannot reach the ") + (value == 0 ? "red" : "blue") + " pattern button");
         return;
@@ -168,7 +196,7 @@ void Autoplayer::PlayFrame() {
     _heldPointer = _nextPointer;
     _nextPointer = _nextPointer == 1 ? 2 : 1;
     _heldAt = *point;
-    _backend.QueuePointer(PointerEvent{PointerPhase::Down, _heldPointer, _heldAt});
+    QueuePointer(PointerEvent{PointerPhase::Down, _heldPointer, _heldAt});
 }
 
 void Autoplayer::ReadResult() {
@@ -229,7 +257,7 @@ std::string Autoplayer::DumpState() const {
                               {"goldPaid", g.goldPaid},
                               {"planetCollected", g.planetCollected},
                               {"stage", g.stageBefore}});
-    j["frames"] = _backend.framesRun();
+    j["frames"] = _engine.frameCount();
     if (!_failure.empty()) j["failure"] = _failure;
     return j.dump(2);
 }

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Input.h"
 #include "platform/core/Math.h"
 
 namespace ob {
 
+class Engine;
 class GameObject;
-class HeadlessBackend;
 
 struct AutoplayPlan {
     enum class Kind { Perfect, TimeoutAt, Mistakes } kind = Kind::Perfect;
@@ -39,9 +40,11 @@ class Autoplayer {
 public:
     enum class Then { Retry, Home };
 
-    Autoplayer(HeadlessBackend& backend, AutoplayPlan plan, int games, Then then, std::string nickname);
+    // Works on any backend: input goes into the engine's queue for the next frame.
+    Autoplayer(Engine& engine, AutoplayPlan plan, int games, Then then, std::string nickname);
 
-    // Looks at the frame that just ran and queues the next input. False once the plan is done.
+    // Looks at the frame that just ran and queues the next input; call it once between frames.
+    // False once the plan is done.
     bool Tick();
     bool done() const { return _done; }
     // Set when the plan cannot go on (a missing button, a refused nickname).
@@ -55,11 +58,24 @@ private:
     enum class Phase { Boot, NicknameTyped, NicknameConfirm, Home, Playing, Result, AfterResult };
 
     bool TapPath(const char* path, int pointerId = 0);
+    // Input for a frame ahead (0: the next one).
+    void QueuePointer(const PointerEvent& e, int framesAhead = 0);
+    void QueueText(const std::string& text, int framesAhead = 0);
+    void DeliverDue();
     void Fail(std::string why);
     void PlayFrame();
     void ReadResult();
 
-    HeadlessBackend& _backend;
+    struct Pending {
+        uint64_t tick;
+        bool isText;
+        PointerEvent pointer;
+        std::string text;
+    };
+
+    Engine& _engine;
+    uint64_t _ticks = 0;
+    std::vector<Pending> _pending;
     AutoplayPlan _plan;
     int _gamesWanted;
     Then _then;

@@ -34,73 +34,116 @@ std::filesystem::path ExecutablePath(const char* argv0) {
 // The scene a run opens with: the game's loading scene, or the gallery.
 int FirstScene(const ob::AppOptions& options) { return options.gallery ? ob::kGallerySceneIndex : 0; }
 
-int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
-    ob::HeadlessBackend backend(engine);
-    ob::RenderSystem render(engine);
-    engine.LoadSceneAsync(FirstScene(options));
-    std::unique_ptr<ob::Autoplayer> autoplayer;
-    if (!options.autoplay.empty()) {
+// What a run does besides the game: the autoplayer and the screenshots, on either backend.
+class RunExtras {
+public:
+    // False (with the exit code) when the plan cannot be read.
+    bool Init(ob::Engine& engine, const ob::AppOptions& options, int& exitCode) {
+        _options = &options;
+        if (options.autoplay.empty()) return true;
         std::string error;
         auto plan = ob::AutoplayPlan::Parse(options.autoplay, error);
         if (!plan) {
             std::fprintf(stderr, "orbit-breaker: %s\n", error.c_str());
-            return 2;
+            exitCode = 2;
+            return false;
         }
-        autoplayer = std::make_unique<ob::Autoplayer>(
-            backend, *plan, options.games,
+        _autoplayer = std::make_unique<ob::Autoplayer>(
+            engine, *plan, options.games,
             options.then == "home" ? ob::Autoplayer::Then::Home : ob::Autoplayer::Then::Retry, options.nickname);
+        return true;
     }
-    // A plan runs until it is done (a generous bound catches a game that never ends).
-    const uint64_t limit = options.maxFrames ? options.maxFrames : (autoplayer ? 30ull * 60 * 20 * options.games : 300);
-    int failures = 0;
-    while (backend.framesRun() < limit && !engine.app().quitRequested) {
-        if (autoplayer && !autoplayer->Tick()) break;
-        backend.Step();
-        for (const ob::ScreenshotRequest& shot : options.screenshots) {
-            if (shot.frame != backend.framesRun()) continue;
-            std::string error;
-            if (ob::HeadlessScreenshot::Save(shot.file, &error)) {
-                ob::Log::Info("screenshot of frame " + std::to_string(shot.frame) + ": " + shot.file.string());
+
+    // The frame limit: the flag, else a generous bound per planned game, else a short demo run.
+    uint64_t FrameLimit(uint64_t unlimited) const {
+        if (_options->maxFrames) return _options->maxFrames;
+        if (_autoplayer) return 30ull * 60 * 20 * static_cast<uint64_t>(_options->games);
+        return unlimited;
+    }
+
+    // Between frames: the autoplayer's next input; false once its plan is done.
+    bool Tick() { return !_autoplayer || _autoplayer->Tick(); }
+
+    // The screenshots wanted of this frame, taken by `take` (which reports success).
+    template <class Take>
+    void Screenshots(uint64_t frame, Take take) {
+        for (const ob::ScreenshotRequest& shot : _options->screenshots) {
+            if (shot.frame != frame) continue;
+            if (take(shot.file)) {
+                ob::Log::Info("screenshot of frame " + std::to_string(frame) + ": " + shot.file.string());
             } else {
-                ob::Log::Error("screenshot of frame " + std::to_string(shot.frame) + " failed: " + error);
-                ++failures;
+                ob::Log::Error("screenshot of frame " + std::to_string(frame) + " failed");
+                ++_failures;
             }
         }
     }
-    for (const ob::ScreenshotRequest& shot : options.screenshots) {
-        if (shot.frame > backend.framesRun()) {
-            ob::Log::Error("no screenshot at frame " + std::to_string(shot.frame) + ": the run ended at frame " +
-                           std::to_string(backend.framesRun()));
-            ++failures;
+
+    // After the last frame: missing screenshots, the dump, and the plan's outcome.
+    int Finish(uint64_t framesRun, uint64_t limit) {
+        for (const ob::ScreenshotRequest& shot : _options->screenshots) {
+            if (shot.frame > framesRun) {
+                ob::Log::Error("no screenshot at frame " + std::to_string(shot.frame) + ": the run ended at frame " +
+                               std::to_string(framesRun));
+                ++_failures;
+            }
         }
-    }
-    ob::Log::Info("headless run ended after " + std::to_string(backend.framesRun()) + " frames");
-    if (autoplayer) {
-        if (!options.dumpState.empty()) {
-            std::FILE* f = std::fopen(options.dumpState.c_str(), "wb");
-            const std::string json = autoplayer->DumpState();
+        if (!_autoplayer) return _failures == 0 ? 0 : 1;
+        if (!_options->dumpState.empty()) {
+            std::FILE* f = std::fopen(_options->dumpState.c_str(), "wb");
+            const std::string json = _autoplayer->DumpState();
             if (!f || std::fwrite(json.data(), 1, json.size(), f) != json.size()) {
-                std::fprintf(stderr, "orbit-breaker: cannot write %s\n", options.dumpState.c_str());
-                ++failures;
+                std::fprintf(stderr, "orbit-breaker: cannot write %s\n", _options->dumpState.c_str());
+                ++_failures;
             }
             if (f) std::fclose(f);
         }
-        if (!autoplayer->failure().empty()) {
-            std::fprintf(stderr, "orbit-breaker: the plan stopped: %s\n", autoplayer->failure().c_str());
+        if (!_autoplayer->failure().empty()) {
+            std::fprintf(stderr, "orbit-breaker: the plan stopped: %s\n", _autoplayer->failure().c_str());
             return 1;
         }
-        if (!autoplayer->done()) {
+        if (!_autoplayer->done()) {
             std::fprintf(stderr, "orbit-breaker: the plan did not finish within %llu frames\n",
                          static_cast<unsigned long long>(limit));
             return 1;
         }
+        return _failures == 0 ? 0 : 1;
     }
-    return failures == 0 ? 0 : 1;
+
+private:
+    const ob::AppOptions* _options = nullptr;
+    std::unique_ptr<ob::Autoplayer> _autoplayer;
+    int _failures = 0;
+};
+
+int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
+    ob::HeadlessBackend backend(engine);
+    ob::RenderSystem render(engine);
+    RunExtras extras;
+    int exitCode = 0;
+    if (!extras.Init(engine, options, exitCode)) return exitCode;
+    engine.LoadSceneAsync(FirstScene(options));
+    const uint64_t limit = extras.FrameLimit(300);
+    while (backend.framesRun() < limit && !engine.app().quitRequested) {
+        if (!extras.Tick()) break;
+        backend.Step();
+        extras.Screenshots(backend.framesRun(), [](const std::filesystem::path& file) {
+            std::string error;
+            const bool ok = ob::HeadlessScreenshot::Save(file, &error);
+            if (!ok) ob::Log::Error(error);
+            return ok;
+        });
+    }
+    ob::Log::Info("headless run ended after " + std::to_string(backend.framesRun()) + " frames");
+    return extras.Finish(backend.framesRun(), limit);
 }
 
 int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
+    RunExtras extras;
+    int exitCode = 0;
+    if (!extras.Init(engine, options, exitCode)) return exitCode;
+    const uint64_t limit = extras.FrameLimit(0);
     ob::SdlBackend::Options windowOptions;
-    windowOptions.maxFrames = static_cast<int>(options.maxFrames);
+    windowOptions.maxFrames = static_cast<int>(limit);
     auto backend = std::make_unique<ob::SdlBackend>(engine, windowOptions);
     std::string error;
     if (!backend->Init(&error)) {
@@ -109,13 +152,24 @@ int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
         return 1;
     }
     if (!ob::SdlMixerAudioDevice::InstallDefault()) ob::Log::Warning("no sound device: the game plays silently");
+    // At the end of each frame: screenshots of the frame about to be drawn, then the next input.
+    ob::SdlBackend* window = backend.get();
+    const int hook = engine.AddHook(ob::FramePhase::Render, [&engine, &extras, window] {
+        extras.Screenshots(engine.frameCount(), [window](const std::filesystem::path& file) {
+            window->RequestScreenshot(file);
+            return true;
+        });
+        if (!extras.Tick()) engine.app().quitRequested = true;
+    });
     engine.LoadSceneAsync(FirstScene(options));
     backend->Run();
+    engine.RemoveHook(hook);
+    const uint64_t frames = engine.frameCount();
     // Sound closes before SDL does; then the window; the engine's teardown then lets every
     // component save on its way out.
     ob::AudioDevice::Install(nullptr);
     backend.reset();
-    return 0;
+    return extras.Finish(frames, limit);
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ TEST(AppOptions, BadInputIsAClearErrorWithNonZeroExit) {
         {"--seed", "many"},
         {"--headless", "--screenshot-at", "x.png"},
         {"--headless", "--screenshot-at", "12:"},
-        {"--screenshot-at", "5:/tmp/a.png"},  // a window run takes no screenshots
         {"--assets", "/no/such/folder"},
     };
     for (const auto& args : bad) {

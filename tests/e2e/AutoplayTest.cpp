@@ -37,7 +37,7 @@ protected:
 TEST_F(Autoplay, PerfectStageOneClearsPaysAndAdvances) {
     InstallHouseAdService(HouseAdMode::None);
     BootLoadingScene();
-    Autoplayer player(d->backend(), Plan("perfect"), 1, Autoplayer::Then::Retry, "Tester1");
+    Autoplayer player(d->engine(), Plan("perfect"), 1, Autoplayer::Then::Retry, "Tester1");
     ASSERT_TRUE(Play(player));
     ASSERT_EQ(player.games().size(), 1u);
     const PlayedGame& game = player.games()[0];
@@ -62,7 +62,7 @@ TEST_F(Autoplay, StageFourClearCollectsItsBossPlanet) {
     InstallHouseAdService(HouseAdMode::None);
     BootToHome();
     DataController::Instance()->playerData.currentStageNumber = 4;
-    Autoplayer player(d->backend(), Plan("perfect"), 1, Autoplayer::Then::Home, "Tester");
+    Autoplayer player(d->engine(), Plan("perfect"), 1, Autoplayer::Then::Home, "Tester");
     ASSERT_TRUE(Play(player));
     const PlayedGame& game = player.games()[0];
     EXPECT_TRUE(game.cleared);
@@ -76,7 +76,7 @@ TEST_F(Autoplay, TimedOutThirdPlanetPaysThePressesAndKeepsTheStage) {
     InstallHouseAdService(HouseAdMode::None);
     BootToHome();
     const int goldBefore = DataController::Instance()->playerData.gold;
-    Autoplayer player(d->backend(), Plan("timeout-at:3"), 2, Autoplayer::Then::Retry, "Tester");
+    Autoplayer player(d->engine(), Plan("timeout-at:3"), 2, Autoplayer::Then::Retry, "Tester");
     ASSERT_TRUE(Play(player));
     const std::vector<int32_t> counts = Counts(1);
     for (const PlayedGame& game : player.games()) {
@@ -93,7 +93,7 @@ TEST_F(Autoplay, HomeAfterAClearStartsTheNextGameFromAReloadedScene) {
     InstallHouseAdService(HouseAdMode::None);
     BootToHome();
     WeakRef<GameScene> firstScene(GameScene::Instance());
-    Autoplayer player(d->backend(), Plan("perfect"), 2, Autoplayer::Then::Home, "Tester");
+    Autoplayer player(d->engine(), Plan("perfect"), 2, Autoplayer::Then::Home, "Tester");
     ASSERT_TRUE(Play(player, 30 * 60 * 20));
     ASSERT_EQ(player.games().size(), 2u);
     EXPECT_FALSE(firstScene) << "home reloads the game scene";
