@@ -7,7 +7,6 @@
 #include "data/DataController.h"
 #include "frame/AnimatorController.h"
 #include "frame/AnimatorStorage.h"
-#include "frame/DebugScript.h"
 #include "frame/LocalizeController.h"
 #include "frame/ResourceController.h"
 #include "frame/SoundController.h"
@@ -83,7 +82,7 @@ std::vector<RuntimeAnimatorControllerPtr> CharacterControllers() {
 
 }  // namespace
 
-void BuildGameScene(Scene&, const SceneSettings& settings) {
+void BuildGameScene(Scene&, const SceneSettings&) {
     // The loading scene made the services; a scene loaded on its own (tests, tools) makes them here.
     DataController::Instance();
     TimeController::Instance();
@@ -259,8 +258,6 @@ void BuildGameScene(Scene&, const SceneSettings& settings) {
         gameScene->PlayUIButtonSound();
         quit->SetActive(false);
     });
-
-    if (settings.showFrameTime) GameObject::Create("FrameTime")->AddComponent<DebugScript>();
 }
 
 }  // namespace ob

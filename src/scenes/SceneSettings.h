@@ -15,8 +15,6 @@ inline constexpr const char* kDefaultAdGameId = "orbit-breaker";
 struct SceneSettings {
     std::string networkCheckAddress = kDefaultNetworkCheckAddress;
     std::string adGameId = kDefaultAdGameId;
-    // The frame-time overlay in the game scene.
-    bool showFrameTime = false;
 
     static SceneSettings FromAppSettings() {
         SceneSettings s;

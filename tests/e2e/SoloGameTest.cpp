@@ -1,6 +1,7 @@
 // A solo game on the real game scene, played through the buttons and keys a player uses.
 #include "e2e/E2EScenes.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "solo/InGamePausePanel.h"
@@ -51,6 +52,28 @@ TEST_F(GameFlow, KeysStandInForTheButtons) {
     for (size_t i = 0; i < pattern.size(); ++i) d->PressKey(pattern[i] == 0 ? (i % 2 ? KeyCode::A : KeyCode::Left)
                                                                             : (i % 2 ? KeyCode::J : KeyCode::Right));
     EXPECT_EQ(Round()->cycleSuccessCount, static_cast<int>(pattern.size()));
+}
+
+TEST_F(GameFlow, BothPatternButtonsCanBeHeldAtOnce) {
+    BootToHome();
+    StartGameToFirstRound();
+    auto* red = d->Get<Image>(ScenePaths::kRedButton);
+    auto* blue = d->Get<Image>(ScenePaths::kBlueButton);
+    const SpritePtr redUp = red->sprite, blueUp = blue->sprite;
+    const Vec2 redAt = red->rectTransform()->WorldCenter(), blueAt = blue->rectTransform()->WorldCenter();
+    d->backend().QueuePointer({PointerPhase::Down, 1, redAt});
+    d->backend().QueuePointer({PointerPhase::Down, 2, blueAt});
+    d->Step();
+    EXPECT_EQ(Gauge()->touchCount(), 2) << "two fingers, two presses";
+    EXPECT_NE(red->sprite, redUp) << "both buttons show their pressed look";
+    EXPECT_NE(blue->sprite, blueUp);
+    d->backend().QueuePointer({PointerPhase::Up, 1, redAt});
+    d->Step();
+    EXPECT_EQ(red->sprite, redUp) << "the lifted finger releases its own button";
+    d->backend().QueuePointer({PointerPhase::Up, 2, blueAt});
+    d->Step();
+    EXPECT_EQ(blue->sprite, blueUp);
+    EXPECT_EQ(Gauge()->touchCount(), 2);
 }
 
 TEST_F(GameFlow, BackKeyOnHomeTogglesTheQuitMessage) {
