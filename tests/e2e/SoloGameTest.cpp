@@ -169,3 +169,31 @@ TEST_F(GameFlow, ALostRoundEndsInTheResultPanelAndRetryPlaysAgain) {
 
 }  // namespace
 }  // namespace ob::test
+
+namespace ob::test {
+namespace {
+
+TEST_F(GameFlow, HomeFromTheResultPanelReloadsTheScene) {
+    BootToHome();
+    GameScene* first = GameScene::Instance();
+    StartGameToFirstRound();
+    ASSERT_TRUE(d->StepUntil([this] { return Shown(ScenePaths::kGameOverPanel); }, 1200));
+    d->Step(5);
+    const int plays = DataController::Instance()->playerData.recordData->playCount;
+    ASSERT_TRUE(d->Tap(ScenePaths::kGameOverHomeButton));
+    ASSERT_TRUE(d->StepUntil([&] { return GameScene::Instance() && GameScene::Instance() != first; }, 200))
+        << "home is a reload of the game scene";
+    d->Step(3);
+    EXPECT_EQ(DataController::Instance()->playerData.recordData->playCount, plays + 1);
+    EXPECT_TRUE(Shown(ScenePaths::kStartButton)) << "the intro is offered once per run";
+    EXPECT_FALSE(Shown(ScenePaths::kSkipPanel));
+    EXPECT_FALSE(Shown(ScenePaths::kGame));
+    EXPECT_FALSE(GameScene::Instance()->isPlayGame);
+    // And the reloaded scene plays.
+    StartGameToFirstRound();
+    PressCurrent();
+    EXPECT_EQ(Gauge()->touchCount(), 1);
+}
+
+}  // namespace
+}  // namespace ob::test
