@@ -127,6 +127,7 @@ void GalleryView::LateUpdate() {
     LoadNearby();
     Cull();
     MarkTabs();
+    EaseTabBar(Engine::Get().clock().unscaledDeltaTime());
     UpdateThumb();
 }
 
@@ -341,12 +342,31 @@ void GalleryView::MarkTabs() {
     float x = -bar->anchoredPosition().x;  // bar scrolled this far to the left
     // Out of sight (or nearly): centre it, so its neighbours show too.
     if (left - 20 < x || right + 20 > x + viewW) x = (left + right) * 0.5f - viewW * 0.5f;
-    x = std::clamp(x, 0.0f, std::max(0.0f, barW - viewW));
+    _tabTarget = std::clamp(x, 0.0f, std::max(0.0f, barW - viewW));
     // On whole screen pixels, so the tabs' slices meet without a seam.
     const Canvas* canvas = tab->canvas();
     const float scale = canvas ? canvas->scaleFactor() : 1;
-    if (scale > 0) x = std::round(x * scale) / scale;
-    bar->SetAnchoredPosition({-x, bar->anchoredPosition().y});
+    if (scale > 0) _tabTarget = std::round(_tabTarget * scale) / scale;
+    _tabEasing = true;
+}
+
+void GalleryView::EaseTabBar(float dt) {
+    RectTransform* bar = tabContent.get();
+    RectTransform* barView = tabViewport.get();
+    if (!_tabEasing || !bar || !barView) return;
+    ScrollRect* barScroll = barView->GetComponent<ScrollRect>();
+    if (barScroll && barScroll->isDragging()) {  // the finger wins
+        _tabEasing = false;
+        return;
+    }
+    const float x = -bar->anchoredPosition().x;
+    float next = Lerp(x, _tabTarget, 1 - std::exp(-dt * 12));
+    if (std::abs(next - _tabTarget) < 1) {
+        next = _tabTarget;
+        _tabEasing = false;
+    }
+    bar->SetAnchoredPosition({-next, bar->anchoredPosition().y});
+    if (barScroll) barScroll->StopMovement();
 }
 
 void GalleryView::UpdateThumb() {

@@ -90,6 +90,7 @@ public:
     bool JumpTo(const std::string& kind);
     void JumpToSection(size_t index);
     bool isJumping() const { return _jumping; }
+    bool isTabBarMoving() const { return _tabEasing; }
     // The group whose part of the list is at the top of the view.
     size_t currentSection() const { return _current; }
     // How far the list is scrolled (0 at the top).
@@ -120,6 +121,7 @@ private:
     void LoadNearby();
     void Cull();
     void MarkTabs();
+    void EaseTabBar(float dt);
     void UpdateThumb();
 
     std::vector<Section> _sections;
@@ -130,6 +132,8 @@ private:
     float _jumpTarget = 0;
     size_t _current = static_cast<size_t>(-1);
     size_t _pinned = static_cast<size_t>(-1);
+    float _tabTarget = 0;  // how far the tab bar should be scrolled to the left
+    bool _tabEasing = false;
     // The sheet whose frames are being loaded (its frames come one after another).
     std::string _sheetPath;
     std::shared_ptr<SpriteSheet> _sheet;

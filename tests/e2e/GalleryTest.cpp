@@ -25,9 +25,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "scenes/GalleryCatalog.h"
 #include "scenes/GalleryItem.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/GallerySoundButton.h"
+#include "scenes/GalleryThumbnail.h"
 #include "scenes/GalleryView.h"
 #include "support/TestDriver.h"
 
@@ -55,6 +57,73 @@ std::vector<std::string> ListedKeys() {
     return keys;
 }
 
+TEST(GalleryCatalogTest, ReadsTheKeyListIntoGroups) {
+    const std::string csv =
+        "Key,Kind,Param\r\n"
+        "Planet01,planet,300\r\n"
+        "Cat,character,size=512x512\n"
+        "\n"
+        "CatSheet,charsheet,size=1024x1280;cell=256\n"
+        "Cat,character,size=64x64\n"          // a repeated key shows once (the first row)
+        "Wobble,hologram,size=10x20\n"        // a kind the gallery does not know yet
+        "SfxCoin,sound,\n"
+        "Broken\n";                            // no kind: skipped
+    std::string error;
+    const auto catalog = GalleryCatalog::Parse(csv, &error);
+    ASSERT_TRUE(catalog) << error;
+    EXPECT_EQ(catalog->keyCount(), 5u);
+    EXPECT_EQ(catalog->pictureCount(), 4u);
+    EXPECT_EQ(catalog->soundCount(), 1u);
+    std::vector<std::string> kinds;
+    for (const GalleryGroup& g : catalog->groups()) kinds.push_back(g.kind);
+    // The reading order, kinds without keys left out, unknown kinds at the end.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"character", "charsheet", "planet", "sound", "hologram"}));
+    const GalleryEntry& cat = catalog->groups()[0].entries.at(0);
+    EXPECT_EQ(cat.width, 512);
+    EXPECT_EQ(cat.resourcePath, "Sprites/Characters/Cat");
+    const GalleryEntry& planet = catalog->groups()[2].entries.at(0);
+    EXPECT_EQ(planet.width, 300) << "a bare number is the diameter";
+    EXPECT_EQ(planet.height, 300);
+    EXPECT_EQ(catalog->groups()[1].entries.at(0).width, 1024);
+    EXPECT_EQ(catalog->groups()[1].entries.at(0).height, 1280);
+    EXPECT_EQ(catalog->groups()[3].entries.at(0).resourcePath, "Sounds/SfxCoin");
+    EXPECT_EQ(catalog->groups()[4].entries.at(0).height, 20);
+
+    EXPECT_FALSE(GalleryCatalog::Parse("Name,Kind\nCat,character,size=1x1\n", &error));
+    EXPECT_NE(error.find("Key,Kind,Param"), std::string::npos) << error;
+    EXPECT_FALSE(GalleryCatalog::Parse("", &error));
+}
+
+TEST(GalleryThumbnailTest, AveragesBlocksWithoutDarkeningTransparentEdges) {
+    // 4 x 2: the left block has one opaque red pixel among transparent black ones, the right
+    // block is opaque white and blue.
+    Texture source(4, 2);
+    source.SetPixel(0, 0, Color(1, 0, 0, 1));
+    source.SetPixel(2, 0, Color::White());
+    source.SetPixel(3, 0, Color::White());
+    source.SetPixel(2, 1, Color(0, 0, 1, 1));
+    source.SetPixel(3, 1, Color(0, 0, 1, 1));
+    const TexturePtr half = GalleryThumbnail::Make(source, {0, 0, 4, 2}, 2, 2);
+    ASSERT_EQ(half->width(), 2);
+    ASSERT_EQ(half->height(), 1);  // the aspect is kept
+    const uint8_t* red = half->PixelAt(0, 0);
+    EXPECT_EQ(red[0], 255) << "colour comes from the covered pixels only";
+    EXPECT_EQ(red[1], 0);
+    EXPECT_NEAR(red[3], 64, 1) << "a quarter covered";
+    const uint8_t* mixed = half->PixelAt(1, 0);
+    EXPECT_NEAR(mixed[0], 127, 1);
+    EXPECT_NEAR(mixed[2], 255, 1);
+    EXPECT_EQ(mixed[3], 255);
+
+    // Never larger than the area; an area is cut out of the picture and clipped to it.
+    const TexturePtr same = GalleryThumbnail::Make(source, {2, 0, 2, 2}, 100, 100);
+    ASSERT_EQ(same->width(), 2);
+    EXPECT_EQ(same->PixelAt(0, 1)[2], 255);
+    const TexturePtr clipped = GalleryThumbnail::Make(source, {3, 1, 10, 10}, 100, 100);
+    EXPECT_EQ(clipped->width(), 1);
+    EXPECT_EQ(clipped->height(), 1);
+}
+
 class GalleryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,7 +143,13 @@ protected:
     // Steps until a jump has ended, the list rests and the pictures near the view are in.
     void Settle() {
         ASSERT_TRUE(d->StepUntil(
-            [this] { return !view->isJumping() && scroll->velocity().y == 0 && view->NearbyLoaded(); }, 600));
+            [this] {
+                return !view->isJumping() && !view->isTabBarMoving() && scroll->velocity().y == 0 &&
+                       view->NearbyLoaded();
+            },
+            600))
+            << "jumping " << view->isJumping() << ", tab bar moving " << view->isTabBarMoving() << ", speed "
+            << scroll->velocity().y << ", pictures in " << view->NearbyLoaded();
         d->Step();
     }
     void Shot(const std::string& name) {
