@@ -35,8 +35,9 @@ TEST_F(GameFlow, PressingTheBlocksBreaksTheFirstPlanet) {
         }
         return Cycle()->breakedPlanetCount == 1;
     }, 300)) << "the planet breaks";
-    d->Step(8);
+    d->Step(3);
     Shot("split");
+    d->Step(5);
     EXPECT_EQ(Round()->totalScore, expected);
     ASSERT_TRUE(d->StepUntil([this] { return Round()->isPatternPlay; }, 200)) << "the next round starts";
     EXPECT_EQ(Cycle()->currentCycle, 1);
