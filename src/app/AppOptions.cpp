@@ -26,7 +26,9 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     app.add_option("--settings", o.settingsFile, "Settings file")->check(CLI::ExistingFile);
     app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, timeout-at:K or mistakes:P");
     app.add_option("--games", o.games, "Games the autoplayer plays")->check(CLI::PositiveNumber);
-    app.add_option("--then", o.then, "After a game: retry (where offered) or home")->check(CLI::IsMember({"retry", "home"}));
+    app.add_option("--then", o.then,
+                   "After a game: retry (where offered, else home), home, or continue a lost game after the video")
+        ->check(CLI::IsMember({"retry", "home", "continue"}));
     app.add_option("--ads", o.ads, "Rewarded videos: ready, none (never available) or skip")
         ->check(CLI::IsMember({"ready", "none", "skip"}));
     app.add_option("--nickname", o.nickname, "Nickname the autoplayer enters on a first start");

@@ -11,6 +11,7 @@
 #include "platform/ui/InputField.h"
 #include "progression/QuestController.h"
 #include "scenes/ScenePaths.h"
+#include "services/HouseAdService.h"
 #include "solo/GameController.h"
 #include "solo/GameScene.h"
 #include "solo/GameShowController.h"
@@ -139,6 +140,8 @@ bool Autoplayer::Tick() {
             if (!scene || !Visible(ScenePaths::kStartButton)) return true;
             _goldBefore = DataController::Instance()->playerData.gold;
             _stageBefore = DataController::Instance()->StageNumber();
+            _continues = 0;
+            _timedOut = false;
             if (!TapPath(ScenePaths::kStartButton)) return true;
             _phase = Phase::Playing;
             _wait = 2;
@@ -152,11 +155,18 @@ bool Autoplayer::Tick() {
             ReadResult();
             return !_done;
 
+        case Phase::Video:
+        case Phase::Continue:
+            WatchVideo();
+            return !_done;
+
         case Phase::AfterResult:
             // A retry starts the next game in the same scene; home reloads the scene.
             if (scene && scene->isPlayGame && !Visible(ScenePaths::kGameOverPanel)) {
                 _goldBefore = DataController::Instance()->playerData.gold;
                 _stageBefore = DataController::Instance()->StageNumber();
+                _continues = 0;
+                _timedOut = false;
                 _phase = Phase::Playing;
             } else if (scene && !scene->isPlayGame && Visible(ScenePaths::kStartButton)) {
                 _phase = Phase::Home;
@@ -182,7 +192,11 @@ void Autoplayer::PlayFrame() {
     GameShowController* cycle = scene->_gameShowController;
     PatternGauge* gauge = round ? round->_patternGauge : nullptr;
     if (!round || !gauge || !cycle || !round->isPatternPlay || gauge->IsTouchEnd() || gauge->patternList().empty()) return;
-    if (_plan.kind == AutoplayPlan::Kind::TimeoutAt && cycle->currentCycle == _plan.timeoutPlanet - 1) return;
+    if (_plan.kind == AutoplayPlan::Kind::TimeoutAt && !_timedOut && cycle->currentCycle == _plan.timeoutPlanet - 1) {
+        // Let this round run out; once lost, the game goes on pressing (after a continue).
+        if (round->touchTime <= 0.05f) _timedOut = true;
+        return;
+    }
 
     int value = gauge->patternList()[static_cast<size_t>(gauge->touchCount())];
     if (_plan.kind == AutoplayPlan::Kind::Mistakes && Random::Value() < _plan.mistakeChance) value = 1 - value;
@@ -210,17 +224,65 @@ void Autoplayer::ReadResult() {
     game.goldPaid = data->playerData.gold - _goldBefore;
     game.planetCollected = game.cleared && scene->_gameShowController && scene->_gameShowController->isGetPlanet();
     game.stageBefore = _stageBefore;
+    game.continues = _continues;
+    // A lost game continued after the video is the same game: it is recorded when it really ends.
+    if (_then == Then::Continue && !game.cleared && Visible(ScenePaths::kGameOverContinueButton)) {
+        if (!TapPath(ScenePaths::kGameOverContinueButton)) {
+            Fail("cannot reach the result panel's continue button");
+            return;
+        }
+        _phase = Phase::Video;
+        _wait = 5;
+        return;
+    }
     _played.push_back(game);
     if (static_cast<int>(_played.size()) >= _gamesWanted) {
         _done = true;
         return;
     }
     const bool retry = _then == Then::Retry && Visible(ScenePaths::kGameOverRetryButton);
+    // Continue's fallback, like retry's after a clear, is home.
     if (!TapPath(retry ? ScenePaths::kGameOverRetryButton : ScenePaths::kGameOverHomeButton)) {
         Fail("cannot reach the result panel's " + std::string(retry ? "retry" : "home") + " button");
         return;
     }
     _phase = Phase::AfterResult;
+    _wait = 3;
+}
+
+void Autoplayer::WatchVideo() {
+    if (_phase == Phase::Video) {
+        // The clip plays to its end; then its close button collects the reward.
+        auto* ads = dynamic_cast<HouseAdService*>(&RewardedAdService::Current());
+        if (!ads) {
+            Fail("no video service to continue with");
+            return;
+        }
+        if (ads->isShowing() && !ads->rewardEarned()) return;
+        if (ads->isShowing()) {
+            // The close button may still be fading in: try for a while before giving up.
+            if (TapPath(HouseAdService::kCloseButtonPath)) {
+                _closeTries = 0;
+                _wait = 5;
+            } else if (++_closeTries > 90) {
+                Fail("cannot reach the video's close button");
+            }
+            return;
+        }
+        _phase = Phase::Continue;
+        return;
+    }
+    // The reward is in: the continue button now continues the game.
+    if (!DataController::Instance()->continueChance) {
+        Fail("the video did not grant the continue");
+        return;
+    }
+    if (!TapPath(ScenePaths::kGameOverContinueButton)) {
+        Fail("cannot reach the result panel's continue button");
+        return;
+    }
+    ++_continues;
+    _phase = Phase::Playing;
     _wait = 3;
 }
 
@@ -256,7 +318,8 @@ std::string Autoplayer::DumpState() const {
                               {"cleared", g.cleared},
                               {"goldPaid", g.goldPaid},
                               {"planetCollected", g.planetCollected},
-                              {"stage", g.stageBefore}});
+                              {"stage", g.stageBefore},
+                              {"continues", g.continues}});
     j["frames"] = _engine.frameCount();
     if (!_failure.empty()) j["failure"] = _failure;
     return j.dump(2);

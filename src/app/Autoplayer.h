@@ -34,11 +34,14 @@ struct PlayedGame {
     int goldPaid = 0;
     bool planetCollected = false;
     int stageBefore = 0;
+    int continues = 0;  // continues after a video within this game
 };
 
 class Autoplayer {
 public:
-    enum class Then { Retry, Home };
+    // After a game: retry where offered (else home), home, or continue a lost game after the
+    // video where offered (else home).
+    enum class Then { Retry, Home, Continue };
 
     // Works on any backend: input goes into the engine's queue for the next frame.
     Autoplayer(Engine& engine, AutoplayPlan plan, int games, Then then, std::string nickname);
@@ -55,7 +58,7 @@ public:
     std::string DumpState() const;
 
 private:
-    enum class Phase { Boot, NicknameTyped, NicknameConfirm, Home, Playing, Result, AfterResult };
+    enum class Phase { Boot, NicknameTyped, NicknameConfirm, Home, Playing, Result, AfterResult, Video, Continue };
 
     bool TapPath(const char* path, int pointerId = 0);
     // Input for a frame ahead (0: the next one).
@@ -65,6 +68,7 @@ private:
     void Fail(std::string why);
     void PlayFrame();
     void ReadResult();
+    void WatchVideo();
 
     struct Pending {
         uint64_t tick;
@@ -87,6 +91,9 @@ private:
     int _nextPointer = 1;
     int _goldBefore = 0;
     int _stageBefore = 0;
+    int _continues = 0;
+    bool _timedOut = false;
+    int _closeTries = 0;  // the planned time-out happens once per game
     std::vector<PlayedGame> _played;
     bool _done = false;
     std::string _failure;

@@ -50,7 +50,10 @@ public:
         }
         _autoplayer = std::make_unique<ob::Autoplayer>(
             engine, *plan, options.games,
-            options.then == "home" ? ob::Autoplayer::Then::Home : ob::Autoplayer::Then::Retry, options.nickname);
+            options.then == "home"       ? ob::Autoplayer::Then::Home
+            : options.then == "continue" ? ob::Autoplayer::Then::Continue
+                                         : ob::Autoplayer::Then::Retry,
+            options.nickname);
         return true;
     }
 
