@@ -290,14 +290,15 @@ private:
         _view->AddCard({o, top, top + kSectionHeight});
     }
 
-    GameObject* MakeCard(const GalleryEntry& e, float x, float top, Vec2 size, bool raycast = false) {
+    GameObject* MakeCard(const GalleryEntry& e, float x, float top, Vec2 size, bool raycast = false,
+                         bool cull = true) {
         RectTransform* r = Place(_content->gameObject(), e.key, {0, 1}, {0, 1}, {x, -top}, size);
         Fill(r, _art.card, kCardColor, raycast);
         auto* item = r->gameObject()->AddComponent<GalleryItem>();
         item->key = e.key;
         item->kind = e.kind;
         item->resourcePath = e.resourcePath;
-        _view->AddCard({r->gameObject(), top, top + size.y});
+        if (cull) _view->AddCard({r->gameObject(), top, top + size.y});
         return r->gameObject();
     }
 
@@ -445,7 +446,8 @@ private:
             const GalleryEntry& e = group.entries[i];
             const int col = static_cast<int>(i % kColumns);
             const float top = y + static_cast<float>(i / kColumns) * (kCardH + kGutter);
-            GameObject* card = MakeCard(e, kMargin + col * (w + kGutter), top, {w, kCardH}, true);
+            // Sound cards stay active out of view: hiding one would silence what it plays.
+            GameObject* card = MakeCard(e, kMargin + col * (w + kGutter), top, {w, kCardH}, true, false);
             auto* button = card->AddComponent<Button>();
             button->targetGraphic = card->GetComponent<Image>();
 

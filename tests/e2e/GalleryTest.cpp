@@ -381,6 +381,46 @@ TEST_F(GalleryTest, TappingAPictureShowsItAtFullSize) {
     EXPECT_EQ(view->scrollOffset(), offset);
 }
 
+// An asset folder with a key list that names files that are not there, or no list at all.
+TEST(GalleryMissingFilesTest, MissingPicturesAndSoundsAreMarkedAndTheGalleryGoesOn) {
+    const std::filesystem::path assets = MakeTempDir("ob-gallery-assets");
+    std::filesystem::create_directories(assets / "Datas");
+    std::ofstream(assets / "ArtKeys.csv") << "Key,Kind,Param\nGhost,planet,300\nSfxNone,sound,\n";
+    {
+        TestDriver::Options o;
+        o.assets = assets;
+        o.registerScenes = [](Engine& e) { RegisterGalleryScene(e); };
+        TestDriver d(o);
+        ASSERT_TRUE(d.LoadScene(kGallerySceneIndex));
+        d.Step(5);
+        const Text* size = d.Get<Text>(GalleryPaths::Card("Ghost") + "/Size");
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->text, "missing");
+        auto* sound = d.Get<GallerySoundButton>(GalleryPaths::Card("SfxNone"));
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(d.Get<Text>(GalleryPaths::Card("SfxNone") + "/Status")->text, "missing");
+        auto& audio = dynamic_cast<HeadlessAudioDevice&>(AudioDevice::Current());
+        const auto started = audio.startedCount();
+        ASSERT_TRUE(d.Tap(GalleryPaths::Card("SfxNone")));
+        EXPECT_EQ(audio.startedCount(), started);
+        EXPECT_FALSE(sound->isPlaying());
+    }
+    std::filesystem::remove(assets / "ArtKeys.csv");
+    {
+        TestDriver::Options o;
+        o.assets = assets;
+        o.registerScenes = [](Engine& e) { RegisterGalleryScene(e); };
+        TestDriver d(o);
+        ASSERT_TRUE(d.LoadScene(kGallerySceneIndex));
+        d.Step(2);
+        const Text* message = d.Get<Text>(GalleryPaths::kMessage);
+        ASSERT_NE(message, nullptr);
+        EXPECT_NE(message->text.find("ArtKeys.csv"), std::string::npos) << message->text;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(assets, ec);
+}
+
 TEST_F(GalleryTest, TappingASoundPlaysItAndShowsIt) {
     ASSERT_TRUE(view->JumpTo("sound"));
     Settle();
@@ -446,6 +486,10 @@ TEST_F(GalleryTest, MusicLoopsAndOnlyOnePlaysAtATime) {
     Shot("gallery-music-playing");
     d->StepSeconds(game->clip->lengthSeconds());
     EXPECT_TRUE(game->isPlaying()) << "music loops until it is stopped";
+    // It goes on while the list is looked through.
+    ASSERT_TRUE(view->JumpTo("character"));
+    Settle();
+    EXPECT_EQ(Voices(), std::vector<std::string>{"BgmGame"});
 }
 
 TEST_F(GalleryTest, ArrowKeysStepThroughTheGroupsAndTheBackKeyEndsTheGallery) {
