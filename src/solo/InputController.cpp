@@ -8,6 +8,8 @@
 
 namespace ob {
 
+void InputController::RemapReferences(const CloneMap& map) { map.Remap(_gameController); }
+
 void InputController::OnPatternButtonPointDown(int value) {
     if (_gameController) _gameController->ReceivePatternButtonDown(value);
 }

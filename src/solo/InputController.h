@@ -24,7 +24,7 @@ public:
     // The pattern value (0 red, 1 blue) a desktop key stands for; -1 for any other key.
     static int PatternValueForKey(KeyCode key);
 
-    void RemapReferences(const CloneMap& map) override { map.Remap(_gameController); }
+    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "InputController"; }
 
 protected:
