@@ -101,12 +101,12 @@ Text* Label(RectTransform* r, const std::string& value, float size, Color color,
     text->alignment = alignment;
     text->bold = bold;
     text->supportRichText = false;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    // One line always: a long key gets smaller letters rather than a second line.
     if (fit) {
-        text->resizeTextForBestFit = true;
-        text->resizeTextMaxSize = size;
-        text->resizeTextMinSize = size * 0.6f;
-    } else {
-        text->horizontalOverflow = HorizontalWrapMode::Overflow;
+        const float width = text->preferredWidth();
+        const float room = r->sizeDelta.x;
+        if (width > room && width > 0) text->fontSize = std::max(size * 0.55f, std::floor(size * room / width));
     }
     return text;
 }
@@ -282,11 +282,13 @@ private:
                                  {kInner, kSectionHeight});
         Fill(r, _art.section, Color::White());
         GameObject* o = r->gameObject();
-        Label(Place(o, "Title", {0, 0.5f}, {0, 0.5f}, {40, 4}, {600, 70}), group.title + "   " + group.koTitle, 44,
-              kCream, TextAnchor::MiddleLeft);
-        Label(Place(o, "Info", {1, 0.5f}, {1, 0.5f}, {-40, 2}, {420, 60}),
+        Text* title = Label(Place(o, "Title", {0, 0.5f}, {0, 0.5f}, {40, 4}, {640, 70}),
+                            group.title + "   " + group.koTitle, 44, kCream, TextAnchor::MiddleLeft, true, true);
+        // The folder and count take what the title leaves of the bar.
+        const float room = kInner - 80 - std::min(640.0f, title->preferredWidth()) - 36;
+        Label(Place(o, "Info", {1, 0.5f}, {1, 0.5f}, {-40, 2}, {room, 60}),
               group.folder + kDot + std::to_string(group.entries.size()), 28, kSectionColor, TextAnchor::MiddleRight,
-              false);
+              false, true);
         _view->AddCard({o, top, top + kSectionHeight});
     }
 
