@@ -20,9 +20,7 @@ public:
 
     void Arrange();
 
-    void RemapReferences(const CloneMap& map) override {
-        for (RectTransform*& r : items) map.Remap(r);
-    }
+    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ActiveRowLayout"; }
 
 protected:

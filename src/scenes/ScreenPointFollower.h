@@ -22,7 +22,7 @@ public:
 
     void Follow();
 
-    void RemapReferences(const CloneMap& map) override { map.Remap(target); }
+    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ScreenPointFollower"; }
 
 protected:

@@ -16,10 +16,7 @@ public:
     Text* source = nullptr;
     Text* face = nullptr;
 
-    void RemapReferences(const CloneMap& map) override {
-        map.Remap(source);
-        map.Remap(face);
-    }
+    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "TextShadow"; }
 
 protected:
