@@ -3,6 +3,7 @@
 // what works is shown; the character stands in the world behind it.
 #include <string>
 
+#include "data/DataController.h"
 #include "frame/CustomText.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
@@ -38,8 +39,6 @@ StageProgress* BuildStageStrip(GameObject* home) {
         Image* image = ui::AddImage(ui::Rect(marker->gameObject(), "Image", ui::kCenter, {0, 0}, {110, 110}), nullptr);
         ui::TextStyle style;
         style.size = 43;
-        style.color = ui::kInk;
-        style.shadow = false;
         Text* number = ui::AddText(marker->gameObject(), "Number", "", ui::kCenter, {0, 2}, {110, 80}, style);
         auto* set = marker->gameObject()->AddComponent<StageProgressSet>();
         set->rectTransform = marker;
@@ -69,6 +68,13 @@ HomeParts BuildHome(GameObject* canvas) {
     goldStyle.color = ui::kGold;
     goldStyle.alignment = TextAnchor::MiddleRight;
     h.goldText = ui::AddText(h.home, "GoldText", "0", ui::kTopLeft, {270, -70}, {260, 90}, goldStyle);
+
+    // The player's name at the top right.
+    ui::ImageAt(h.home, "NamePlate", ui::Art("UI", "NameTag"), ui::kTopRight, {-230, -70}, {380, 96});
+    ui::TextStyle nameStyle;
+    nameStyle.size = 46;
+    ui::AddText(h.home, "NicknameText", DataController::Instance()->playerData.nickName, ui::kTopRight, {-230, -70},
+                {340, 90}, nameStyle);
 
     h.stageProgress = BuildStageStrip(h.home);
 
