@@ -73,8 +73,11 @@ TEST(ProtocolClientRequests, EventValuesKeepTypesAndOrder) {
 
 // Hand-built event frames: op, code, receivers, reliable, then the value bytes.
 Bytes EventFrame(std::initializer_list<std::uint8_t> valueBytes, std::uint8_t receivers = 0, std::uint8_t reliable = 1) {
-    Bytes f = {static_cast<std::uint8_t>(ClientOp::RaiseEvent), 1, receivers, reliable};
-    f.insert(f.end(), valueBytes);
+    Bytes f;
+    f.reserve(4 + valueBytes.size());
+    for (std::uint8_t b : {static_cast<std::uint8_t>(ClientOp::RaiseEvent), std::uint8_t{1}, receivers, reliable})
+        f.push_back(b);
+    for (std::uint8_t b : valueBytes) f.push_back(b);
     return f;
 }
 

@@ -47,7 +47,7 @@ std::unique_ptr<RawWsClient> RawInRoom(ServerProcess& s, const std::string& room
 
 Bytes Event(std::initializer_list<std::uint8_t> valueBytes) {
     Bytes f = {static_cast<std::uint8_t>(ClientOp::RaiseEvent), 1, 0, 1};
-    f.insert(f.end(), valueBytes);
+    for (std::uint8_t b : valueBytes) f.push_back(b);
     return f;
 }
 

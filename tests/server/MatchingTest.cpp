@@ -39,7 +39,9 @@ TEST(ServerMatching, HundredPlayersAtOnceFillExactlyFiftyRooms) {
     std::vector<std::unique_ptr<TestPlayer>> players;
     for (int i = 0; i < kPlayers; ++i) {
         players.push_back(std::make_unique<TestPlayer>());
-        players.back()->client.SetNickname("p" + std::to_string(i));
+        std::string nickname = "p";
+        nickname += std::to_string(i);
+        players.back()->client.SetNickname(nickname);
         ASSERT_TRUE(players.back()->client.Connect(server.ClientSettings()));
     }
     auto all = [&](const std::function<bool(TestPlayer&)>& f) {
