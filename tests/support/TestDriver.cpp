@@ -47,7 +47,7 @@ TestDriver::TestDriver(Options options) : _options(std::move(options)) {
     _engine->app().persistentDataPath = _dataDir;
     _engine->app().assetsPath = assets;
     _backend = std::make_unique<HeadlessBackend>(*_engine, _options.backend);
-    _render = std::make_unique<RenderSystem>(*_engine);
+    if (_options.render) _render = std::make_unique<RenderSystem>(*_engine);
     if (_options.registerScenes) _options.registerScenes(*_engine);
 }
 

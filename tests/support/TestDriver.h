@@ -33,6 +33,8 @@ public:
         std::filesystem::path assets;
         // An existing data folder to use instead of a fresh one (kept afterwards).
         std::filesystem::path dataDir;
+        // Whether frames are drawn into a draw list (screenshots); benchmarks of logic turn it off.
+        bool render = true;
     };
 
     TestDriver() : TestDriver(Options{}) {}
@@ -69,6 +71,7 @@ public:
 
     // The last frame drawn with the software renderer, as a PNG (for reviewers and pixel checks).
     bool Screenshot(const std::filesystem::path& png);
+    // Only when the driver draws (Options::render).
     RenderSystem& render() { return *_render; }
 
 private:
