@@ -120,17 +120,17 @@ void BuildStageBanner(GameObject* game, HudParts& h) {
     RectTransform* banner = ui::Rect(game, "StageBanner", ui::kCenter, {0, 0}, {900, 240});
     ui::AddImage(banner, ui::Art("Game", "StageBanner"));
     ui::TextStyle label;
-    label.size = 54;
+    label.size = 74;
     label.color = ui::kCream;
     // "Stage |X|" without its number: the number is a text of its own, set by the round.
     std::string stage = LocalizeController::Instance()->GetText("13030");
     if (const size_t x = stage.find("|X|"); x != std::string::npos) stage.erase(x, 3);
     while (!stage.empty() && stage.back() == ' ') stage.pop_back();
-    ui::AddText(banner->gameObject(), "Label", stage, ui::kCenter, {-90, 4}, {320, 90}, label);
+    ui::AddText(banner->gameObject(), "Label", stage, ui::kCenter, {-70, 6}, {360, 110}, label);
     ui::TextStyle number;
-    number.size = 110;
+    number.size = 120;
     number.color = ui::kGold;
-    h.stageText = ui::AddText(banner->gameObject(), "StageText", "1", ui::kCenter, {140, 4}, {260, 140}, number);
+    h.stageText = ui::AddText(banner->gameObject(), "StageText", "1", ui::kCenter, {170, 6}, {240, 150}, number);
     h.stageBanner = banner->gameObject();
     h.stageBanner->SetActive(false);
 }
