@@ -113,7 +113,8 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     HomeParts home = BuildHome(canvasObject);
     HudParts hud = BuildHud(canvasObject);
     PanelParts panels = BuildPanels(canvasObject);
-    auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game"));
+    ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));
+    auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game", "SwitchFlash"));
 
     // The bursts play where the column's blocks drop out of view, converted into the world.
     GameObject* bursts = GameObject::Create("PatternBursts", world.world);

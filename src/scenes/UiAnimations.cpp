@@ -6,14 +6,19 @@
 
 namespace ob::UiAnimations {
 
-RuntimeAnimatorControllerPtr HomeToGame(const std::string& homePath, const std::string& gamePath) {
+RuntimeAnimatorControllerPtr HomeToGame(const std::string& homePath, const std::string& gamePath,
+                                        const std::string& flashPath) {
     auto home = ClipBuilder("Home").Loop().Length(0.5f)
                     .StepKey(homePath, AnimProperty::Active, 0, 1)
                     .StepKey(gamePath, AnimProperty::Active, 0, 0)
+                    .Key(flashPath, AnimProperty::ColorA, 0, 0)
                     .Build();
-    auto game = ClipBuilder("Game").Loop().Length(0.5f)
+    // The switch flashes the screen white for a moment; the last pose holds when it has played.
+    auto game = ClipBuilder("Game").Length(0.35f)
                     .StepKey(homePath, AnimProperty::Active, 0, 0)
                     .StepKey(gamePath, AnimProperty::Active, 0, 1)
+                    .Key(flashPath, AnimProperty::ColorA, 0, 0.7f)
+                    .Key(flashPath, AnimProperty::ColorA, 0.35f, 0)
                     .Build();
     return ControllerBuilder("UIAnimator")
         .Trigger("HTG")

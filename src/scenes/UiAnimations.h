@@ -10,8 +10,10 @@
 
 namespace ob::UiAnimations {
 
-// On the canvas: switches its children `homePath` and `gamePath` on and off.
-RuntimeAnimatorControllerPtr HomeToGame(const std::string& homePath, const std::string& gamePath);
+// On the canvas: switches its children `homePath` and `gamePath` on and off, with a short flash
+// of the full-screen image at `flashPath` as the game comes in.
+RuntimeAnimatorControllerPtr HomeToGame(const std::string& homePath, const std::string& gamePath,
+                                        const std::string& flashPath);
 // On the pattern panel: pops the child `columnPath` in (show 1) and out (show 2).
 RuntimeAnimatorControllerPtr PatternShow(const std::string& columnPath);
 // On a full-screen image: a red flash of its alpha on each "warring".
