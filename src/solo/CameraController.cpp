@@ -61,24 +61,8 @@ Routine CameraController::SizeAnimation(float width, float time, bool isBgSync) 
     }
 }
 
-Routine CameraController::SizeReturnAnimation(float width, float time) {
-    WeakRef<Camera> cam = targetCamera;
-    if (!cam || time <= 0) co_return;
-    const float start = cam->orthographicSize;
-    const float target = CameraScaler::GetCalculatedCameraSize(CameraScaler::WidthToResolution(width));
-    const float ratio = start != 0 ? target / start : 1;
-    const float y0 = BackgroundFactor(Background());
-    float elapsed = 0;
-    for (;;) {
-        co_await Wait::NextFrame();
-        if (!cam) co_return;
-        elapsed += ObjectDelta();
-        const float t = Clamp01(elapsed / time);
-        cam->orthographicSize = Lerp(start, target, t);
-        ScaleBackground(Background(), Lerp(y0, y0 * ratio, t));
-        if (elapsed >= time) co_return;
-    }
-}
+// The zoom back to the character: the same move, with the background always following.
+Routine CameraController::SizeReturnAnimation(float width, float time) { return SizeAnimation(width, time, true); }
 
 Routine CameraController::PositionAnimation(float width, float time) {
     WeakRef<Camera> cam = targetCamera;
