@@ -438,7 +438,11 @@ void Engine::UnloadScene(Scene* scene) {
 
 RoutineId Engine::StartRoutine(Component* host, Routine routine) {
     if (!routine.valid()) return kNoRoutine;
-    if (!host || !host->_isOn) {
+    // Allowed once the host is on, and already in its Awake on an active object (as the engine
+    // model has it); a routine started in Awake runs on when OnEnable follows.
+    const bool awakeOnActive = host && host->_awoken && host->_enabled && !host->_destroying && host->gameObject() &&
+                               host->gameObject()->activeInHierarchy();
+    if (!host || !(host->_isOn || awakeOnActive)) {
         Log::Error("Coroutine couldn't be started because the game object '" +
                    (host && host->gameObject() ? host->gameObject()->name : std::string("?")) + "' is inactive!");
         return kNoRoutine;

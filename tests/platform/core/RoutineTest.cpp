@@ -183,3 +183,35 @@ TEST_F(RoutineFixture, StartingOnInactiveHostIsRefused) {
 
 }  // namespace
 }  // namespace ob
+
+namespace ob {
+namespace {
+
+class StartsInAwake : public Copyable<StartsInAwake> {
+public:
+    int steps = 0;
+
+protected:
+    void Awake() override {
+        StartRoutine([](StartsInAwake* self) -> Routine {
+            for (;;) {
+                ++self->steps;
+                co_await Wait::NextFrame();
+            }
+        }(this));
+    }
+};
+
+TEST(Routines, ARoutineStartedInAwakeOfAnActiveObjectRuns) {
+    test::TestDriver d;
+    auto* c = GameObject::Create("o")->AddComponent<StartsInAwake>();
+    EXPECT_EQ(c->steps, 1);
+    d.Step(3);
+    EXPECT_EQ(c->steps, 4);
+    c->SetEnabled(false);  // and it still ends with its host
+    d.Step(3);
+    EXPECT_EQ(c->steps, 4);
+}
+
+}  // namespace
+}  // namespace ob
