@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/PlanetObject.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/BackgroundController.h"
@@ -32,65 +33,6 @@
 namespace ob {
 
 namespace {
-
-SpriteRenderer* AddRenderer(GameObject* parent, const std::string& name, int order,
-                            MaskInteraction mask = MaskInteraction::None) {
-    auto* r = GameObject::Create(name, parent)->AddComponent<SpriteRenderer>();
-    r->sortingOrder = order;
-    r->maskInteraction = mask;
-    return r;
-}
-
-CustomSpriteMask* AddMask(GameObject* parent, const std::string& name, int back, int front) {
-    GameObject* o = GameObject::Create(name, parent);
-    auto* mask = o->AddComponent<SpriteMask>();
-    mask->isCustomRangeActive = true;
-    mask->backSortingOrder = back;
-    mask->frontSortingOrder = front;
-    auto* custom = o->AddComponent<CustomSpriteMask>();
-    custom->spriteMask = mask;
-    return custom;
-}
-
-// One planet object of a size class, laid out as the planet animation expects (see
-// PlanetScript.h): two masked halves with their broken faces and boss auras, the crack under
-// the whole-planet mask, the explosion. Scaled so the planet's radius is gamePixel / 100 units.
-PlanetScript* BuildPlanet(GameObject* parent, int picturePixel, int gamePixel, PlanetController* controller,
-                          const RuntimeAnimatorControllerPtr& rac) {
-    GameObject* root = GameObject::Create("Planet" + std::to_string(gamePixel), parent);
-    const float scale = 2.0f * static_cast<float>(gamePixel) / static_cast<float>(picturePixel);
-    root->transform().localScale = Vec3(scale, scale, 1);
-    PlanetScript::Parts parts;
-    parts.animator = root->AddComponent<Animator>(rac);
-    constexpr auto inside = MaskInteraction::VisibleInsideMask;
-    const float auraScale = static_cast<float>(picturePixel) / 614.0f;
-    for (int side = 0; side < 2; ++side) {
-        const int base = side == 0 ? 10 : 20;
-        SpriteRenderer* half = AddRenderer(root, side == 0 ? "Left" : "Right", base, inside);
-        SpriteRenderer* aura = AddRenderer(half->gameObject(), "Effect", side, MaskInteraction::None);
-        aura->color.a = 0.6f;
-        aura->transform().localScale = Vec3(auraScale, auraScale, 1);
-        SpriteRenderer* cracked = AddRenderer(half->gameObject(), "Cracked", base + 1, inside);
-        // Each half mask also reaches the main crack (order 15), so a crack that is not followed
-        // by a split stays drawn once the whole-planet mask is gone.
-        CustomSpriteMask* mask = side == 0 ? AddMask(half->gameObject(), "Mask", 9, 15)
-                                           : AddMask(half->gameObject(), "Mask", 14, 21);
-        (side == 0 ? parts.leftRenderer : parts.rightRenderer) = half;
-        (side == 0 ? parts.leftEffectRenderer : parts.rightEffectRenderer) = aura;
-        (side == 0 ? parts.leftCrackedEffectRenderer : parts.rightCrackedEffectRenderer) = cracked;
-        (side == 0 ? parts.leftSpriteMask : parts.rightSpriteMask) = mask;
-    }
-    parts.mainCrackingEffectRenderer = AddRenderer(root, "MainCrack", 15, inside);
-    parts.mainSpriteMask = AddMask(root, "MainMask", 14, 15);
-    parts.explosionEffectRenderer = AddRenderer(root, "Explosion", 40);
-    auto* planet = root->AddComponent<PlanetScript>();
-    planet->spritePixel = gamePixel;
-    planet->gamePixel = gamePixel;
-    planet->SetParts(parts);
-    planet->SetPlanetController(controller);
-    root->SetActive(false);
-    return planet;
-}
 
 // Three tiles of one star layer, stacked one tile apart (the controller keeps them so).
 std::vector<GameObject*> StarLayer(GameObject* parent, const std::string& name, const SpritePtr& sprite, int order,
@@ -180,7 +122,8 @@ WorldParts BuildWorld() {
     std::vector<PlanetScript*> planetList;
     const int sizes[3][2] = {{300, 600}, {600, 1200}, {900, 2700}};
     for (const auto& s : sizes) {
-        PlanetScript* planet = BuildPlanet(planets, s[0], s[1], w.planets, planetRac);
+        PlanetScript* planet = BuildPlanetObject(planets, s[0], s[1], w.planets, planetRac);
+        planet->gameObject()->SetActive(false);
         planetList.push_back(planet);
         w.objectAnimators.push_back(planet->animator());
     }
