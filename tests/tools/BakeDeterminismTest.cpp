@@ -1,6 +1,7 @@
 // The baker is a pure function of the key list: the same key bakes to the same bytes, and the
 // build's asset folder holds exactly what a fresh bake produces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -26,7 +27,8 @@ TEST(BakeDeterminism, FreshBakesMatchEachOtherAndTheBuildOutput) {
     ASSERT_TRUE(Text::HasFont());
     auto all = LoadArtKeys(ob::testing::SourceDir() / "assets/ArtKeys.csv");
     const std::set<std::string> pick = {"Planet05", "Planet30", "FoxSheet", "ComboLabel", "Deco3_2", "SfxCoin", "CrackStage600_2"};
-    auto tmp = std::filesystem::temp_directory_path() / "ob_bake_determinism";
+    // Per process, so two suites running at once on one machine do not share files.
+    auto tmp = std::filesystem::temp_directory_path() / ("ob_bake_determinism-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     int baked = 0;
     for (const ArtKey& k : all) {
