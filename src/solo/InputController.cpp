@@ -3,6 +3,7 @@
 #include "frame/TimeController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "services/HouseAdService.h"
 #include "solo/GameController.h"
 #include "solo/GameScene.h"
 
@@ -33,7 +34,8 @@ void InputController::Update() {
     // In arrival order, so a quick tap of two keys within one frame is two presses in order.
     for (const KeyEvent& e : input.keyEvents()) {
         if (e.key == KeyCode::Escape) {
-            if (e.down)
+            // While a video covers the screen, the panels under it are not the player's to close.
+            if (e.down && !HouseAdService::ClipOnScreen())
                 if (GameScene* scene = GameScene::Instance()) scene->PopBackCloseStack();
             continue;
         }

@@ -8,6 +8,7 @@
 #include "data/DataController.h"
 #include "e2e/E2EScenes.h"
 #include "platform/services/RewardedAdService.h"
+#include "services/AdsManager.h"
 #include "services/HouseAdService.h"
 #include "solo/PlanetController.h"
 
@@ -99,6 +100,31 @@ TEST_F(Autoplay, HomeAfterAClearStartsTheNextGameFromAReloadedScene) {
     EXPECT_FALSE(firstScene) << "home reloads the game scene";
     EXPECT_EQ(player.games()[1].stageBefore, 2);
     EXPECT_EQ(DataController::Instance()->StageNumber(), 3);
+}
+
+}  // namespace
+}  // namespace ob::test
+
+namespace ob::test {
+namespace {
+
+TEST_F(GameFlow, BackKeyDuringTheVideoLeavesTheScreenBelowAlone) {
+    InstallHouseAdService(HouseAdMode::Ready);
+    BootToHome();
+    ASSERT_TRUE(d->StepUntil([] { return AdsManager::Instance()->IsReady(); }, 120));
+    // A video over the home screen, as the shop offers one: the back key belongs to the video.
+    AdsManager::Instance()->ShowAds();
+    d->Step(3);
+    ASSERT_TRUE(HouseAdService::ClipOnScreen());
+    d->PressKey(KeyCode::Escape);
+    EXPECT_TRUE(HouseAdService::ClipOnScreen());
+    EXPECT_FALSE(Shown(ScenePaths::kQuitMessage)) << "the home screen under the video is not told";
+    // Once the video is closed, the back key works on the home screen again.
+    ASSERT_TRUE(d->Tap(HouseAdService::kCloseButtonPath));
+    d->Step(5);
+    ASSERT_FALSE(HouseAdService::ClipOnScreen());
+    d->PressKey(KeyCode::Escape);
+    EXPECT_TRUE(Shown(ScenePaths::kQuitMessage));
 }
 
 }  // namespace

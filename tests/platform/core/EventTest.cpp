@@ -81,3 +81,19 @@ TEST(Event, ClearDuringInvokeStopsTheRest) {
 
 }  // namespace
 }  // namespace ob
+
+namespace ob {
+namespace {
+
+TEST(Event, ClearRemovesEveryListener) {
+    Event<> e;
+    int calls = 0;
+    for (int i = 0; i < 5; ++i) e.Add([&] { ++calls; });
+    e.Clear();
+    EXPECT_EQ(e.Count(), 0u);
+    e.Invoke();
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace ob
