@@ -430,7 +430,9 @@ void GameShowController::UpdatePlusPoints(float dt) {
     if (!_playScoreAnim || !_getScoreText) return;
     if (_scoreDt == 0) {
         _getScoreText->gameObject()->SetActive(true);
-        _getScoreText->SetText("+" + std::to_string(_score));
+        std::string points = "+";  // appended, not "+" + ..., which g++ 12 misreads as an overlap
+        points += std::to_string(_score);
+        _getScoreText->SetText(std::move(points));
     }
     if (_scoreDt < 1) {
         _scoreDt += dt;
