@@ -28,7 +28,10 @@ std::vector<std::string_view> CSVSplitter::SplitCells(std::string_view line) {
     return out;
 }
 
-std::vector<std::string_view> CSVSplitter::SplitLines(std::string_view text) {
+namespace {
+// Lines of `text`. A resource text also takes LF CR as one line end and always ends with a line
+// (an empty one after a final line end); a file ends with its last non-empty line.
+std::vector<std::string_view> SplitAtLineEnds(std::string_view text, bool resource) {
     std::vector<std::string_view> out;
     std::size_t start = 0;
     std::size_t i = 0;
@@ -41,32 +44,21 @@ std::vector<std::string_view> CSVSplitter::SplitLines(std::string_view text) {
         std::size_t len = 1;
         if (i + 1 < text.size()) {
             const char n = text[i + 1];
-            if ((c == '\r' && n == '\n') || (c == '\n' && n == '\r')) len = 2;
+            if ((c == '\r' && n == '\n') || (resource && c == '\n' && n == '\r')) len = 2;
         }
         out.push_back(text.substr(start, i - start));
         i += len;
         start = i;
     }
-    out.push_back(text.substr(start));
+    if (resource || start < text.size()) out.push_back(text.substr(start));
     return out;
 }
+}  // namespace
+
+std::vector<std::string_view> CSVSplitter::SplitLines(std::string_view text) { return SplitAtLineEnds(text, true); }
 
 std::vector<std::string_view> CSVSplitter::SplitFileLines(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        out.push_back(text.substr(start, i - start));
-        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < text.size()) out.push_back(text.substr(start));
-    return out;
+    return SplitAtLineEnds(text, false);
 }
 
 namespace {
