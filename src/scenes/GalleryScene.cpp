@@ -24,6 +24,7 @@
 #include "scenes/GalleryItem.h"
 #include "scenes/GallerySoundButton.h"
 #include "scenes/GalleryView.h"
+#include "scenes/UiKit.h"
 
 namespace ob {
 
@@ -76,12 +77,7 @@ SpritePtr Sliced(const std::string& key, float border) {
 }
 
 RectTransform* Place(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    RectTransform* r = RectTransform::Create(name, parent);
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = pivot;
-    r->sizeDelta = size;
-    r->SetAnchoredPosition(position);
-    return r;
+    return ui::Rect(parent, name, anchor, pivot, position, size);
 }
 
 Image* Fill(RectTransform* r, SpritePtr sprite, Color color, bool raycast = false) {
