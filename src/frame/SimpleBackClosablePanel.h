@@ -30,10 +30,12 @@ public:
     void Clear() { _list.Clear(); }
     size_t Count() const { return _list.Count(); }
     bool Empty() const { return _list.Empty(); }
-    // True when there is no listener.
+    // True when there is no listener. Every listener registered when the call starts runs, even
+    // when an earlier one closes the panel (whose disabling removes them all), as a delegate does.
     bool Invoke() {
         bool answer = true;
-        _list.Invoke(answer);
+        Event<bool&> snapshot = _list;
+        snapshot.Invoke(answer);
         return answer;
     }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/QuestController.h"
+#include "scenes/HomePanels.h"
 #include "scenes/PointerTrigger.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenPointFollower.h"
@@ -111,6 +112,7 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     GameObject* canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<Canvas>();
     HomeParts home = BuildHome(canvasObject);
+    BuildHomePanels(canvasObject, home, gameScene);
     HudParts hud = BuildHud(canvasObject);
     PanelParts panels = BuildPanels(canvasObject);
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));

@@ -51,6 +51,19 @@ StageProgress* BuildStageStrip(GameObject* home) {
 
 }  // namespace
 
+Button* AddHomeButton(GameObject* home, const std::string& name, const home::Slot& slot, const std::string& iconKey,
+                      const std::string& labelCode) {
+    Button* button = ui::AddButton(home, name, "ButtonRound", ui::kBottomLeft, slot.position, slot.size);
+    ui::AddIcon(button->gameObject(), iconKey, {0, 6}, slot.size.x * 0.66f);
+    if (!labelCode.empty()) {
+        ui::TextStyle style;
+        style.size = 32;
+        ui::AddLocalText(button->gameObject(), "Label", labelCode, ui::kBottom, {0, -22}, {slot.size.x + 70, 44},
+                         style);
+    }
+    return button;
+}
+
 HomeParts BuildHome(GameObject* canvas) {
     HomeParts h;
     RectTransform* home = ui::Stretch(canvas, "Home");
@@ -78,8 +91,15 @@ HomeParts BuildHome(GameObject* canvas) {
 
     h.stageProgress = BuildStageStrip(h.home);
 
-    h.startButton = ui::AddButton(h.home, "StartButton", "ButtonGreen", ui::kBottom, {0, 330}, {560, 210}, "13001");
+    h.startButton = ui::AddButton(h.home, "StartButton", "ButtonGreen", ui::kBottomLeft, home::kStart.position,
+                                  home::kStart.size, "13001");
     h.uiAnimators.push_back(h.startButton->gameObject()->AddComponent<Animator>(UiAnimations::Pulse(0.04f, 1.2f)));
+
+    h.questButton = AddHomeButton(h.home, "QuestButton", home::kQuest, "Quest", "13004");
+    h.achievementButton = AddHomeButton(h.home, "AchievementButton", home::kAchievement, "Trophy", "13005");
+    h.rankingButton = AddHomeButton(h.home, "RankingButton", home::kRanking, "Ranking", "13010");
+    h.shopButton = AddHomeButton(h.home, "ShopButton", home::kShop, "Shop", "13003");
+    h.optionButton = AddHomeButton(h.home, "OptionButton", home::kOption, "Settings", "");
 
     // The intro's skip area: the whole screen, with a beckoning arrow where the button will be.
     RectTransform* skip = ui::Stretch(h.home, "SkipPanel");

@@ -19,24 +19,6 @@ namespace ob {
 
 namespace {
 
-// A dimmed layer with a framed, nine-sliced panel of `size` in the middle.
-GameObject* PanelLayer(GameObject* parent, const std::string& name, Vec2 size, float y = 0) {
-    GameObject* layer = ui::Stretch(parent, name)->gameObject();
-    ui::Dim(layer);
-    SpritePtr frame = ui::Art("UI", "Panel");
-    if (frame && frame->border.IsZero()) frame->border = SpriteBorder{72, 72, 72, 72};
-    Image* box = ui::ImageAt(layer, "Frame", frame, ui::kCenter, {0, y}, size);
-    box->type = Image::Type::Sliced;
-    return layer;
-}
-
-void Title(GameObject* layer, const std::string& code, float y) {
-    ui::ImageAt(layer, "Ribbon", ui::Art("UI", "Ribbon"), ui::kCenter, {0, y}, {760, 196});
-    ui::TextStyle style;
-    style.size = 66;
-    ui::AddLocalText(layer, "Title", code, ui::kCenter, {0, y + 14}, {620, 110}, style);
-}
-
 // A label at the left of a row and its value at the right.
 Text* Row(GameObject* layer, const std::string& name, const std::string& labelCode, float y, Color valueColor) {
     ui::TextStyle label;
@@ -54,8 +36,8 @@ Text* Row(GameObject* layer, const std::string& name, const std::string& labelCo
 }
 
 void BuildPausePanel(GameObject* panels, PanelParts& p) {
-    GameObject* layer = PanelLayer(panels, "PausePanel", {800, 860}, -40);
-    Title(layer, "13043", 380);
+    GameObject* layer = ui::PanelLayer(panels, "PausePanel", {800, 860}, -40);
+    ui::PanelTitle(layer, "13043", 380);
     p.pauseContinue = ui::AddButton(layer, "ContinueButton", "ButtonGreen", ui::kCenter, {0, 160}, {560, 170}, "13044");
     p.pauseRetry = ui::AddButton(layer, "RetryButton", "ButtonYellow", ui::kCenter, {0, -50}, {560, 170}, "13037");
     p.pauseHome = ui::AddButton(layer, "HomeButton", "ButtonBlue", ui::kCenter, {0, -260}, {560, 170}, "13038");
@@ -68,7 +50,7 @@ void BuildPausePanel(GameObject* panels, PanelParts& p) {
 }
 
 void BuildGameOverPanel(GameObject* panels, PanelParts& p) {
-    GameObject* layer = PanelLayer(panels, "GameOverPanel", {900, 1120}, 20);
+    GameObject* layer = ui::PanelLayer(panels, "GameOverPanel", {900, 1120}, 20);
     // The ribbon carries a trophy: the rows below say what the game was worth.
     ui::ImageAt(layer, "Ribbon", ui::Art("UI", "Ribbon"), ui::kCenter, {0, 570}, {760, 196});
     ui::ImageAt(layer, "Trophy", ui::Art("Icons", "Trophy"), ui::kCenter, {0, 586}, {130, 130});
@@ -120,7 +102,7 @@ void BuildGameOverPanel(GameObject* panels, PanelParts& p) {
 }
 
 void BuildQuitMessage(GameObject* panels, PanelParts& p) {
-    GameObject* layer = PanelLayer(panels, "QuitMessage", {820, 560});
+    GameObject* layer = ui::PanelLayer(panels, "QuitMessage", {820, 560});
     ui::TextStyle question;
     question.size = 58;
     question.color = ui::kInk;

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "scenes/HomeLayout.h"
 #include "scenes/SceneSettings.h"
 
 namespace ob {
@@ -55,9 +57,18 @@ struct HomeParts {
     GameObject* skipPanel = nullptr;
     Button* skipButton = nullptr;
     StageProgress* stageProgress = nullptr;
+    // The round buttons that open the home panels (named after what they open).
+    Button* questButton = nullptr;
+    Button* achievementButton = nullptr;
+    Button* shopButton = nullptr;
+    Button* rankingButton = nullptr;
+    Button* optionButton = nullptr;
     std::vector<Animator*> uiAnimators;
 };
 HomeParts BuildHome(GameObject* canvas);
+// A round home button at its slot (HomeLayout.h): the icon and, under it, the localized label.
+Button* AddHomeButton(GameObject* home, const std::string& name, const home::Slot& slot, const std::string& iconKey,
+                      const std::string& labelCode);
 
 struct HudParts {
     GameObject* game = nullptr;

@@ -19,6 +19,23 @@ inline constexpr const char* kGoldText = "Canvas/Home/GoldText";
 // The intro's skip area, shown on the first home screen of a run instead of the start button.
 inline constexpr const char* kSkipPanel = "Canvas/Home/SkipPanel";
 inline constexpr const char* kStageProgress = "Canvas/Home/StageProgress";
+inline constexpr const char* kQuestButton = "Canvas/Home/QuestButton";
+inline constexpr const char* kAchievementButton = "Canvas/Home/AchievementButton";
+inline constexpr const char* kShopButton = "Canvas/Home/ShopButton";
+inline constexpr const char* kRankingButton = "Canvas/Home/RankingButton";
+inline constexpr const char* kOptionButton = "Canvas/Home/OptionButton";
+
+// Game scene: the panels the home buttons open.
+inline constexpr const char* kQuestPanel = "Canvas/HomePanels/QuestPanel";
+inline constexpr const char* kQuestContent = "Canvas/HomePanels/QuestPanel/QuestScrollView/Content";
+inline constexpr const char* kQuestRewardMessage = "Canvas/HomePanels/QuestPanel/RewardMessagePanel";
+inline constexpr const char* kQuestRewardOK = "Canvas/HomePanels/QuestPanel/RewardMessagePanel/OKButton";
+inline constexpr const char* kQuestBlocker = "Canvas/HomePanels/QuestPanel/TouchBlockingPopup";
+inline constexpr const char* kQuestClose = "Canvas/HomePanels/QuestPanel/CloseButton";
+inline constexpr const char* kAchievementPanel = "Canvas/HomePanels/AchievementPanel";
+inline constexpr const char* kAchievementContent = "Canvas/HomePanels/AchievementPanel/AchievementScrollView/Content";
+inline constexpr const char* kAchievementRewardOK = "Canvas/HomePanels/AchievementPanel/RewardMessagePanel/OKButton";
+inline constexpr const char* kAchievementClose = "Canvas/HomePanels/AchievementPanel/CloseButton";
 
 // Game scene: the game's interface.
 inline constexpr const char* kGame = "Canvas/Game";

@@ -122,6 +122,23 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
     return button;
 }
 
+GameObject* PanelLayer(GameObject* parent, const std::string& name, Vec2 size, float y) {
+    GameObject* layer = Stretch(parent, name)->gameObject();
+    Dim(layer);
+    SpritePtr frame = Art("UI", "Panel");
+    if (frame && frame->border.IsZero()) frame->border = SpriteBorder{72, 72, 72, 72};
+    Image* box = ImageAt(layer, "Frame", frame, kCenter, {0, y}, size);
+    box->type = Image::Type::Sliced;
+    return layer;
+}
+
+void PanelTitle(GameObject* layer, const std::string& code, float y) {
+    ImageAt(layer, "Ribbon", Art("UI", "Ribbon"), kCenter, {0, y}, {760, 196});
+    TextStyle style;
+    style.size = 66;
+    AddLocalText(layer, "Title", code, kCenter, {0, y + 14}, {620, 110}, style);
+}
+
 Image* AddIcon(GameObject* button, const std::string& iconKey, Vec2 position, float size) {
     return ImageAt(button, "Icon", Art("Icons", iconKey), kCenter, position, {size, size});
 }

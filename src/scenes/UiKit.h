@@ -70,6 +70,12 @@ CustomText* AddLocalText(GameObject* parent, const std::string& name, const std:
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& spriteKey, Vec2 anchor,
                   Vec2 position, Vec2 size, const std::string& labelCode = {}, std::function<void()> onClick = {},
                   const std::string& group = "UI");
+// A dimmed full-screen layer named `name` with a framed, nine-sliced panel of `size` in the middle
+// (its "Frame"), for the panels that open over the screen.
+GameObject* PanelLayer(GameObject* parent, const std::string& name, Vec2 size, float y = 0);
+// A ribbon with the localized title `code` at height `y` of a panel layer.
+void PanelTitle(GameObject* layer, const std::string& code, float y);
+
 // An icon centred on a button (Sprites/Icons/<key>).
 Image* AddIcon(GameObject* button, const std::string& iconKey, Vec2 position, float size);
 

@@ -1,0 +1,34 @@
+// The home panels and their buttons: each button plays the click and opens its panel, which
+// pushes itself on the back-key stack as it shows.
+#include "scenes/HomePanels.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "progression/AchievementPanel.h"
+#include "progression/QuestPanel.h"
+#include "scenes/SceneBuilders.h"
+#include "scenes/UiKit.h"
+#include "solo/GameScene.h"
+
+namespace ob {
+
+void BuildHomePanels(GameObject* canvas, const HomeParts& home, GameScene* scene) {
+    GameObject* layer = ui::Stretch(canvas, "HomePanels")->gameObject();
+
+    QuestPanel* quests = home_panels::BuildQuestPanel(layer);
+    home.questButton->onClick.Add([scene, quests] {
+        scene->PlayUIButtonSound();
+        quests->gameObject()->SetActive(true);
+        quests->ResetQuestScroll();
+    });
+
+    AchievementPanel* achievements = home_panels::BuildAchievementPanel(layer);
+    home.achievementButton->onClick.Add([scene, achievements] {
+        scene->PlayUIButtonSound();
+        achievements->gameObject()->SetActive(true);
+        achievements->ResetQuestScroll();
+    });
+}
+
+}  // namespace ob
