@@ -7,6 +7,7 @@
 #include "platform/ui/RectTransform.h"
 #include "progression/AchievementPanel.h"
 #include "progression/QuestPanel.h"
+#include "progression/RankingPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/GameScene.h"
@@ -28,6 +29,12 @@ void BuildHomePanels(GameObject* canvas, const HomeParts& home, GameScene* scene
         scene->PlayUIButtonSound();
         achievements->gameObject()->SetActive(true);
         achievements->ResetQuestScroll();
+    });
+
+    RankingPanel* ranking = home_panels::BuildRankingPanel(layer, scene);
+    home.rankingButton->onClick.Add([scene, ranking] {
+        scene->PlayUIButtonSound();
+        ranking->gameObject()->SetActive(true);
     });
 }
 

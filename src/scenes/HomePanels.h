@@ -14,6 +14,7 @@ class CustomScrollView;
 class GameObject;
 class GameScene;
 class QuestPanel;
+class RankingPanel;
 class RectTransform;
 class SimpleBackClosablePanel;
 struct HomeParts;
@@ -31,6 +32,7 @@ SimpleBackClosablePanel* AddMessagePanel(GameObject* parent, const std::string& 
 
 QuestPanel* BuildQuestPanel(GameObject* parent);
 AchievementPanel* BuildAchievementPanel(GameObject* parent);
+RankingPanel* BuildRankingPanel(GameObject* parent, GameScene* scene);
 
 }  // namespace home_panels
 

@@ -182,7 +182,9 @@ AchievementPanel* BuildAchievementPanel(GameObject* parent) {
     box->_gaugeFillImage = t.fill;
     box->_currentCountText = t.count;
     // Disabled, the claim button greys out: the chain's goal is still open.
-    t.receive->transition = Selectable::Transition::ColorTint;
+    t.receive->transition = Selectable::Transition::SpriteSwap;
+    t.receive->spriteState.pressedSprite = ui::Art("UI", "ButtonGreenPressed");
+    t.receive->spriteState.disabledSprite = ui::Art("UI", "ButtonGrey");
     view->item = box;
     view->poolTransform = pool;
     panel->_achieveScrollView = view;

@@ -35,6 +35,9 @@ inline constexpr const char* kQuestClose = "Canvas/HomePanels/QuestPanel/CloseBu
 inline constexpr const char* kAchievementPanel = "Canvas/HomePanels/AchievementPanel";
 inline constexpr const char* kAchievementContent = "Canvas/HomePanels/AchievementPanel/AchievementScrollView/Content";
 inline constexpr const char* kAchievementRewardOK = "Canvas/HomePanels/AchievementPanel/RewardMessagePanel/OKButton";
+inline constexpr const char* kRankingPanel = "Canvas/HomePanels/RankingPanel";
+inline constexpr const char* kRankingPlayerRow = "Canvas/HomePanels/RankingPanel/PlayerContent";
+inline constexpr const char* kRankingClose = "Canvas/HomePanels/RankingPanel/CloseButton";
 inline constexpr const char* kAchievementClose = "Canvas/HomePanels/AchievementPanel/CloseButton";
 
 // Game scene: the game's interface.

@@ -1,0 +1,39 @@
+// The ranking panel: the player's own row (nickname and best score, always the first medal) above
+// a list of placeholder rows, since the game has no ranking service.
+#pragma once
+
+#include <vector>
+
+#include "frame/BackClosePanel.h"
+#include "platform/render/Sprite.h"
+
+namespace ob {
+
+class GameScene;
+class RankingContent;
+
+class RankingPanel : public Copyable<RankingPanel, BackClosePanel> {
+public:
+    WeakRef<GameScene> _gameScene;
+    WeakRef<RankingContent> _playerContent;
+    std::vector<WeakRef<RankingContent>> _rankingContentList;
+    std::vector<SpritePtr> rankSpriteArray;  // medals of ranks 0, 1 and 2
+
+    void OnTouchCloseButton();
+
+    bool GetCloseInput() override;
+    bool IsOpened() override;
+    void ResetWhenFrontStackClosed() override { SetPlayerRow(); }
+
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "RankingPanel"; }
+
+protected:
+    void OnEnable() override;
+    void Start() override;
+
+private:
+    void SetPlayerRow();
+};
+
+}  // namespace ob
