@@ -1,4 +1,5 @@
 #include "app/Autoplayer.h"
+#include "app/QuestsDump.h"
 
 #include <nlohmann/json.hpp>
 
@@ -311,6 +312,7 @@ std::string Autoplayer::DumpState() const {
                       {"playEnd", d.playEnd},             {"gold", d.gold},              {"successPattern", d.successPattern},
                       {"failPattern", d.failPattern}};
     }
+    DumpQuests(j);
     j["games"] = json::array();
     for (const PlayedGame& g : _played)
         j["games"].push_back({{"totalScore", g.totalScore},
