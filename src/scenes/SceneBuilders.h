@@ -60,9 +60,7 @@ struct HomeParts {
     // The round buttons that open the home panels (named after what they open).
     Button* questButton = nullptr;
     Button* achievementButton = nullptr;
-    Button* shopButton = nullptr;
     Button* rankingButton = nullptr;
-    Button* optionButton = nullptr;
     std::vector<Animator*> uiAnimators;
 };
 HomeParts BuildHome(GameObject* canvas);

@@ -21,9 +21,7 @@ inline constexpr const char* kSkipPanel = "Canvas/Home/SkipPanel";
 inline constexpr const char* kStageProgress = "Canvas/Home/StageProgress";
 inline constexpr const char* kQuestButton = "Canvas/Home/QuestButton";
 inline constexpr const char* kAchievementButton = "Canvas/Home/AchievementButton";
-inline constexpr const char* kShopButton = "Canvas/Home/ShopButton";
 inline constexpr const char* kRankingButton = "Canvas/Home/RankingButton";
-inline constexpr const char* kOptionButton = "Canvas/Home/OptionButton";
 
 // Game scene: the panels the home buttons open.
 inline constexpr const char* kQuestPanel = "Canvas/HomePanels/QuestPanel";
