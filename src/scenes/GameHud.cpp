@@ -8,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/PointerTrigger.h"
@@ -23,6 +24,11 @@ namespace {
 
 constexpr float kButtonY = 300;     // centre of the pattern buttons above the bottom edge
 constexpr float kColumnFoot = 330;  // the current block's place above the bottom edge
+// The column shows through a window from the bottom edge up to here: below the character's place
+// in a round (its feet stay above the screen's middle on every phone shape), whatever the stage's
+// block count. Four blocks (180 apart) fit whole; later ones come into view as the column sinks.
+constexpr float kColumnTop = 950;
+constexpr float kColumnWidth = 240;
 
 Image* FilledBar(GameObject* parent, const std::string& name, const std::string& key) {
     Image* bar = ui::ImageAt(parent, name, ui::Art("Game", key), ui::kCenter, {8, 0}, {960, 72});
@@ -89,9 +95,10 @@ void BuildPatternArea(GameObject* game, GameObject* canvas, HudParts& h) {
 
     // The column lies outside the game's interface object, which is off on the home screen:
     // the round sets its animator's "show" as a game starts, while the interface comes on.
-    RectTransform* panel = ui::Rect(canvas, "PatternPanel", ui::kBottom, {0, kColumnFoot}, {200, 160});
+    RectTransform* panel = ui::Rect(canvas, "PatternPanel", ui::kBottom, {0.5f, 0}, {0, 0}, {kColumnWidth, kColumnTop});
+    panel->gameObject()->AddComponent<RectMask2D>();
     h.patternPanel = panel->gameObject();
-    RectTransform* column = ui::Rect(h.patternPanel, "PatternGauge", ui::kCenter, {0, 0}, {200, 160});
+    RectTransform* column = ui::Rect(h.patternPanel, "PatternGauge", ui::kBottom, {0, kColumnFoot}, {200, 160});
     h.patternGauge = column->gameObject()->AddComponent<PatternGauge>();
     RectTransform* block = ui::Rect(column->gameObject(), "Block", ui::kCenter, {0, 0}, {200, 160});
     ui::AddImage(block, ui::Art("Game", "BlockRed"));

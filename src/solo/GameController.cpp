@@ -108,7 +108,14 @@ void GameController::OnOffPattern(bool isOn) {
 Routine GameController::StageShowRoutine() {
     if (!_currentStageObject) co_return;
     auto* rect = _currentStageObject->GetComponent<RectTransform>();
-    const float h = static_cast<float>(Engine::Get().app().screenHeight);
+    // From just below the canvas to just above it, in the canvas's own units (not the window's
+    // pixels): half the parent's height plus half the banner's.
+    float h = static_cast<float>(Engine::Get().app().screenHeight);
+    if (rect) {
+        const GameObject* parent = _currentStageObject->parent();
+        const RectTransform* area = parent ? parent->GetComponent<RectTransform>() : nullptr;
+        if (area) h = (area->rect().height + rect->rect().height) * 0.5f;
+    }
     auto move = [rect](Vec2 p) {
         if (rect) rect->SetAnchoredPosition(p);
     };
