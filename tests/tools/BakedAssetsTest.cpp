@@ -2,12 +2,15 @@
 // sheets that the renderer can slice, sounds that play cleanly, and pictures that differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "AssetFixture.h"
 #include "assetgen/ArtKeys.h"
@@ -288,6 +291,111 @@ TEST(BakedAssets, EveryPictureKeyOfTheTablesIsInTheKeyList) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// A picture's near-white marks as seen at `1 / factor` of its size (box filter), inside the part
+// `inside(u, v)` of it (u, v from -1 to 1 across it): the cells whose whiteness (lowest channel
+// times coverage) is high. Shine and colour stay below the threshold; a white mark does not.
+struct Marks {
+    int w = 0, h = 0;
+    std::vector<uint8_t> on;
+    int Count() const { return static_cast<int>(std::count(on.begin(), on.end(), 1)); }
+};
+
+Marks WhiteMarks(const Picture& p, int factor, const std::function<bool(float, float)>& inside) {
+    Marks m;
+    m.w = p.w / factor, m.h = p.h / factor;
+    m.on.assign(static_cast<size_t>(m.w * m.h), 0);
+    for (int cy = 0; cy < m.h; ++cy)
+        for (int cx = 0; cx < m.w; ++cx) {
+            const float u = (cx + 0.5f) / m.w * 2 - 1, v = 1 - (cy + 0.5f) / m.h * 2;
+            if (!inside(u, v)) continue;
+            double white = 0;
+            for (int y = cy * factor; y < (cy + 1) * factor; ++y)
+                for (int x = cx * factor; x < (cx + 1) * factor; ++x) {
+                    const uint8_t* q = &p.px[(static_cast<size_t>(y) * p.w + x) * 4];
+                    white += std::min({q[0], q[1], q[2]}) / 255.0 * q[3] / 255.0;
+                }
+            m.on[static_cast<size_t>(cy * m.w + cx)] = white / (factor * factor) > 0.75;
+        }
+    return m;
+}
+
+// Share of the two masks' cells that only one of them has.
+double Difference(const Marks& a, const Marks& b) {
+    int both = 0, one = 0;
+    for (size_t i = 0; i < a.on.size() && i < b.on.size(); ++i) {
+        both += a.on[i] && b.on[i];
+        one += a.on[i] != b.on[i];
+    }
+    return both + one ? static_cast<double>(one) / (both + one) : 0;
+}
+
+// The mask's shape on a small grid over its own bounds, so pictures of different sizes compare.
+Marks Normalized(const Marks& m, int n = 12) {
+    int x0 = m.w, y0 = m.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x)
+            if (m.on[static_cast<size_t>(y * m.w + x)]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    Marks out;
+    out.w = out.h = n;
+    out.on.assign(static_cast<size_t>(n * n), 0);
+    if (x1 < x0) return out;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int sx = x0 + (x * 2 + 1) * (x1 - x0 + 1) / (2 * n), sy = y0 + (y * 2 + 1) * (y1 - y0 + 1) / (2 * n);
+            out.on[static_cast<size_t>(y * n + x)] = m.on[static_cast<size_t>(sy * m.w + sx)];
+        }
+    return out;
+}
+
+Picture LoadKey(const std::string& key) {
+    for (const ArtKey& k : Keys())
+        if (k.key == key) return Load(FileOf(k, ".png"));
+    ADD_FAILURE() << key << " is not a key";
+    return {};
+}
+
+// Red and blue differ in shape too (for players who cannot tell the colours apart), at the size a
+// small phone shows them (a third of the pictures' size), and each block carries its button's mark.
+TEST(BakedAssets, TheTwoKindsOfBlockAndButtonCarryDifferentMarksThatMatchEachOther) {
+    const auto blockFace = [](float u, float v) { return std::fabs(u) < 0.6f && std::fabs(v) < 0.56f; };
+    const auto dome = [](float u, float v) { return u * u + v * v < 0.6f * 0.6f; };
+    std::map<std::string, Marks> marks;
+    for (const char* key : {"BlockRed", "BlockBlue", "BlockRedGlow", "BlockBlueGlow"})
+        marks[key] = WhiteMarks(LoadKey(key), 3, blockFace);
+    for (const char* key : {"PatternButtonRed", "PatternButtonBlue", "PatternButtonRedPressed", "PatternButtonBluePressed"})
+        marks[key] = WhiteMarks(LoadKey(key), 3, dome);
+    for (const auto& [key, m] : marks) EXPECT_GE(m.Count(), 25) << key << " shows no clear mark";
+
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"BlockRed", "BlockBlue"}, {"BlockRedGlow", "BlockBlueGlow"},
+        {"PatternButtonRed", "PatternButtonBlue"}, {"PatternButtonRedPressed", "PatternButtonBluePressed"}};
+    for (const auto& [red, blue] : pairs)
+        EXPECT_GE(Difference(marks[red], marks[blue]), 0.3) << red << " and " << blue << " carry the same mark";
+
+    // Each block's mark looks like its own button's more than like the other button's.
+    for (const auto& [block, same, other] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"BlockRed", "PatternButtonRed", "PatternButtonBlue"}, {"BlockBlue", "PatternButtonBlue", "PatternButtonRed"}}) {
+        const Marks b = Normalized(marks[block]);
+        EXPECT_LT(Difference(b, Normalized(marks[same])), Difference(b, Normalized(marks[other])))
+            << block << " should carry the mark of " << same;
+    }
+}
+
+// The pattern bursts tint the spark picture with the block's colour; a coloured picture would shift
+// that colour (yellow times blue reads green), so the spark is grey scale.
+TEST(BakedAssets, TheTintedSparkIsNeutral) {
+    const Picture p = LoadKey("StarParticle");
+    int seen = 0, coloured = 0;
+    for (size_t i = 0; i + 3 < p.px.size(); i += 4) {
+        if (p.px[i + 3] < 16) continue;
+        ++seen;
+        const int hi = std::max({p.px[i], p.px[i + 1], p.px[i + 2]}), lo = std::min({p.px[i], p.px[i + 1], p.px[i + 2]});
+        coloured += hi - lo > 6;
+    }
+    EXPECT_GT(seen, 100);
+    EXPECT_EQ(coloured, 0) << "of " << seen << " visible pixels";
 }
 
 }  // namespace

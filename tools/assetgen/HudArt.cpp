@@ -23,17 +23,35 @@ Canvas Blank(const ArtKey& k) {
 float HalfW(const ArtKey& k) { return static_cast<float>(k.Width()) / std::min(k.Width(), k.Height()); }
 float HalfH(const ArtKey& k) { return static_cast<float>(k.Height()) / std::min(k.Width(), k.Height()); }
 
-void Block(Canvas& c, float hw, Color base, bool glow) {
+// The two kinds of block and button differ in shape as well as colour, for players who cannot
+// tell red from blue: red carries a round dot, blue a triangle. Both have the same visual weight
+// and a dark rim, so each reads at the smallest block size on either colour.
+enum class Kind { Red, Blue };
+
+Shape KindShape(Kind kind, V2 at, float size) {
+    if (kind == Kind::Red) return Circle(at, size * 0.8f);
+    // Centred on its area's middle (a third down from the apex), with rounded corners.
+    const float r = size * 1.05f, corner = size * 0.12f;
+    return Offset(Polygon({at + Polar(r - corner, kPi / 2), at + Polar(r - corner, kPi / 2 + 2 * kPi / 3),
+                           at + Polar(r - corner, kPi / 2 + 4 * kPi / 3)}),
+                  corner);
+}
+
+void KindMark(Canvas& c, Kind kind, V2 at, float size, float alpha) {
+    Shape mark = KindShape(kind, at, size);
+    c.Fill(Offset(mark, size * 0.16f), kOutline.WithAlpha(0.75f * alpha));
+    c.Fill(mark, Color{1, 1, 1, alpha});
+}
+
+void Block(Canvas& c, float hw, Color base, Kind kind, bool glow) {
     Shape face = RoundRect({0, 0.06f}, hw - 0.12f, 0.74f, 0.32f);
     if (glow) Glow(c, face, Lighten(base, 0.3f).WithAlpha(0.9f), 0.18f);
     GlossyPlate(c, face, glow ? Lighten(base, 0.2f) : base, 0.12f, false, 0.05f);
-    // A gem facet in the middle.
-    Shape gem = Star({0, 0.08f}, 0.36f, 0.2f, 4, 0, 0.04f);
-    c.Fill(gem, Color{1, 1, 1, glow ? 0.55f : 0.28f});
+    KindMark(c, kind, {0, 0.06f}, 0.4f, 0.95f);
     if (glow) c.Fill(Outline(Offset(face, -0.06f), 0.03f), Color{1, 1, 1, 0.75f});
 }
 
-void PatternButton(Canvas& c, Color base, bool pressed) {
+void PatternButton(Canvas& c, Color base, Kind kind, bool pressed) {
     // Metal bezel, then the dome.
     c.Fill(Circle({0, 0}, 0.98f), kOutline);
     c.Fill(Circle({0, 0}, 0.93f), VGradient(Hex(0xe8eaf5), Hex(0x8a8fae), 0.93f, -0.93f));
@@ -48,8 +66,9 @@ void PatternButton(Canvas& c, Color base, bool pressed) {
                float r = Len(p - V2{-0.2f, 0.3f + sink});
                return MixC(Lighten(face, 0.35f), Darken(face, 0.15f), Clamp01(r / 1.1f));
            }));
+    // The kind's mark on the dome, under the shine; it sinks with the dome.
+    KindMark(c, kind, {0, -0.02f + sink}, 0.3f, pressed ? 0.8f : 0.92f);
     c.Fill(Ellipse({-0.12f, 0.38f + sink}, 0.42f, 0.22f, 0.25f), Color{1, 1, 1, pressed ? 0.2f : 0.4f}, 3.0f);
-    c.Fill(Ring({0, 0.02f + sink}, 0.5f, 0.025f), Color{1, 1, 1, 0.18f});
 }
 
 void Lights(Canvas& c, int mode) {
@@ -125,14 +144,14 @@ Canvas MakeHud(const ArtKey& k) {
     const std::string& key = k.key;
     Canvas c = Blank(k);
     float hw = HalfW(k), hh = HalfH(k);
-    if (key == "BlockRed") Block(c, hw, kRed, false);
-    else if (key == "BlockBlue") Block(c, hw, kBlue, false);
-    else if (key == "BlockRedGlow") Block(c, hw, kRed, true);
-    else if (key == "BlockBlueGlow") Block(c, hw, kBlue, true);
-    else if (key == "PatternButtonRed") PatternButton(c, kRed, false);
-    else if (key == "PatternButtonRedPressed") PatternButton(c, kRed, true);
-    else if (key == "PatternButtonBlue") PatternButton(c, kBlue, false);
-    else if (key == "PatternButtonBluePressed") PatternButton(c, kBlue, true);
+    if (key == "BlockRed") Block(c, hw, kRed, Kind::Red, false);
+    else if (key == "BlockBlue") Block(c, hw, kBlue, Kind::Blue, false);
+    else if (key == "BlockRedGlow") Block(c, hw, kRed, Kind::Red, true);
+    else if (key == "BlockBlueGlow") Block(c, hw, kBlue, Kind::Blue, true);
+    else if (key == "PatternButtonRed") PatternButton(c, kRed, Kind::Red, false);
+    else if (key == "PatternButtonRedPressed") PatternButton(c, kRed, Kind::Red, true);
+    else if (key == "PatternButtonBlue") PatternButton(c, kBlue, Kind::Blue, false);
+    else if (key == "PatternButtonBluePressed") PatternButton(c, kBlue, Kind::Blue, true);
     else if (key == "ButtonLightIdle") Lights(c, 0);
     else if (key == "ButtonLightRed") Lights(c, 1);
     else if (key == "ButtonLightBlue") Lights(c, 2);

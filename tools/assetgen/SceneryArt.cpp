@@ -110,8 +110,10 @@ Canvas MakeEffect(const ArtKey& k) {
     } else if (key == "Glow") {
         c.Apply({-1, -1, 1, 1}, [](V2 p) { return Color{1, 1, 1, Clamp01(std::pow(Clamp01(1 - Len(p)), 2.2f))}; });
     } else if (key == "StarParticle") {
-        c.Fill(Offset(Star({0, -0.03f}, 0.85f, 0.4f, 5, 0, 0.08f), 0.07f), kOutline);
-        c.Fill(Star({0, -0.03f}, 0.85f, 0.4f, 5, 0, 0.08f), VGradient(Hex(0xfff6a0), Hex(0xffb21a), 0.85f, -0.8f));
+        // Neutral, white to grey: the bursts tint it with the block's colour, which a coloured
+        // picture would shift (yellow times blue reads green).
+        c.Fill(Offset(Star({0, -0.03f}, 0.85f, 0.4f, 5, 0, 0.08f), 0.07f), Hex(0x5a5a5a));
+        c.Fill(Star({0, -0.03f}, 0.85f, 0.4f, 5, 0, 0.08f), VGradient(Hex(0xffffff), Hex(0xb4b4b4), 0.85f, -0.8f));
     } else if (key == "CoinParticle") {
         c.Fill(Ellipse({0, 0}, 0.55f, 0.85f), kOutline);
         c.Fill(Ellipse({0, 0}, 0.45f, 0.75f), VGradient(Hex(0xfff08a), Hex(0xf0a01a), 0.75f, -0.75f));
