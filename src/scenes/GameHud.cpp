@@ -44,6 +44,11 @@ void BuildTopBar(GameObject* game, HudParts& h) {
     ui::AddImage(next, ui::Art("Game", "NextPlanetFrame"));
     h.nextPlanetImage = ui::ImageAt(next->gameObject(), "Planet", nullptr, ui::kCenter, {0, 0}, {140, 140});
     h.nextPlanetImage->preserveAspect = true;
+    // The frame's tag carries the word in the player's language, over the planet's edge.
+    ui::TextStyle tag;
+    tag.size = 28;
+    CustomText* nextLabel = ui::AddLocalText(next->gameObject(), "NextLabel", "13200", ui::kCenter, {0, -74}, {92, 36}, tag);
+    ui::ShrinkToFit(nextLabel, 16);
     ui::TextStyle count;
     count.size = 46;
     count.alignment = TextAnchor::MiddleRight;
@@ -117,7 +122,12 @@ void BuildCombo(GameObject* game, HudParts& h) {
     h.combo->_baseImage = ui::AddImage(digit, ui::Art("Game", "Combo0"));
     digit->gameObject()->SetActive(false);
     RectTransform* container = ui::Rect(game, "ComboNumber", ui::kCenter, {300, 60}, {10, 10});
-    ui::ImageAt(container->gameObject(), "Label", ui::Art("Game", "ComboLabel"), ui::kCenter, {0, -110}, {270, 90});
+    ui::TextStyle label;
+    label.size = 64;
+    label.color = ui::kGold;
+    CustomText* comboLabel =
+        ui::AddLocalText(container->gameObject(), "Label", "13047", ui::kCenter, {0, -110}, {300, 90}, label);
+    ui::ShrinkToFit(comboLabel, 32);
     h.combo->_comboTextObject = container->gameObject();
     for (int i = 0; i < 10; ++i) h.combo->_spriteNumList.push_back(ui::Art("Game", "Combo" + std::to_string(i)));
     container->gameObject()->SetActive(false);

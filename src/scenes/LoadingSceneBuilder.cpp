@@ -81,6 +81,7 @@ NicknameParts BuildNicknamePanel(GameObject* canvas) {
     Text* text = ui::AddText(field->gameObject(), "Text", "", ui::kCenter, {0, 0}, {660, 100}, typed);
     typed.color = Color(1, 1, 1, 0.45f);
     Text* placeholder = ui::AddText(field->gameObject(), "Placeholder", "", ui::kCenter, {0, 0}, {660, 100}, typed);
+    ui::ShrinkToFit(text, 24);  // the widest name the rule allows (16 wide letters) stays in the field
     placeholder->text = "...";
     n.input = field->gameObject()->AddComponent<InputField>();
     n.input->textComponent = text;

@@ -13,6 +13,9 @@ void TextShadow::LateUpdate() {
     if (!source || !face) return;
     if (face->text != source->displayedText()) face->text = source->displayedText();
     face->fontSize = source->fontSize;
+    face->resizeTextForBestFit = source->resizeTextForBestFit;
+    face->resizeTextMinSize = source->resizeTextMinSize;
+    face->resizeTextMaxSize = source->resizeTextMaxSize;
 }
 
 }  // namespace ob

@@ -102,6 +102,12 @@ CustomText* AddLocalText(GameObject* parent, const std::string& name, const std:
     return text;
 }
 
+void ShrinkToFit(Text* text, float minSize) {
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = minSize;
+    text->resizeTextMaxSize = text->fontSize;
+}
+
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& spriteKey, Vec2 anchor,
                   Vec2 position, Vec2 size, const std::string& labelCode, std::function<void()> onClick,
                   const std::string& group) {
@@ -112,6 +118,7 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
     if (SpritePtr pressed = Art(group, spriteKey + "Pressed")) {
         button->transition = Selectable::Transition::SpriteSwap;
         button->spriteState.pressedSprite = pressed;
+        if (group == "UI" && spriteKey != "ButtonRound") button->spriteState.disabledSprite = Art(group, "ButtonDisabled");
     }
     if (!labelCode.empty()) {
         TextStyle style;

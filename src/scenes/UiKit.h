@@ -66,7 +66,11 @@ Text* AddText(GameObject* parent, const std::string& name, const std::string& te
 CustomText* AddLocalText(GameObject* parent, const std::string& name, const std::string& code, Vec2 anchor,
                          Vec2 position, Vec2 size, const TextStyle& style = {});
 
-// A button with a sprite swap to its pressed look and an optional label (a text code).
+// Lets the text shrink (down to `minSize`) so that it fits its rectangle; its shadow's face follows.
+void ShrinkToFit(Text* text, float minSize);
+
+// A button with a sprite swap to its pressed look and an optional label (a text code). A plate
+// button that cannot be pressed shows the grey, sunk plate ("ButtonDisabled").
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& spriteKey, Vec2 anchor,
                   Vec2 position, Vec2 size, const std::string& labelCode = {}, std::function<void()> onClick = {},
                   const std::string& group = "UI");

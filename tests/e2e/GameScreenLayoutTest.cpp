@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace ob::test {
 namespace {
@@ -179,6 +180,33 @@ TEST_F(GameScreenLayout, ThePausePanelAndItsDimLieOverTheStageBanner) {
     const Color dimmed = after.GetPixel(x, y);
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (lit.r + lit.g + lit.b) * 0.8f)
         << "the dim darkens the banner under the panel";
+}
+
+// The words on the game screen's art are texts of the player's language.
+TEST_F(GameScreenLayout, TheNextTagAndTheComboLabelSpeakThePlayersLanguage) {
+    struct Case {
+        int language;
+        const char* next;
+        const char* combo;
+    };
+    for (const Case& c : {Case{23, "\xEB\x8B\xA4\xEC\x9D\x8C", "\xEC\xBD\xA4\xEB\xB3\xB4"}, Case{10, "Next", "Combo"}}) {
+        Reset();
+        DataController::Instance()->SetLanguage(c.language);
+        BootToHome();
+        StartGameToFirstRound();
+        auto* next = d->Get<Text>("Canvas/Game/NextPlanet/NextLabel");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->text, c.next);
+        auto* combo = d->Get<Text>("Canvas/Game/ComboNumber/Label");
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->text, c.combo);
+        // Shown with the combo number from the second correct press in a row.
+        PressCurrent();
+        PressCurrent();
+        d->Step(2);
+        EXPECT_TRUE(combo->gameObject()->activeInHierarchy());
+        Shot("combo-" + std::to_string(c.language));
+    }
 }
 
 }  // namespace

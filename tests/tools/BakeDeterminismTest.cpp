@@ -26,7 +26,7 @@ TEST(BakeDeterminism, FreshBakesMatchEachOtherAndTheBuildOutput) {
     Text::SetFont(OB_ASSET_FONT);
     ASSERT_TRUE(Text::HasFont());
     auto all = LoadArtKeys(ob::testing::SourceDir() / "assets/ArtKeys.csv");
-    const std::set<std::string> pick = {"Planet05", "Planet30", "FoxSheet", "ComboLabel", "Deco3_2", "SfxCoin", "CrackStage600_2"};
+    const std::set<std::string> pick = {"Planet05", "Planet30", "FoxSheet", "Combo7", "Deco3_2", "SfxCoin", "CrackStage600_2"};
     // Per process, so two suites running at once on one machine do not share files.
     auto tmp = std::filesystem::temp_directory_path() / ("ob_bake_determinism-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);

@@ -1,5 +1,5 @@
 // The game screen's own art: pattern blocks, the two pattern buttons and their lights, the time
-// gauge, combo digits, the stage-progress markers, the stage banner and the warning flash.
+// gauge, combo digits (the word "combo" is a text of the game), the stage-progress markers, the stage banner and the warning flash.
 #include <cmath>
 #include <string>
 
@@ -174,9 +174,6 @@ Canvas MakeHud(const ArtKey& k) {
         c.Fill(Capsule({-0.16f, 0.9f}, {0.16f, 0.9f}, 0.07f), kOutline);
     } else if (k.kind == "digit" && key.rfind("Combo", 0) == 0 && key.size() == 6 && std::isdigit(static_cast<unsigned char>(key[5]))) {
         DigitPicture(c, key.substr(5), static_cast<int>(k.Height() * 0.66f));
-    } else if (key == "ComboLabel") {
-        DrawLabel(c, "COMBO", c.Width() * 0.5f, c.Height() * 0.5f, static_cast<int>(k.Height() * 0.55f), Hex(0xffffff),
-                  Hex(0xffd25a), kOutline, k.Height() * 0.06f);
     } else if (key == "StageNormal") StageDot(c, 0);
     else if (key == "StageCurrent") StageDot(c, 1);
     else if (key == "StageBoss") StageDot(c, 2);
@@ -212,9 +209,8 @@ Canvas MakeHud(const ArtKey& k) {
         c.Fill(Ring({0, 0.08f}, 0.78f, 0.05f), VGradient(Hex(0xffffff), Hex(0xb9b3e8), 0.9f, -0.7f));
         c.Fill(Circle({0, 0.08f}, 0.72f), Hex(0x1a1640, 0.45f));
         Shape tag = RoundRect({0, -0.72f}, 0.5f, 0.2f, 0.2f);
+        // The tag's word is a text of the game's, in the player's language.
         GlossyPlate(c, tag, Hex(0xff8a3d), 0.05f, false, 0.04f);
-        DrawLabel(c, "NEXT", c.Width() * 0.5f, c.Height() * (0.5f + 0.36f), static_cast<int>(c.Height() * 0.09f), Color{1, 1, 1},
-                  Hex(0xfff0d0), kOutline, 3);
     } else if (key == "ScorePlate") {
         Shape plate = RoundRect({0, 0}, hw - 0.05f, hh - 0.1f, hh - 0.1f);
         c.Fill(Offset(plate, 0.04f), Hex(0xffffff, 0.35f));

@@ -51,6 +51,13 @@ Canvas MakeUi(const ArtKey& k) {
     Canvas c = Blank(k);
     float hw = static_cast<float>(k.Width()) / std::min(k.Width(), k.Height());
     float hh = static_cast<float>(k.Height()) / std::min(k.Width(), k.Height());
+    // A plate that cannot be pressed: grey, flat and sunk, so it never passes for a live one.
+    if (key == "ButtonDisabled") {
+        Shape face = RoundRect({0, 0.08f}, hw - 0.06f, hh - 0.26f, hh - 0.3f);
+        GlossyPlate(c, face, Hex(0x7d8094), 0.14f, true, 0.06f);
+        c.Fill(Translate(face, {0, -0.14f * 0.75f}), Color{0.16f, 0.16f, 0.2f, 0.35f});
+        return c;
+    }
     // Buttons: Button<Colour> and Button<Colour>Pressed.
     if (key.rfind("Button", 0) == 0 && key != "ButtonRound" && key != "ButtonRoundPressed") {
         std::string name = key.substr(6);
