@@ -47,12 +47,18 @@ protected:
     void TearDown() override { d.reset(); }
 
     // A new process as far as the game can tell: a fresh engine and the run-wide flags reset.
-    void Reset(const std::filesystem::path& dataDir = {}) {
+    // A screen size of 0 keeps the backend's default (540 x 960).
+    void Reset(const std::filesystem::path& dataDir = {}, int screenWidth = 0, int screenHeight = 0) {
         d.reset();
         PlayerScript::SetFirstEnd(false);
         StageProgress::isPlayProgress = false;
         GameScene::isMulty = false;
-        d = std::make_unique<TestDriver>(GameOptions(dataDir));
+        TestDriver::Options options = GameOptions(dataDir);
+        if (screenWidth > 0 && screenHeight > 0) {
+            options.backend.screenWidth = screenWidth;
+            options.backend.screenHeight = screenHeight;
+        }
+        d = std::make_unique<TestDriver>(options);
     }
 
     GameObject* Find(const char* path) const { return d->Find(path); }

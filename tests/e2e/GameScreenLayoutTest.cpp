@@ -132,6 +132,15 @@ TEST_F(GameScreenLayout, TheRoundsPartsStayApartAtTheFirstStage) { ExpectRoundPa
 
 TEST_F(GameScreenLayout, TheRoundsPartsStayApartOnTheLongColumnsOfLaterStages) { ExpectRoundPartsApart(55, 1); }
 
+// A tall phone (9 x 20) brings the character nearest the column; a tablet-like 3 x 4 the farthest.
+TEST_F(GameScreenLayout, TheRoundsPartsStayApartOnOtherScreenShapes) {
+    for (const auto& [w, h] : {std::pair{432, 960}, std::pair{720, 960}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Reset({}, w, h);
+        ExpectRoundPartsApart(55, 1);
+    }
+}
+
 TEST_F(GameScreenLayout, TheStageBannerSlidesFromBelowTheScreenToAboveIt) {
     BootToHome();
     const float screenH = static_cast<float>(d->engine().app().screenHeight);
