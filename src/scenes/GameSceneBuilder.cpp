@@ -115,6 +115,7 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     BuildHomePanels(canvasObject, home, gameScene);
     HudParts hud = BuildHud(canvasObject);
     PanelParts panels = BuildPanels(canvasObject);
+    BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));
     auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game", "SwitchFlash"));
 

@@ -95,6 +95,7 @@ HomeParts BuildHome(GameObject* canvas) {
     h.startButton = ui::AddButton(h.home, "StartButton", "ButtonGreen", ui::kBottomLeft, home::kStart.position,
                                   home::kStart.size, "13001");
     h.uiAnimators.push_back(h.startButton->gameObject()->AddComponent<Animator>(UiAnimations::Pulse(0.04f, 1.2f)));
+    BuildCharacterHomeButtons(h);
 
     h.questButton = AddHomeButton(h.home, "QuestButton", home::kQuest, "Quest", "13004");
     h.achievementButton = AddHomeButton(h.home, "AchievementButton", home::kAchievement, "Trophy", "13005");

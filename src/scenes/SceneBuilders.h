@@ -14,6 +14,7 @@
 namespace ob {
 
 class Animator;
+class AnimatorStorage;
 class BackgroundController;
 class BreakScorePanel;
 class Button;
@@ -22,6 +23,7 @@ class CameraController;
 class CameraShaker;
 class ComboNumCreater;
 class GameObject;
+class GameScene;
 class GameOverPanel;
 class Image;
 class InGamePausePanel;
@@ -61,12 +63,24 @@ struct HomeParts {
     Button* questButton = nullptr;
     Button* achievementButton = nullptr;
     Button* rankingButton = nullptr;
+    Button* characterSelectButton = nullptr;
+    Button* randomDrawButton = nullptr;
     std::vector<Animator*> uiAnimators;
 };
 HomeParts BuildHome(GameObject* canvas);
 // A round home button at its slot (HomeLayout.h): the icon and, under it, the localized label.
 Button* AddHomeButton(GameObject* home, const std::string& name, const home::Slot& slot, const std::string& iconKey,
                       const std::string& labelCode);
+// The home buttons of the character screens (select and the draw chooser).
+void BuildCharacterHomeButtons(HomeParts& home);
+
+// The character screens over everything else, reached from the home buttons.
+struct CharacterPanelLinks {
+    GameScene* gameScene = nullptr;
+    PlayerScript* player = nullptr;
+    AnimatorStorage* animatorStorage = nullptr;
+};
+void BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const CharacterPanelLinks& links);
 
 struct HudParts {
     GameObject* game = nullptr;

@@ -1,0 +1,67 @@
+// The character select panel: every available character on a circular list, owned ones in
+// colour and the others as locked silhouettes. The centred character is shown large with its
+// name; the select button makes it the player's character (saved, and the home character takes
+// its animations at once).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/BackClosePanel.h"
+
+namespace ob {
+
+class AnimatorStorage;
+class Button;
+class CharacterData;
+class CircularScrollView;
+class DataForm;
+class GameScene;
+class Image;
+class ListBank;
+class PlayerScript;
+class SpriteStorage;
+class Text;
+
+class CharacterSelectPanel : public Copyable<CharacterSelectPanel, BackClosePanel> {
+public:
+    GameScene* _gameScene = nullptr;
+    PlayerScript* _playerCharacter = nullptr;
+    AnimatorStorage* _animatorStorage = nullptr;
+    ListBank* _listBank = nullptr;
+    CircularScrollView* _scrollView = nullptr;
+    SpriteStorage* _charIconStorage = nullptr;
+    Image* _characterImage = nullptr;
+    Text* _characterNameText = nullptr;
+    Button* _selectButton = nullptr;
+
+    void CheckOwnCharacter();
+    void SetCenterCharacter();
+    void SetCenterCharacterData(const DataForm* data);
+    void OnTouchSelectButton();
+    void OnTouchCloseButton();
+
+    bool GetCloseInput() override {
+        OnTouchCloseButton();
+        return true;
+    }
+    bool IsOpened() override;
+    void ResetWhenFrontStackClosed() override { SetCenterCharacter(); }
+
+    const std::vector<const CharacterData*>& allCharacterDataList() const { return _allCharacterDataList; }
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "CharacterSelectPanel"; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+
+private:
+    void SetSelectInteractable(bool on);
+
+    std::vector<const CharacterData*> _allCharacterDataList;
+    bool _isStart = false;
+};
+
+}  // namespace ob
