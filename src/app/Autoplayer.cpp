@@ -1,4 +1,5 @@
 #include "app/Autoplayer.h"
+#include "app/CharactersDump.h"
 #include "app/QuestsDump.h"
 
 #include <nlohmann/json.hpp>
@@ -313,6 +314,7 @@ std::string Autoplayer::DumpState() const {
                       {"failPattern", d.failPattern}};
     }
     DumpQuests(j);
+    DumpCharacters(j);
     j["games"] = json::array();
     for (const PlayedGame& g : _played)
         j["games"].push_back({{"totalScore", g.totalScore},

@@ -4,6 +4,7 @@
 #include "data/DataController.h"
 #include "frame/LocalizeController.h"
 #include "frame/SpriteStorage.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
@@ -44,6 +45,7 @@ void RewardPanel::PlayAnimation(const ItemArgs& args) {
         default:
             break;
     }
+    if (revealAnimator && revealAnimator->HasState("Reveal")) revealAnimator->Play("Reveal");
 }
 
 void RewardPanel::RemapReferences(const CloneMap& map) {
@@ -53,6 +55,7 @@ void RewardPanel::RemapReferences(const CloneMap& map) {
     map.Remap(rewardImage);
     map.Remap(rewardText);
     map.Remap(adButton);
+    map.Remap(revealAnimator);
     drawRewardBoxIsToken = nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 namespace ob {
 
+class Animator;
 class GameObject;
 class Image;
 class SpriteStorage;
@@ -28,6 +29,8 @@ public:
     Image* rewardImage = nullptr;
     Text* rewardText = nullptr;
     GameObject* adButton = nullptr;
+    // Plays "Reveal" on every prize; the clip's reveal event lights the reward box.
+    Animator* revealAnimator = nullptr;
 
     void PlayAnimation(const ItemArgs& args);
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/CharacterContent.h"
+#include "progression/CharacterDrawPanel.h"
 #include "progression/CircularScrollView.h"
 #include "progression/ListBank.h"
 #include "solo/GameScene.h"
@@ -93,6 +94,11 @@ void CharacterSelectPanel::OnTouchSelectButton() {
         }
 }
 
+void CharacterSelectPanel::OnTouchCharRaffleButton() {
+    if (_characterDrawPanel) _characterDrawPanel->gameObject()->SetActive(true);
+    if (_gameScene) _gameScene->PlayUIButtonSound();
+}
+
 void CharacterSelectPanel::CheckOwnCharacter() {
     if (_scrollView)
         for (ListBox* box : _scrollView->boxList) box->Resetting();
@@ -115,6 +121,7 @@ void CharacterSelectPanel::OnTouchCloseButton() {
 }
 
 void CharacterSelectPanel::RemapReferences(const CloneMap& map) {
+    map.Remap(_characterDrawPanel);
     map.Remap(_listBank);
     map.Remap(_scrollView);
     map.Remap(_charIconStorage);

@@ -1,7 +1,8 @@
 // The character select panel: every available character on a circular list, owned ones in
 // colour and the others as locked silhouettes. The centred character is shown large with its
 // name; the select button makes it the player's character (saved, and the home character takes
-// its animations at once).
+// its animations at once); the raffle button opens the character draw, and when the draw closes
+// the list shows what was won.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ namespace ob {
 class AnimatorStorage;
 class Button;
 class CharacterData;
+class CharacterDrawPanel;
 class CircularScrollView;
 class DataForm;
 class GameScene;
@@ -26,6 +28,7 @@ class Text;
 class CharacterSelectPanel : public Copyable<CharacterSelectPanel, BackClosePanel> {
 public:
     GameScene* _gameScene = nullptr;
+    CharacterDrawPanel* _characterDrawPanel = nullptr;
     PlayerScript* _playerCharacter = nullptr;
     AnimatorStorage* _animatorStorage = nullptr;
     ListBank* _listBank = nullptr;
@@ -39,6 +42,7 @@ public:
     void SetCenterCharacter();
     void SetCenterCharacterData(const DataForm* data);
     void OnTouchSelectButton();
+    void OnTouchCharRaffleButton();
     void OnTouchCloseButton();
 
     bool GetCloseInput() override {

@@ -1,5 +1,6 @@
-// The character screens: the home button that reaches them and the character select panel with
-// its circular list; and their wiring. All panels start hidden; each is a
+// The character screens: the two home buttons that reach them, the character select panel with
+// its circular list, the draw chooser, the character draw with its row of boxes, the reward
+// panel and the draw's three messages; and their wiring. All panels start hidden; each is a
 // dimmed full-screen layer that takes the touches meant for what lies under it.
 #include <string>
 #include <vector>
@@ -8,15 +9,26 @@
 #include "data/DataController.h"
 #include "frame/AnimatorStorage.h"
 #include "frame/CustomText.h"
+#include "frame/RequestMessagePanel.h"
+#include "frame/RewardPanel.h"
+#include "frame/SimpleBackClosablePanel.h"
 #include "frame/SpriteStorage.h"
+#include "platform/anim/AnimationEventTable.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/ClipBuilder.h"
+#include "platform/anim/ControllerBuilder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progression/CharacterBox.h"
 #include "progression/CharacterContent.h"
+#include "progression/CharacterDrawPanel.h"
 #include "progression/CharacterSelectPanel.h"
 #include "progression/CircularScrollView.h"
+#include "progression/DrawRewardBox.h"
 #include "progression/ListBank.h"
+#include "progression/RandomDrawPanel.h"
 #include "scenes/HomeLayout.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
@@ -52,6 +64,37 @@ Button* CloseButton(GameObject* layer, Vec2 at) {
     return b;
 }
 
+ui::TextStyle Ink(float size) {
+    ui::TextStyle s;
+    s.size = size;
+    s.color = ui::kInk;
+    s.shadow = false;
+    return s;
+}
+
+// A message with a wrapped, shrinking text and one button (the need-gold note) or two (yes/no).
+GameObject* Message(GameObject* parent, const std::string& name, const std::string& code, CustomText** text) {
+    GameObject* layer = Layer(parent, name, {860, 600});
+    CustomText* t = ui::AddLocalText(layer, "Message", code, ui::kCenter, {0, 90}, {720, 260}, Ink(54));
+    t->horizontalOverflow = HorizontalWrapMode::Wrap;
+    t->resizeTextForBestFit = true;
+    if (text) *text = t;
+    return layer;
+}
+
+RequestMessagePanel* Request(GameObject* parent, const std::string& name, const std::string& code) {
+    CustomText* text = nullptr;
+    GameObject* layer = Message(parent, name, code, &text);
+    layer->SetActive(false);
+    auto* panel = layer->AddComponent<RequestMessagePanel>();
+    panel->requestMessageText = text;
+    ui::AddButton(layer, "NoButton", "ButtonGrey", ui::kCenter, {-190, -150}, {330, 140}, "13016",
+                  [panel] { panel->OnTouchNoButton(); });
+    ui::AddButton(layer, "YesButton", "ButtonGreen", ui::kCenter, {190, -150}, {330, 140}, "13015",
+                  [panel] { panel->OnTouchYesButton(); });
+    return panel;
+}
+
 std::vector<SpritePtr> CharacterSprites() {
     std::vector<SpritePtr> list;
     for (const CharacterData* c : DataController::Instance()->AllCharacterDatas())
@@ -60,6 +103,50 @@ std::vector<SpritePtr> CharacterSprites() {
 }
 
 // ------------------------------------------------------------------- character select
+
+RuntimeAnimatorControllerPtr BoxAnimations() {
+    auto idle = ClipBuilder("Idle").Loop().Length(0.5f)
+                    .Key("Box", AnimProperty::RotationZ, 0, 0)
+                    .Key("Box", AnimProperty::ScaleX, 0, 1).Key("Box", AnimProperty::ScaleY, 0, 1)
+                    .Build();
+    auto wait = ClipBuilder("Wait").Loop().Length(1.6f)
+                    .Key("Box", AnimProperty::RotationZ, 0, 0).Key("Box", AnimProperty::RotationZ, 0.4f, 4)
+                    .Key("Box", AnimProperty::RotationZ, 1.2f, -4).Key("Box", AnimProperty::RotationZ, 1.6f, 0)
+                    .Key("Box", AnimProperty::ScaleX, 0, 1).Key("Box", AnimProperty::ScaleY, 0, 1)
+                    .Build();
+    auto open = ClipBuilder("Open").Length(0.3f)
+                    .Key("Box", AnimProperty::RotationZ, 0, 0)
+                    .Key("Box", AnimProperty::ScaleX, 0, 0.8f).Key("Box", AnimProperty::ScaleX, 0.18f, 1.12f)
+                    .Key("Box", AnimProperty::ScaleX, 0.3f, 1)
+                    .Key("Box", AnimProperty::ScaleY, 0, 0.8f).Key("Box", AnimProperty::ScaleY, 0.18f, 1.12f)
+                    .Key("Box", AnimProperty::ScaleY, 0.3f, 1)
+                    .Build();
+    return ControllerBuilder("CharacterBoxAnimator").State("Idle", idle).State("Wait", wait).State("Open", open).Build();
+}
+
+RuntimeAnimatorControllerPtr RevealAnimations() {
+    // The prize grows in; its lights come on as it reaches full size, then the back light turns.
+    auto hidden = ClipBuilder("Hidden").Loop().Length(0.5f)
+                      .Key("Prize", AnimProperty::ScaleX, 0, 1).Key("Prize", AnimProperty::ScaleY, 0, 1)
+                      .Build();
+    auto reveal = ClipBuilder("Reveal").Length(0.45f)
+                      .Key("Prize", AnimProperty::ScaleX, 0, 0.2f).Key("Prize", AnimProperty::ScaleX, 0.3f, 1.12f)
+                      .Key("Prize", AnimProperty::ScaleX, 0.45f, 1)
+                      .Key("Prize", AnimProperty::ScaleY, 0, 0.2f).Key("Prize", AnimProperty::ScaleY, 0.3f, 1.12f)
+                      .Key("Prize", AnimProperty::ScaleY, 0.45f, 1)
+                      .Event(0.3f, "TurnOnLight")
+                      .Build();
+    auto shown = ClipBuilder("Shown").Loop().Length(8)
+                     .Key("BackLight", AnimProperty::RotationZ, 0, 0).Key("BackLight", AnimProperty::RotationZ, 8, -360)
+                     .Key("Prize", AnimProperty::ScaleX, 0, 1).Key("Prize", AnimProperty::ScaleY, 0, 1)
+                     .Build();
+    return ControllerBuilder("RewardAnimator")
+        .State("Hidden", hidden)
+        .State("Reveal", reveal)
+        .State("Shown", shown)
+        .Transition("Reveal", "Shown", When::Exit(1))
+        .Build();
+}
 
 CharacterSelectPanel* BuildSelectPanel(GameObject* root, SpriteStorage* sprites, const CharacterPanelLinks& links) {
     GameObject* layer = Layer(root, "CharacterSelectPanel", {980, 1540}, -20);
@@ -117,10 +204,205 @@ CharacterSelectPanel* BuildSelectPanel(GameObject* root, SpriteStorage* sprites,
                                          "13019", [panel] { panel->OnTouchSelectButton(); });
     // A character that cannot be chosen greys the button out.
     panel->_selectButton->spriteState.disabledSprite = ui::Art("UI", "ButtonGrey");
+    Button* raffle = ui::AddButton(layer, "CharRaffleButton", "ButtonPurple", ui::kCenter, {200, -620}, {360, 150},
+                                   "13008", [panel] { panel->OnTouchCharRaffleButton(); });
+    ui::AddIcon(raffle->gameObject(), "Star", {-130, 4}, 70);
     layer->FindChild("CloseButton")->GetComponent<Button>()->onClick.Add([panel] { panel->OnTouchCloseButton(); });
     return panel;
 }
 
+
+// ------------------------------------------------------------------------- the draw
+
+CharacterBox* BuildBox(GameObject* parent, int index, Vec2 at, CharacterDrawPanel* panel, RuntimeAnimatorControllerPtr anim) {
+    RectTransform* r = ui::Rect(parent, "Box" + std::to_string(index), ui::kCenter, at, {250, 250});
+    Image* image = ui::ImageAt(r->gameObject(), "Box", ui::Art("Home", "DrawBoxClosed"), ui::kCenter, {0, 0}, {250, 250});
+    Image* charIcon = ui::ImageAt(r->gameObject(), "CharIcon", nullptr, ui::kCenter, {0, 30}, {170, 170});
+    charIcon->preserveAspect = true;
+    charIcon->gameObject()->SetActive(false);
+    GameObject* token = ui::Rect(r->gameObject(), "TokenIcon", ui::kCenter, {0, 30}, {170, 170})->gameObject();
+    Image* tokenImage = ui::ImageAt(token, "Image", nullptr, ui::kCenter, {0, 10}, {120, 120});
+    ui::TextStyle count;
+    count.size = 52;
+    Text* countText = ui::AddText(token, "Count", "0", ui::kCenter, {0, -70}, {200, 70}, count);
+    token->SetActive(false);
+    RectTransform* touch = ui::Stretch(r->gameObject(), "TouchArea");
+    ui::AddImage(touch, ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0), true);
+    auto* button = touch->gameObject()->AddComponent<Button>();
+    button->transition = Selectable::Transition::None;
+    button->onClick.Add([panel, index] { panel->OnTouchBoxButton(index); });
+
+    auto* box = r->gameObject()->AddComponent<CharacterBox>();
+    box->_characterDrawPanel = panel;
+    box->_boxImage = image;
+    box->_charIconImage = charIcon;
+    box->_tokenIconObject = token;
+    box->_tokenIconImage = tokenImage;
+    box->_tokenCountText = countText;
+    box->_boxAnimator = r->gameObject()->AddComponent<Animator>(std::move(anim));
+    box->touchArea = touch->gameObject();
+    box->rectTransform = r;
+    return box;
+}
+
+RewardPanel* BuildRewardPanel(GameObject* root, CharacterDrawPanel* draw, SpriteStorage* sprites) {
+    GameObject* layer = Layer(root, "DrawRewardPanel", {}, 0, 0.7f);
+    ui::Dim(layer, 0.6f);  // twice: the prize stands alone over the busy row
+    layer->SetActive(false);
+    auto* panel = layer->AddComponent<RewardPanel>();
+    GameObject* boxObject = ui::Stretch(layer, "RewardBox")->gameObject();
+    GameObject* prize = ui::Rect(boxObject, "Prize", ui::kCenter, {0, 180}, {800, 800})->gameObject();
+    Image* back = ui::ImageAt(prize, "BackLight", ui::Art("Effects", "BackLight"), ui::kCenter, {0, 0}, {980, 980},
+                              Color(1, 0.92f, 0.6f, 0.85f));
+    Image* powder = ui::ImageAt(prize, "PowderLight", ui::Art("Effects", "PowderLight"), ui::kCenter, {0, 0}, {760, 760});
+    Image* character = ui::ImageAt(prize, "RewardCharacterImage", nullptr, ui::kCenter, {0, 0}, {520, 520});
+    character->preserveAspect = true;
+    Image* token = ui::ImageAt(prize, "RewardTokenImage", ui::Art("Icons", "Token"), ui::kCenter, {0, 0}, {320, 320});
+    ui::TextStyle big;
+    big.size = 76;
+    Text* rewardText = ui::AddText(boxObject, "RewardText", "", ui::kCenter, {0, -300}, {640, 120}, big);
+    ui::ImageAt(rewardText->gameObject(), "Ribbon", ui::Art("UI", "Ribbon"), ui::kCenter, {0, -14}, {860, 220})
+        ->transform().SetSiblingIndex(0);
+    GameObject* group = ui::Rect(boxObject, "ButtonGroup", ui::kCenter, {0, -560}, {900, 400})->gameObject();
+    Button* ads = ui::AddButton(group, "AdsButton", "ButtonPurple", ui::kCenter, {0, 80}, {760, 160}, "13094",
+                                [draw] { draw->OnTouchAdsPlayButton(); });
+    ui::AddIcon(ads->gameObject(), "Video", {-320, 4}, 90);
+    if (GameObject* label = ads->gameObject()->FindChild("Label")) {
+        label->transform().localPosition += Vec3(45, 0, 0);
+        if (auto* text = label->GetComponent<CustomText>()) text->fontSize = 48;
+    }
+    ui::AddButton(group, "CloseButton", "ButtonBlue", ui::kCenter, {0, -110}, {420, 150}, "13012",
+                  [draw] { draw->OnTouchAdsCloseButton(); });
+
+    auto* reward = boxObject->AddComponent<DrawRewardBox>();
+    reward->_drawPanel = draw;
+    reward->_powderLightObject = powder->gameObject();
+    reward->_backLightObject = back->gameObject();
+    reward->_buttonGroup = group;
+    reward->_adsButton = ads->gameObject();
+    reward->_rewardText = rewardText;
+    reward->_rewardCharacterImage = character;
+    reward->_rewardTokenImage = token;
+    for (GameObject* o : {back->gameObject(), powder->gameObject(), group, rewardText->gameObject(),
+                          character->gameObject(), token->gameObject()})
+        o->SetActive(false);
+    auto* events = boxObject->AddComponent<AnimationEventTable>();
+    events->On("TurnOnLight", std::function<void()>([reward] { reward->TurnOnLight(); }));
+
+    panel->tokenIcon = ui::Art("Icons", "Token");
+    panel->drawRewardBox = boxObject;
+    panel->drawRewardBoxIsToken = &reward->isToken;
+    panel->characterSpriteStorage = sprites;
+    panel->rewardImage = character;
+    panel->rewardText = rewardText;
+    panel->adButton = ads->gameObject();
+    panel->revealAnimator = boxObject->AddComponent<Animator>(RevealAnimations());
+    return panel;
+}
+
+CharacterDrawPanel* BuildDrawPanels(GameObject* root, SpriteStorage* sprites, const CharacterPanelLinks&) {
+    GameObject* layer = Layer(root, "CharacterDrawPanel", {980, 1460}, -20);
+    layer->SetActive(false);
+    auto* panel = layer->AddComponent<CharacterDrawPanel>();
+    Title(layer, "13090", 650);
+    Button* close = CloseButton(layer, {410, 600});
+    close->onClick.Add([panel] { panel->OnTouchCloseButton(); });
+
+    // What the boxes hold: the character on offer, or tokens when every character is owned.
+    ui::ImageAt(layer, "Headline", ui::Art("UI", "PanelInner"), ui::kCenter, {0, 380}, {300, 300}, Color(1, 1, 1, 0.6f));
+    Image* charHead = ui::ImageAt(layer, "CharacterIcon", nullptr, ui::kCenter, {0, 380}, {270, 270});
+    charHead->preserveAspect = true;
+    Image* tokenHead = ui::ImageAt(layer, "TokenIcon", ui::Art("Icons", "Token"), ui::kCenter, {0, 380}, {200, 200});
+    ui::ImageAt(layer, "GoldPlate", ui::Art("UI", "NameTag"), ui::kCenter, {0, 170}, {420, 100});
+    ui::ImageAt(layer, "GoldIcon", ui::Art("Icons", "Gold"), ui::kCenter, {-160, 170}, {86, 86});
+    ui::TextStyle gold;
+    gold.size = 54;
+    gold.color = ui::kGold;
+    gold.alignment = TextAnchor::MiddleRight;
+    Text* goldText = ui::AddText(layer, "GoldText", "0", ui::kCenter, {40, 170}, {260, 90}, gold);
+
+    GameObject* boxes = ui::Stretch(layer, "Boxes")->gameObject();
+    RuntimeAnimatorControllerPtr anim = BoxAnimations();
+    for (int i = 0; i < 6; ++i) {
+        const Vec2 at{static_cast<float>(i % 3 - 1) * 290, i < 3 ? -60.0f : -350.0f};
+        panel->_characterBoxList.push_back(BuildBox(boxes, i, at, panel, anim));
+    }
+    ui::TextStyle hint = Ink(44);
+    CustomText* hintText = ui::AddLocalText(layer, "Hint", "13280", ui::kCenter, {0, -590}, {860, 80}, hint);
+    hintText->resizeTextForBestFit = true;
+
+    RectTransform* blocker = ui::Stretch(layer, "TouchBlocker");
+    ui::AddImage(blocker, ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0), true);
+    blocker->gameObject()->SetActive(false);
+    GameObject* flight = ui::Stretch(layer, "FlightLayer")->gameObject();
+
+    panel->charIconStorage = sprites;
+    panel->_characterIconImage = charHead;
+    panel->_tokenIconImage = tokenHead;
+    panel->_currentGoldText = goldText;
+    panel->_selectBoxParent = flight;
+    panel->_selectBoxOriginParent = boxes;
+    panel->boxOpClImages = {ui::Art("Home", "DrawBoxClosed"), ui::Art("Home", "DrawBoxOpen")};
+    panel->tokenIconSprite = ui::Art("Icons", "Token");
+    panel->_touchBlocker = blocker->gameObject();
+
+    panel->_rewardPanel = BuildRewardPanel(root, panel, sprites);
+    panel->_adsButton = panel->_rewardPanel->adButton;
+    panel->_selectRequestMessagePanel = Request(root, "PickRequest", "13092");
+    panel->_adPassRequestMessagePanel = Request(root, "LeaveRequest", "13093");
+
+    GameObject* note = Message(root, "NeedGoldMessage", "13080", nullptr);
+    note->SetActive(false);
+    auto* needGold = note->AddComponent<SimpleBackClosablePanel>();
+    ui::AddButton(note, "OKButton", "ButtonGreen", ui::kCenter, {0, -150}, {360, 140}, "13013",
+                  [needGold] { needGold->OnTouchCloseButton(); });
+    panel->_needMoreGoldPanel = needGold;
+    return panel;
+}
+
+RandomDrawPanel* BuildDrawChooser(GameObject* root) {
+    GameObject* layer = Layer(root, "RandomDrawPanel", {920, 900}, 60);
+    layer->SetActive(false);
+    auto* panel = layer->AddComponent<RandomDrawPanel>();
+    Title(layer, "13008", 480);
+    CloseButton(layer, {390, 440})->onClick.Add([panel] { panel->OnTouchCloseButton(); });
+
+    auto row = [&](const std::string& name, const std::string& code, const char* icon, float y, Color color) {
+        ui::ImageAt(layer, name + "Plate", ui::Art("UI", "NameTag"), ui::kCenter, {0, y}, {720, 110});
+        ui::ImageAt(layer, name + "Icon", ui::Art("Icons", icon), ui::kCenter, {-290, y}, {90, 90});
+        ui::TextStyle label = Ink(44);
+        label.alignment = TextAnchor::MiddleLeft;
+        CustomText* l = ui::AddLocalText(layer, name + "Label", code, ui::kCenter, {-90, y}, {280, 80}, label);
+        l->resizeTextForBestFit = true;
+        ui::TextStyle value;
+        value.size = 54;
+        value.color = color;
+        value.alignment = TextAnchor::MiddleRight;
+        return ui::AddText(layer, name + "Text", "0", ui::kCenter, {190, y}, {240, 90}, value);
+    };
+    panel->_currentGoldText = row("Gold", "13085", "Gold", 330, ui::kGold);
+    panel->_currentTokenSetText = row("TokenSet", "13100", "Token", 200, ui::kCream);
+
+    Button* charButton = ui::AddButton(layer, "CharDrawButton", "ButtonPurple", ui::kCenter, {0, -20}, {720, 220},
+                                       "13090", [panel] { panel->OnTouchCharButton(); });
+    ui::ImageAt(charButton->gameObject(), "Icon", ui::Art("Home", "DrawBoxClosed"), ui::kCenter, {-270, 6}, {170, 170});
+    if (GameObject* label = charButton->gameObject()->FindChild("Label")) {
+        label->transform().localPosition += Vec3(80, 0, 0);
+        if (auto* text = label->GetComponent<CustomText>()) text->fontSize = 60;
+    }
+    // What a draw costs, under the button of the draw it belongs to.
+    GameObject* charSet = ui::Rect(layer, "CharSet", ui::kCenter, {0, -190}, {720, 80})->gameObject();
+    ui::AddLocalText(charSet, "Price", "13281", ui::kCenter, {0, 0}, {720, 80}, Ink(42))->resizeTextForBestFit = true;
+    GameObject* decoSet = ui::Rect(layer, "DecoSet", ui::kCenter, {0, -190}, {720, 80})->gameObject();
+    ui::AddLocalText(decoSet, "Price", "13095", ui::kCenter, {0, 0}, {720, 80}, Ink(42))->resizeTextForBestFit = true;
+    Button* decoButton = ui::AddButton(layer, "DecoDrawButton", "ButtonOrange", ui::kCenter, {0, -340}, {720, 180},
+                                       "13091", [panel] { panel->OnTouchDecoButton(); });
+    // The decoration draw is not there yet: no button that leads nowhere.
+    decoButton->gameObject()->SetActive(false);
+    panel->charSetObject = charSet;
+    panel->decoSetObject = decoSet;
+    return panel;
+}
 
 }  // namespace
 
@@ -135,6 +417,7 @@ void BuildCharacterHomeButtons(HomeParts& h) {
         return b;
     };
     h.characterSelectButton = place("CharacterSelectButton", home::kCharacterSelect, ui::Art("Characters", "Cat"), "13006");
+    h.randomDrawButton = place("RandomDrawButton", home::kRandomDraw, ui::Art("Home", "DrawBoxClosed"), "13008");
 }
 
 void BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const CharacterPanelLinks& links) {
@@ -142,13 +425,24 @@ void BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const Chara
     auto* sprites = root->AddComponent<SpriteStorage>();
     sprites->SetSpriteList(CharacterSprites());
 
+    // In drawing order: the draw opens over either of the other two.
     CharacterSelectPanel* select = BuildSelectPanel(root, sprites, links);
+    RandomDrawPanel* chooser = BuildDrawChooser(root);
+    CharacterDrawPanel* draw = BuildDrawPanels(root, sprites, links);
+    select->_characterDrawPanel = draw;
+    draw->_characterSelectPanel = select;
+    chooser->_characterDrawPanel = draw;
 
     GameScene* scene = links.gameScene;
     if (home.characterSelectButton)
         home.characterSelectButton->onClick.Add([scene, select] {
             if (scene) scene->PlayUIButtonSound();
             select->gameObject()->SetActive(true);
+        });
+    if (home.randomDrawButton)
+        home.randomDrawButton->onClick.Add([scene, chooser] {
+            if (scene) scene->PlayUIButtonSound();
+            chooser->gameObject()->SetActive(true);
         });
 }
 

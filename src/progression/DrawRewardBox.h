@@ -1,0 +1,38 @@
+// The prize's presentation inside the draw's reward panel: lights, the buttons, the reward text
+// and the picture. The reward panel's reveal animation calls TurnOnLight at the moment the prize
+// shows; hiding the box puts every part away for the next reveal.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace ob {
+
+class CharacterDrawPanel;
+class GameObject;
+class Image;
+class Text;
+
+class DrawRewardBox : public Copyable<DrawRewardBox> {
+public:
+    CharacterDrawPanel* _drawPanel = nullptr;
+    GameObject* _powderLightObject = nullptr;
+    GameObject* _backLightObject = nullptr;
+    GameObject* _buttonGroup = nullptr;
+    GameObject* _adsButton = nullptr;
+    Text* _rewardText = nullptr;
+    Image* _rewardCharacterImage = nullptr;
+    Image* _rewardTokenImage = nullptr;
+    bool isToken = true;
+
+    void TurnOnLight();
+
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "DrawRewardBox"; }
+
+protected:
+    void OnDisable() override;
+};
+
+}  // namespace ob

@@ -1,0 +1,43 @@
+// The draw chooser: the player's gold and token sets, and the way into the character draw and
+// the decoration draw. Until the decoration draw exists its button is hidden (the scene leaves
+// `_decoItemDrawPanel` unset), so the chooser never leads to a dead end.
+#pragma once
+
+#include <string>
+
+#include "frame/BackClosePanel.h"
+
+namespace ob {
+
+class CharacterDrawPanel;
+class GameObject;
+class SimpleBackClosablePanel;
+class Text;
+
+class RandomDrawPanel : public Copyable<RandomDrawPanel, BackClosePanel> {
+public:
+    SimpleBackClosablePanel* _itemNotEnoughMessagePanel = nullptr;
+    CharacterDrawPanel* _characterDrawPanel = nullptr;
+    GameObject* _decoItemDrawPanel = nullptr;
+    Text* _currentGoldText = nullptr;
+    Text* _currentTokenSetText = nullptr;
+    GameObject* charSetObject = nullptr;
+    GameObject* decoSetObject = nullptr;
+
+    void SetTexts(int idx);
+    void OnTouchCharButton();
+    void OnTouchDecoButton();
+    void OnTouchCloseButton();
+
+    bool GetCloseInput() override;
+    bool IsOpened() override;
+    void ResetWhenFrontStackClosed() override { SetTexts(-1); }
+
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "RandomDrawPanel"; }
+
+protected:
+    void OnEnable() override;
+};
+
+}  // namespace ob
