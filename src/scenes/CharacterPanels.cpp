@@ -247,7 +247,8 @@ CharacterBox* BuildBox(GameObject* parent, int index, Vec2 at, CharacterDrawPane
 
 RewardPanel* BuildRewardPanel(GameObject* root, CharacterDrawPanel* draw, SpriteStorage* sprites) {
     GameObject* layer = Layer(root, "DrawRewardPanel", {}, 0, 0.7f);
-    ui::Dim(layer, 0.6f);  // twice: the prize stands alone over the busy row
+    // An even shade over the dim's vignette: the prize stands alone over the busy row.
+    ui::AddImage(ui::Stretch(layer, "Shade"), ui::Art("UI", "WhiteSquare"), Color(0.02f, 0.02f, 0.08f, 0.55f));
     layer->SetActive(false);
     auto* panel = layer->AddComponent<RewardPanel>();
     GameObject* boxObject = ui::Stretch(layer, "RewardBox")->gameObject();
@@ -328,7 +329,7 @@ CharacterDrawPanel* BuildDrawPanels(GameObject* root, SpriteStorage* sprites, co
         panel->_characterBoxList.push_back(BuildBox(boxes, i, at, panel, anim));
     }
     ui::TextStyle hint = Ink(44);
-    CustomText* hintText = ui::AddLocalText(layer, "Hint", "13280", ui::kCenter, {0, -590}, {860, 80}, hint);
+    CustomText* hintText = ui::AddLocalText(layer, "Hint", "13280", ui::kCenter, {0, -545}, {860, 80}, hint);
     hintText->resizeTextForBestFit = true;
 
     RectTransform* blocker = ui::Stretch(layer, "TouchBlocker");

@@ -179,6 +179,15 @@ TEST_F(CharacterFlow, CancellingThePaidPickTakesNothingAndTooLittleGoldSaysSo) {
     EXPECT_FALSE(Shown(P::kNeedGold));
     EXPECT_EQ(Gold(), 1999);
     EXPECT_EQ(Box(4)->state, BoxState::Wait);
+
+    // The back key is the close button: with too little gold for a pick the draw closes at once,
+    // and the chooser under it is the next to close.
+    d->PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown(P::kDrawPanel));
+    EXPECT_TRUE(Shown(P::kChooser));
+    d->PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown(P::kChooser));
+    EXPECT_FALSE(Shown(ScenePaths::kQuitMessage)) << "one press, one panel";
 }
 
 TEST_F(CharacterFlow, AWonCharacterIsOwnedAtOnceAndTheSelectPanelShowsItWhenTheDrawCloses) {
