@@ -29,6 +29,8 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
 
 TestDriver::TestDriver(Options options) : _options(std::move(options)) {
     Random::InitState(_options.seed);
+    // Tests do not depend on the language of the machine they run on.
+    if (_options.backend.locale.empty()) _options.backend.locale = "en_US.UTF-8";
     if (_options.dataDir.empty()) {
         _dataDir = MakeTempDir();
         _ownsDataDir = true;

@@ -19,6 +19,8 @@ public:
         double frameSeconds = 1.0 / 30.0;
         int screenWidth = 540;
         int screenHeight = 960;
+        // The device's locale ("ko_KR.UTF-8"); empty reads LC_ALL / LC_MESSAGES / LANG.
+        std::string locale;
     };
 
     explicit HeadlessBackend(Engine& engine) : HeadlessBackend(engine, Options{}) {}

@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/SdlVibrator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SystemLanguage.h"
 #include "platform/input/TextInputService.h"
 #include "platform/input/Vibrator.h"
 #include "platform/render/RenderSystem.h"
@@ -46,6 +47,23 @@ SdlBackend::~SdlBackend() {
     }
 }
 
+namespace {
+
+// The first of the user's preferred locales (on Linux SDL reads the same variables as the C library).
+std::string PreferredLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return SystemLanguage::FromEnvironment();
+    std::string locale;
+    if (locales[0].language) {
+        locale = locales[0].language;
+        if (locales[0].country) locale += std::string("_") + locales[0].country;
+    }
+    SDL_free(locales);
+    return locale.empty() ? SystemLanguage::FromEnvironment() : SystemLanguage::FromLocale(locale);
+}
+
+}  // namespace
+
 bool SdlBackend::Init(std::string* error) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is no finger
@@ -58,6 +76,7 @@ bool SdlBackend::Init(std::string* error) {
     _sdlStarted = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Info(std::string("sdl: no game controller support: ") + SDL_GetError());
+    _engine.app().systemLanguage = PreferredLanguage();
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= _options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
