@@ -38,20 +38,21 @@ bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_
     }
     if (!AtomicFile::Read(file, bytes, &ec)) {
         // A file that exists but cannot be read may still hold a record: keep it.
-        ReportLoadFailure(dataPath, fileName, 1, "cannot read " + file.string() + ": " + ec.message());
+        ReportLoadFailure(dataPath, fileName, "cannot read " + file.string() + ": " + ec.message());
         return false;
     }
     if (bytes.empty()) {
-        Function::Log("Unknown Error : " + file.string() + " is empty");
+        // Only a save cut short leaves an empty file where a record was (a first start's file is
+        // written again right after its load): keep it with the other unreadable ones and say so.
+        ReportLoadFailure(dataPath, fileName, file.string() + " is empty");
         return false;
     }
     return true;
 }
 
-void BinaryStream::ReportLoadFailure(const std::filesystem::path& dataPath, std::string_view fileName, std::size_t size,
+void BinaryStream::ReportLoadFailure(const std::filesystem::path& dataPath, std::string_view fileName,
                                      const std::string& what) {
     Function::Log("Unknown Error : " + what);
-    if (size == 0) return;
     const std::filesystem::path file = FilePath(dataPath, fileName);
     std::string message;
     if (auto aside = AtomicFile::MoveAside(file, &message))

@@ -71,7 +71,7 @@ public:
         try {
             return Decode<T>(bytes);
         } catch (const std::exception& e) {
-            ReportLoadFailure(dataPath, fileName, bytes.size(), e.what());
+            ReportLoadFailure(dataPath, fileName, e.what());
             return std::nullopt;
         }
     }
@@ -83,8 +83,8 @@ public:
 
 private:
     static void ReportSaveFailure(bool accessRights, const std::string& what);
-    // Reports the failure and moves a non-empty file aside.
-    static void ReportLoadFailure(const std::filesystem::path& dataPath, std::string_view fileName, std::size_t size,
+    // Reports the failure and moves the file aside (an empty one too).
+    static void ReportLoadFailure(const std::filesystem::path& dataPath, std::string_view fileName,
                                   const std::string& what);
 };
 

@@ -77,6 +77,7 @@ TEST(BinaryStream, UnreadableFilesAreMovedAsideBeforeAnythingReplacesThem) {
         {"garbage", "not an object file at all"},
         {"truncated", BinaryStream::Encode(PlayerData()).substr(0, 300)},
         {"another record", daily},
+        {"empty", ""},
     };
     for (const Case& c : cases) {
         const auto dir = test::MakeTempDir("ob-bin-bad");
