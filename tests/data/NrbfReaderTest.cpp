@@ -213,6 +213,24 @@ TEST(NrbfReader, RejectsMalformedStreams) {
     for (const Case& c : cases) EXPECT_THROW(Reader::Read(c.bytes), FormatError) << c.name;
 }
 
+TEST(NrbfReader, ArraySlotsAreBoundedByWhatTheStreamCanHold) {
+    // 32 bytes declaring 2^20 object slots, all filled by one null run: refused, not allocated.
+    const auto nullArray = [](int32_t slots) {
+        return Header() + "\x10" + I32(1) + I32(slots) + "\x0E" + I32(slots) + kEnd;
+    };
+    ASSERT_EQ(nullArray(1 << 20).size(), 32u);
+    EXPECT_THROW(Reader::Read(nullArray(1 << 20)), FormatError);
+    EXPECT_THROW(Reader::Read(nullArray(4096)), FormatError);
+    // The spare capacity of a small list still reads.
+    const Graph g = Reader::Read(nullArray(200));
+    ASSERT_EQ(g.objects.size(), 1u);
+    EXPECT_EQ(g.objects[0].values.size(), 200u);
+    // The bound is one of the reader's limits: a caller may widen it.
+    Reader::Limits wide;
+    wide.valuesPerByte = 1 << 20;
+    EXPECT_NO_THROW(Reader::Read(nullArray(1 << 20), wide));
+}
+
 TEST(NrbfReader, DeepNestingIsAnErrorNotACrash) {
     // A structure holding a structure holding ... a hundred thousand levels deep.
     std::string bytes = Header() + "\x04" + I32(1) + Str("S") + I32(1) + Str("m") + "\x02";

@@ -10,7 +10,10 @@ namespace {
 
 class Parser {
 public:
-    Parser(std::string_view bytes, const Reader::Limits& limits) : _b(bytes), _limits(limits) {}
+    Parser(std::string_view bytes, const Reader::Limits& limits) : _b(bytes), _limits(limits) {
+        const std::size_t held = limits.baseValues + limits.valuesPerByte * bytes.size();
+        _limits.maxValues = std::min(_limits.maxValues, held);
+    }
 
     Graph Run(std::size_t* consumed) {
         // A guess from typical record sizes; the vector still grows when it is short.

@@ -16,6 +16,12 @@ class Reader {
 public:
     struct Limits {
         std::size_t maxValues = 1u << 20;  // members and array elements in the whole stream
+        // Besides, no more values than the stream's size can account for: a null-run record of
+        // five bytes may stand for any number of array slots, and each slot costs memory. Real
+        // saves declare a few hundred values in some kilobytes; legitimate spare capacity of
+        // lists stays well inside this.
+        std::size_t baseValues = 256;
+        std::size_t valuesPerByte = 4;
         int maxDepth = 64;                 // structures written inside structures
     };
 
