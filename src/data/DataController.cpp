@@ -43,9 +43,14 @@ void DataController::LoadTables() {
         if (item.location == 6) _planetDecoItemSetList.push_back(item);
     TableLoader::Load("PlanetDecosetData", _decoSetEffectDataDictionary);
     TableLoader::Load("PlanetData", _planetDataDictionary);
+    TableLoader::RequireRows("PlanetData", _planetDataDictionary);
     TableLoader::Load("CharacterData", _characterDataDictionary);
+    TableLoader::RequireRows("CharacterData", _characterDataDictionary);
     TableLoader::Load("PatternLevelData", _patternLevelDataDictionary, {}, true);
+    TableLoader::RequireRows("PatternLevelData", _patternLevelDataDictionary);
     TableLoader::Load("LottoData", _characterGachaLottoDataDictionary);
+    TableLoader::RequireRows("LottoData", _characterGachaLottoDataDictionary);
+    // An empty shop, decoration or set table is sound: there is just nothing of it to offer.
     TableLoader::Load("ShopData", _shopItemDataDictionary);
 }
 

@@ -42,6 +42,13 @@ public:
         }
     }
 
+    // For a table the game cannot play without (no planets, no characters, no texts...): a
+    // table with a header and no rows, or no lines at all, is a defect.
+    template <class Record>
+    static void RequireRows(const std::string& table, const OrderedMap<std::string, Record>& rows) {
+        if (rows.empty()) throw TableError(table, "", "", "no rows");
+    }
+
     template <class Record>
     static Record Build(const std::string& table, const std::string& rowKey, const CSVRecord& row) {
         try {

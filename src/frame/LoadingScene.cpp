@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataController.h"
+#include "frame/CustomText.h"
 #include "frame/Function.h"
 #include "frame/LocalizeController.h"
 #include "frame/NicknameRule.h"
@@ -24,22 +25,38 @@
 
 namespace ob {
 
+void LoadingScene::CheckTables() {
+    // The tables of the services made after the data controller, read before it: the data
+    // controller writes the save files once its own tables are read, and a defect found later
+    // would stop a start-up that has rewritten them already.
+    (void)LocalizeController::ReadTable();
+    (void)QuestController::ReadTable();
+}
+
 void LoadingScene::Awake() {
     Engine& engine = Engine::Get();
     engine.app().targetFrameRate = 30;
     if (Camera* cam = Camera::main())
         cam->orthographicSize = CameraScaler::GetCameraSizeForHeight(static_cast<float>(engine.app().screenHeight));
     try {
+        CheckTables();
         DataController::Create();
-        LocalizeController::Create();
+        LocalizeController::Create()->ReadLocalizeData();
         QuestController::Create();
         SceneChanger::Create();
     } catch (const std::exception& e) {
         // A defect in the shipped tables: say what and where, and go no further.
         _startupError = e.what();
         Log::Error("the game's data cannot be loaded: " + _startupError);
-        if (_noticeText) _noticeText->SetText(_startupError);
+        if (_noticeText) {
+            // The message is the defect itself, not the panel's usual text.
+            if (auto* local = dynamic_cast<CustomText*>(_noticeText)) local->autoTranslation = false;
+            _noticeText->SetText(_startupError);
+        }
         if (_versionCheckPanel) _versionCheckPanel->SetActive(true);
+        // Nothing is loading any more, and with the texts unread the label would show its code.
+        if (_loadingLabel) _loadingLabel->SetActive(false);
+        if (slider) slider->gameObject()->SetActive(false);
         SetEnabled(false);
         return;
     }

@@ -37,6 +37,8 @@ public:
     GameObject* _versionCheckPanel = nullptr;
     // Shows why the game cannot start (a damaged table), on the notice panel.
     Text* _noticeText = nullptr;
+    // The "loading" label over the bar, hidden when the start-up stops.
+    GameObject* _loadingLabel = nullptr;
     // Settings: the always-reachable address of the connection check, and the ad service's id.
     std::string networkCheckAddress;
     std::string adGameId;
@@ -46,6 +48,11 @@ public:
     void OnNickNameValueChange(InputField* inputField);
     void OnTouchNicknameOKButton(InputField* inputField);
     void OnTouchCancelButton();
+
+    // Reads the tables that the services after the data controller need; a defect throws
+    // TableError. Run before any service is made, so a defect stops the start-up before any
+    // save file is written.
+    static void CheckTables();
 
     float dt() const { return _dt; }
     float limitTime() const { return _limitTime; }

@@ -6,11 +6,16 @@
 
 namespace ob {
 
-void LocalizeController::ReadLocalizeData() {
-    if (_read) return;
+OrderedMap<std::string, LocalizeData> LocalizeController::ReadTable() {
     OrderedMap<std::string, LocalizeData> list;
     TableLoader::Load<LocalizeData>("LocaleData", list, [](const LocalizeData& d) { return d.ID; });
-    _localizeDataList = std::move(list);
+    TableLoader::RequireRows("LocaleData", list);
+    return list;
+}
+
+void LocalizeController::ReadLocalizeData() {
+    if (_read) return;
+    _localizeDataList = ReadTable();
     _read = true;
 }
 

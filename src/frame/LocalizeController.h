@@ -24,6 +24,8 @@ public:
 
     // Reads the table now (once); a defect throws TableError.
     void ReadLocalizeData();
+    // The table as read from the resources; a defect (or no rows) throws TableError.
+    static OrderedMap<std::string, LocalizeData> ReadTable();
     bool IsRead() const { return _read; }
     // The defect that stopped the read in Start, if any (the start-up shows it).
     const std::optional<TableError>& LoadError() const { return _loadError; }

@@ -32,9 +32,16 @@ void UnknownKey(const std::string& key) { Log::Error("KeyError : Unknown Key(" +
 
 }  // namespace
 
+OrderedMap<std::string, QuestData> QuestController::ReadTable() {
+    // No quests is sound: the panels are empty.
+    OrderedMap<std::string, QuestData> quests;
+    TableLoader::Load<QuestData>("QuestData", quests, [](const QuestData& q) { return q.number; });
+    return quests;
+}
+
 void QuestController::Awake() {
     _dataPath = Engine::Get().app().persistentDataPath;
-    TableLoader::Load<QuestData>("QuestData", questDictionary, [](const QuestData& q) { return q.number; });
+    questDictionary = ReadTable();
 
     auto clear = BinaryStream::Load<ClearQuestData>(_dataPath, kClearFile);
     _clearQuestData = clear ? std::move(*clear) : ClearQuestData();

@@ -24,6 +24,8 @@ namespace ob {
 class QuestController : public Singleton<QuestController> {
 public:
     OrderedMap<std::string, QuestData> questDictionary;
+    // The "QuestData" table as read from the resources; a defect throws TableError.
+    static OrderedMap<std::string, QuestData> ReadTable();
 
     // Today's record; a changed day replaces it with a fresh one first.
     ob::DailyRecordData& DailyRecordData();

@@ -29,7 +29,7 @@ namespace ob {
 
 namespace {
 
-Slider* BuildLoadingBar(GameObject* canvas) {
+Slider* BuildLoadingBar(GameObject* canvas, GameObject*& label) {
     RectTransform* bar = ui::Rect(canvas, "LoadingBar", ui::kBottom, {0, 300}, {820, 70});
     ui::AddImage(bar, ui::Art("UI", "LoadingBarFrame"));
     RectTransform* area = ui::Stretch(bar->gameObject(), "FillArea");
@@ -43,7 +43,7 @@ Slider* BuildLoadingBar(GameObject* canvas) {
     slider->SetValueWithoutNotify(0);
     ui::TextStyle loading;
     loading.size = 48;
-    ui::AddLocalText(canvas, "LoadingText", "13123", ui::kBottom, {0, 390}, {700, 80}, loading);
+    label = ui::AddLocalText(canvas, "LoadingText", "13123", ui::kBottom, {0, 390}, {700, 80}, loading)->gameObject();
     return slider;
 }
 
@@ -127,6 +127,7 @@ void BuildLoadingScene(Scene&, const SceneSettings& settings) {
     // The controller makes the services in their order when it wakes, after this builder; the
     // first two are made here already, in the same order, so the texts below can be translated.
     try {
+        LoadingScene::CheckTables();
         DataController::Instance();
         LocalizeController::Instance()->ReadLocalizeData();
     } catch (const std::exception&) {
@@ -153,7 +154,8 @@ void BuildLoadingScene(Scene&, const SceneSettings& settings) {
     canvas->AddComponent<Canvas>();
     RectTransform* logo = ui::Rect(canvas, "Logo", ui::kTop, {0, -300}, {900, 400});
     ui::AddImage(logo, ui::Art("UI", "TitleLogo"));
-    Slider* bar = BuildLoadingBar(canvas);
+    GameObject* loadingLabel = nullptr;
+    Slider* bar = BuildLoadingBar(canvas, loadingLabel);
     NicknameParts nickname = BuildNicknamePanel(canvas);
     Text* noticeText = nullptr;
     GameObject* notice = BuildNoticePanel(canvas, noticeText);
@@ -170,6 +172,7 @@ void BuildLoadingScene(Scene&, const SceneSettings& settings) {
     loading->_nickNameCheckText = nickname.check;
     loading->_versionCheckPanel = notice;
     loading->_noticeText = noticeText;
+    loading->_loadingLabel = loadingLabel;
     loading->networkCheckAddress = settings.networkCheckAddress;
     loading->adGameId = settings.adGameId;
     InputField* field = nickname.input;
