@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <map>
 #include <system_error>
 
 #include "frame/Function.h"
@@ -11,19 +12,88 @@
 
 namespace ob {
 
+namespace {
+
+struct Unsaved {
+    std::map<std::filesystem::path, std::string> files;  // full path to the bytes still to write
+    bool told = false;                                   // SaveFailed raised for this run of failures
+};
+
+Unsaved& Kept() {
+    static Unsaved kept;
+    return kept;
+}
+
+// Kept saves whose folder is gone have nowhere to go any more.
+void DropHomeless() {
+    auto& files = Kept().files;
+    for (auto it = files.begin(); it != files.end();) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(it->first.parent_path(), ec))
+            ++it;
+        else
+            it = files.erase(it);
+    }
+    if (files.empty()) Kept().told = false;
+}
+
+// Writes what earlier saves could not, other than `except` (just written or just kept).
+void RetryKept(const std::filesystem::path& except) {
+    auto& files = Kept().files;
+    for (auto it = files.begin(); it != files.end();) {
+        if (it->first == except) {
+            ++it;
+        } else if (AtomicFile::Write(it->first, it->second)) {
+            Log::Info("saved " + it->first.string() + " after an earlier failure");
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+Event<>& BinaryStream::SaveFailed() {
+    static Event<> event;
+    return event;
+}
+
+bool BinaryStream::HasUnsaved() { return !Kept().files.empty(); }
+
+void BinaryStream::ForgetUnsaved() {
+    Kept().files.clear();
+    Kept().told = false;
+}
+
 void BinaryStream::ReportSaveFailure(bool accessRights, const std::string& what) {
     Function::Log((accessRights ? "access authority error : " : "Unkown Error : ") + what);
     Log::Error("save failed: " + what);
 }
 
 bool BinaryStream::SaveBytes(std::string_view bytes, const std::filesystem::path& dataPath, std::string_view fileName) {
+    const std::filesystem::path file = FilePath(dataPath, fileName);
+    DropHomeless();
     std::error_code ec;
     std::string message;
-    if (AtomicFile::Write(FilePath(dataPath, fileName), bytes, &ec, &message)) return true;
-    const bool access = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
-                        ec == std::errc::read_only_file_system;
-    ReportSaveFailure(access, message);
-    return false;
+    const bool saved = AtomicFile::Write(file, bytes, &ec, &message);
+    Unsaved& kept = Kept();
+    if (saved) {
+        kept.files.erase(file);
+    } else {
+        const bool access = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+                            ec == std::errc::read_only_file_system;
+        ReportSaveFailure(access, message);
+        kept.files[file] = std::string(bytes);
+    }
+    RetryKept(file);
+    if (kept.files.empty()) {
+        kept.told = false;
+    } else if (!kept.told) {
+        kept.told = true;
+        SaveFailed().Invoke();
+    }
+    return saved;
 }
 
 bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_view fileName, std::string& bytes) {

@@ -21,6 +21,7 @@
 #include "data/nrbf/GraphBuilder.h"
 #include "data/nrbf/Reader.h"
 #include "data/nrbf/Writer.h"
+#include "platform/core/Event.h"
 
 namespace ob {
 
@@ -75,6 +76,16 @@ public:
             return std::nullopt;
         }
     }
+
+    // A save that fails (a full disk) is kept and tried again at every later save, of any file,
+    // until it is written; the newer content of the same file replaces it. The first failure
+    // after everything was saved raises SaveFailed once (the game tells the player); it is
+    // raised again only after the kept saves were written. Main thread only.
+    static Event<>& SaveFailed();
+    // Whether a failed save is still waiting to be written.
+    static bool HasUnsaved();
+    // Forgets the kept saves (tests that start over in a new folder).
+    static void ForgetUnsaved();
 
     // The byte-level steps of Save and Load, for callers with bytes of their own.
     static bool SaveBytes(std::string_view bytes, const std::filesystem::path& dataPath, std::string_view fileName);

@@ -8,6 +8,7 @@
 #include "frame/CustomText.h"
 #include "frame/LoadingScene.h"
 #include "frame/LocalizeController.h"
+#include "frame/SaveFailureNotice.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -121,6 +122,29 @@ GameObject* BuildNoticePanel(GameObject* canvas, Text*& messageText) {
     return panel;
 }
 
+// The notice of a failed save: its own canvas over every scene's, kept across scene loads.
+void BuildSaveFailureNotice() {
+    GameObject* root = GameObject::Create("SaveFailureNotice");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 1000;
+    SpritePtr frame = ui::Art("UI", "Panel");
+    Image* box = ui::ImageAt(root, "Panel", frame, ui::kTop, {0, -260}, {940, 230});
+    box->type = Image::Type::Sliced;
+    box->raycastTarget = false;
+    ui::TextStyle style;
+    style.size = 44;
+    style.color = ui::kInk;
+    style.shadow = false;
+    CustomText* text =
+        ui::AddLocalText(box->gameObject(), "Message", "13220", ui::kCenter, {0, 0}, {860, 190}, style);
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    text->raycastTarget = false;
+    box->gameObject()->SetActive(false);
+    auto* notice = root->AddComponent<SaveFailureNotice>();
+    notice->panel = box->gameObject();
+    notice->messageText = text;
+}
+
 }  // namespace
 
 void BuildLoadingScene(Scene&, const SceneSettings& settings) {
@@ -179,6 +203,7 @@ void BuildLoadingScene(Scene&, const SceneSettings& settings) {
     field->onValueChanged.Add([loading, field](const std::string&) { loading->OnNickNameValueChange(field); });
     nickname.ok->onClick.Add([loading, field] { loading->OnTouchNicknameOKButton(field); });
     controllerObject->SetActive(true);
+    BuildSaveFailureNotice();
     // Reporters keep their objects across scene loads (their own wake-up does that).
     GameObject::Create("AnalyticsReporter")->AddComponent<AnalyticsReporter>();
     GameObject::Create("AppEventsReporter")->AddComponent<AppEventsReporter>();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,40 @@ TEST(BinaryStream, SaveFailureIsReportedNotRaised) {
 #endif
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BinaryStream, AFailedSaveIsToldOnceAndWrittenAtTheNextSave) {
+    BinaryStream::ForgetUnsaved();
+    const auto dir = test::MakeTempDir("ob-bin-full");
+    int told = 0;
+    const ListenerId listener = BinaryStream::SaveFailed().Add([&] { ++told; });
+    PlayerData before;
+    before.gold = 1;
+    ASSERT_TRUE(BinaryStream::Save(before, dir, "PlayerData"));
+    // A full disk for every file.
+    AtomicFile::SetWriteFaultForTests([](const std::filesystem::path&) { return ENOSPC; });
+    PlayerData after;
+    after.gold = 2;
+    EXPECT_FALSE(BinaryStream::Save(after, dir, "PlayerData"));
+    EXPECT_FALSE(BinaryStream::Save(DailyRecordData(), dir, "DailyData"));
+    EXPECT_EQ(told, 1) << "told once, not at every save";
+    EXPECT_TRUE(BinaryStream::HasUnsaved());
+    EXPECT_EQ(BinaryStream::Load<PlayerData>(dir, "PlayerData")->gold, 1) << "the old file stays whole";
+    EXPECT_EQ(Listing(dir), std::vector<std::filesystem::path>{"PlayerData"});
+    // Room again: the next save of any file writes the others too.
+    AtomicFile::SetWriteFaultForTests(nullptr);
+    ASSERT_TRUE(BinaryStream::Save(ClearQuestData(), dir, "QuestData"));
+    EXPECT_FALSE(BinaryStream::HasUnsaved());
+    EXPECT_EQ(BinaryStream::Load<PlayerData>(dir, "PlayerData")->gold, 2);
+    EXPECT_TRUE(BinaryStream::Load<DailyRecordData>(dir, "DailyData").has_value());
+    // A later failure is told again.
+    AtomicFile::SetWriteFaultForTests([](const std::filesystem::path& f) { return f.filename() == "QuestData" ? ENOSPC : 0; });
+    EXPECT_FALSE(BinaryStream::Save(ClearQuestData(), dir, "QuestData"));
+    EXPECT_EQ(told, 2);
+    AtomicFile::SetWriteFaultForTests(nullptr);
+    BinaryStream::SaveFailed().Remove(listener);
+    BinaryStream::ForgetUnsaved();
     std::filesystem::remove_all(dir);
 }
 

@@ -347,5 +347,74 @@ TEST(AnalyticsEventLog, WithoutAnEndpointEventsStayLocal) {
     fs::remove_all(folder);
 }
 
+// ---- the log's bound ----
+
+std::string LastWarning(LogCapture& capture, const std::string& part) {
+    std::lock_guard lock(capture.mutex);
+    for (auto it = capture.lines.rbegin(); it != capture.lines.rend(); ++it)
+        if (it->find(part) != std::string::npos) return *it;
+    return {};
+}
+
+TEST(AnalyticsEventLog, AnUnsentLogIsCappedOldestFirst) {
+    const fs::path folder = test::MakeTempDir("ob-analytics");
+    AnalyticsSettings settings;
+    settings.maxBytes = 4000;
+    LogCapture capture;
+    AnalyticsEventLog log(folder, settings);
+    ASSERT_EQ(CheckNow(log), AnalyticsDependencyStatus::Available);
+    for (int i = 0; i < 200; ++i) {
+        log.LogEvent("select_content", {{"content_type", std::to_string(i)}});
+        ASSERT_LE(fs::file_size(log.LogPath()), 4000u) << i;
+    }
+    const auto events = Events(log.LogPath());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["params"][0]["value"], "199") << "the newest event is kept";
+    EXPECT_NE(events.front()["params"][0]["value"], "0") << "the oldest ones went";
+    // Kept events are whole and in order.
+    for (size_t i = 1; i < events.size(); ++i)
+        EXPECT_EQ(std::stoi(events[i]["params"][0]["value"].get<std::string>()),
+                  std::stoi(events[i - 1]["params"][0]["value"].get<std::string>()) + 1);
+    EXPECT_NE(LastWarning(capture, "unsent events (oldest first)").find("dropped 0 sent"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+TEST(AnalyticsEventLog, SentEventsGoFirstAndTheUnsentStillGoOutOnce) {
+    const fs::path folder = test::MakeTempDir("ob-analytics");
+    Receiver receiver(200);
+    AnalyticsSettings settings;
+    settings.endpoint = receiver.Url();
+    settings.batchSize = 100;
+    settings.flushIntervalSeconds = 60;
+    settings.compactBytes = 1 << 30;
+    {
+        AnalyticsEventLog log(folder, settings);
+        ASSERT_EQ(CheckNow(log), AnalyticsDependencyStatus::Available);
+        for (int i = 0; i < 10; ++i) log.LogEvent("select_content", {{"content_type", std::to_string(100 + i)}});
+        ASSERT_TRUE(log.Flush());
+    }
+    const auto sentSize = static_cast<long long>(fs::file_size(folder / "events.jsonl"));
+    const long long line = sentSize / 10;
+    // A bound that the 17th event passes, with room for the seven unsent ones in its half.
+    settings.maxBytes = sentSize + 6 * line + line / 2;
+    const size_t posts = receiver.Bodies().size();
+    LogCapture capture;
+    {
+        AnalyticsEventLog log(folder, settings);
+        ASSERT_EQ(CheckNow(log), AnalyticsDependencyStatus::Available);
+        for (int i = 0; i < 7; ++i) log.LogEvent("select_content", {{"content_type", std::to_string(200 + i)}});
+        const std::string warning = LastWarning(capture, "unsent events (oldest first)");
+        EXPECT_NE(warning.find("dropped 10 sent and 0 unsent"), std::string::npos) << warning;
+        EXPECT_EQ(Events(log.LogPath()).size(), 7u);
+        ASSERT_TRUE(log.Flush());
+    }
+    const auto bodies = receiver.Bodies();
+    ASSERT_EQ(bodies.size(), posts + 1);
+    const json batch = json::parse(bodies.back());
+    ASSERT_EQ(batch["events"].size(), 7u) << "none of the sent events again, none of the new lost";
+    EXPECT_EQ(batch["events"][0]["params"][0]["value"], "200");
+    fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace ob

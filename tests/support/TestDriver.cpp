@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "data/BinaryStream.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Random.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/io/Resources.h"
 
 namespace ob::test {
@@ -60,6 +62,8 @@ TestDriver::~TestDriver() {
     _render.reset();
     _engine.reset();
     DateTime::SetNowOverride(nullptr);
+    AtomicFile::SetWriteFaultForTests(nullptr);
+    BinaryStream::ForgetUnsaved();
     if (_ownsDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(_dataDir, ec);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "platform/core/DateTime.h"
 
@@ -64,7 +65,26 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+std::mutex& FaultMutex() {
+    static std::mutex m;
+    return m;
+}
+std::function<int(const std::filesystem::path&)>& Fault() {
+    static std::function<int(const std::filesystem::path&)> fault;
+    return fault;
+}
+
+int InjectedFault(const std::filesystem::path& target) {
+    std::lock_guard lock(FaultMutex());
+    return Fault() ? Fault()(target) : 0;
+}
+
 }  // namespace
+
+void AtomicFile::SetWriteFaultForTests(std::function<int(const std::filesystem::path& target)> fault) {
+    std::lock_guard lock(FaultMutex());
+    Fault() = std::move(fault);
+}
 
 std::filesystem::path AtomicFile::TempPathFor(const std::filesystem::path& target) {
     std::filesystem::path tmp = target;
@@ -78,8 +98,8 @@ bool AtomicFile::Write(const std::filesystem::path& target, std::string_view con
     const std::string tmpName = tmp.string();
     Fd fd(::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) return Fail(errno, "cannot create " + tmpName, error, message);
-    if (!WriteAll(fd.get(), content)) {
-        const int err = errno;
+    if (const int injected = InjectedFault(target); injected != 0 || !WriteAll(fd.get(), content)) {
+        const int err = injected != 0 ? injected : errno;
         ::unlink(tmpName.c_str());
         return Fail(err, "cannot write " + tmpName, error, message);
     }

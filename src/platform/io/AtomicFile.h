@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ public:
 
     // The temporary file used while `target` is written.
     static std::filesystem::path TempPathFor(const std::filesystem::path& target);
+
+    // For tests of a failing disk: while set, a write whose target makes `fault` return an errno
+    // value (ENOSPC for a full disk) fails with it at the point where the data is written, as the
+    // system call would; 0 lets the write go on. Empty clears it.
+    static void SetWriteFaultForTests(std::function<int(const std::filesystem::path& target)> fault);
 };
 
 }  // namespace ob

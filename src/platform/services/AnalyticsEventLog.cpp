@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsEventLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -173,8 +174,10 @@ bool AnalyticsEventLog::SendPending() {
     while (true) {
         std::vector<std::string> lines;
         int64_t batchEnd = 0;
+        int64_t droppedBefore = 0;
         {
             std::lock_guard lock(_mutex);
+            droppedBefore = _dropped;
             std::ifstream in(LogPath(), std::ios::binary);
             in.seekg(_sentOffset);
             std::string line;
@@ -205,7 +208,8 @@ bool AnalyticsEventLog::SendPending() {
                          (result.error.empty() ? "HTTP " + std::to_string(result.status) : result.error));
             return true;
         }
-        _sentOffset = batchEnd;
+        // The cap may have cut the log's start while the batch was out: offsets moved with it.
+        _sentOffset = std::max<int64_t>(0, batchEnd - (_dropped - droppedBefore));
         std::error_code ec;
         const auto size = static_cast<int64_t>(std::filesystem::file_size(LogPath(), ec));
         if (!ec && _sentOffset >= size && size > _settings.compactBytes) {
@@ -215,6 +219,62 @@ bool AnalyticsEventLog::SendPending() {
         }
         StoreSentOffset(_sentOffset);
     }
+}
+
+void AnalyticsEventLog::CapLocked() {
+    std::error_code ec;
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(LogPath(), ec));
+    if (ec || size <= _settings.maxBytes) return;
+    std::string text;
+    {
+        std::ifstream in(LogPath(), std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    const auto lines = [&](std::size_t from, std::size_t to) {
+        return static_cast<long long>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 text.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+    };
+    // Whole lines only: the sent ones first, then the oldest unsent until half the bound is left.
+    std::size_t cut = std::min<std::size_t>(static_cast<std::size_t>(_sentOffset), text.size());
+    const long long sentDropped = lines(0, cut);
+    const std::size_t keep = static_cast<std::size_t>(std::max<long long>(_settings.maxBytes / 2, 0));
+    std::size_t unsentFrom = cut;
+    while (text.size() - cut > keep) {
+        const std::size_t end = text.find('\n', cut);
+        if (end == std::string::npos) {
+            cut = text.size();
+            break;
+        }
+        cut = end + 1;
+    }
+    long long unsentDropped = lines(unsentFrom, cut);
+    const auto temp = _folder / "events.jsonl.tmp";
+    bool replaced = false;
+    {
+        std::ofstream out(temp, std::ios::trunc | std::ios::binary);
+        out.write(text.data() + cut, static_cast<std::streamsize>(text.size() - cut));
+        out.flush();
+        replaced = static_cast<bool>(out);
+    }
+    if (replaced) {
+        std::filesystem::rename(temp, LogPath(), ec);
+        replaced = !ec;
+    }
+    if (!replaced) {
+        // No room even for the shorter copy (a full disk): the log goes, the saves come first.
+        std::filesystem::remove(temp, ec);
+        std::ofstream(LogPath(), std::ios::trunc | std::ios::binary);
+        unsentDropped += lines(cut, text.size());
+        cut = text.size();
+    }
+    _dropped += static_cast<int64_t>(cut);
+    _sentOffset = 0;
+    StoreSentOffset(0);
+    Log::Warning("Analytics event log over " + std::to_string(_settings.maxBytes) + " bytes: dropped " +
+                 std::to_string(sentDropped) + " sent and " + std::to_string(unsentDropped) +
+                 " unsent events (oldest first)");
 }
 
 int64_t AnalyticsEventLog::LoadSentOffset() const {
@@ -253,6 +313,7 @@ void AnalyticsEventLog::Record(std::string_view source, std::string_view name,
             return;
         }
         ++_pending;
+        CapLocked();
         wake = _pending >= _settings.batchSize;
     }
     if (wake) _wake.notify_all();

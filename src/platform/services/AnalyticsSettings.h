@@ -12,6 +12,9 @@ struct AnalyticsSettings {
     double flushIntervalSeconds = 30;  // longest wait before pending events are sent
     double timeoutSeconds = 10;      // per POST
     long long compactBytes = 256 * 1024;  // a fully sent log larger than this is emptied
+    // The log's bound, so that it never takes the space the saves need: past it, the sent events
+    // are dropped, then the oldest unsent ones, until half of it is left (the count is logged).
+    long long maxBytes = 1024 * 1024;
 };
 
 }  // namespace ob
