@@ -31,14 +31,16 @@ constexpr const char* kTwiceCode = "90100";
 
 // The good fixture tables plus a question that names its value twice.
 std::filesystem::path Tables() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path d = test::MakeTempDir("ob-panels");
+    static const test::TempFolder folder("ob-panels");
+    static const bool filled = [] {
+        const std::filesystem::path& d = folder.path();
         std::filesystem::copy(test::SourceDir() / "tests/data/fixtures/tables/good", d,
                               std::filesystem::copy_options::recursive);
         std::ofstream(d / "Datas/LocaleData.csv", std::ios::app) << "\n" << kTwiceCode << ",|X| 대 |X|,|X| vs |X|";
-        return d;
+        return true;
     }();
-    return dir;
+    (void)filled;
+    return folder.path();
 }
 
 // A panel under the message panels that records being told its front panel closed.

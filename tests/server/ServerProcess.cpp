@@ -39,9 +39,20 @@ std::string ServerProcess::BinaryPath() {
 }
 
 ServerProcess::ServerProcess(const nlohmann::json& overrides) {
-    char templ[] = "/tmp/orbit-server-test-XXXXXX";
-    if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
+    std::string templ = (std::filesystem::temp_directory_path() / "orbit-server-test-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     _dir = templ;
+    // A constructor that throws runs no destructor: its folder goes here.
+    try {
+        Start(overrides);
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove_all(_dir, ec);
+        throw;
+    }
+}
+
+void ServerProcess::Start(const nlohmann::json& overrides) {
     nlohmann::json settings = {
         {"address", "127.0.0.1"},  {"port", 0},
         {"appId", "orbit-test"},    {"acceptedVersions", {"1.0", "1.1"}},

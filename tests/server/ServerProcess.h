@@ -32,6 +32,8 @@ public:
     static std::string BinaryPath();
 
 private:
+    void Start(const nlohmann::json& overrides);
+
     std::string _dir;
     pid_t _pid = -1;
     std::uint16_t _port = 0;

@@ -297,8 +297,8 @@ protected:
     HouseAdWithoutArt() : HouseAdFixture(WithAssets(EmptyFolder())) {}
     static std::filesystem::path EmptyFolder() {
         SpriteAssets::ClearCache();
-        static const std::filesystem::path dir = test::MakeTempDir("ob-noart");
-        return dir;
+        static const test::TempFolder dir("ob-noart");
+        return dir.path();
     }
 };
 

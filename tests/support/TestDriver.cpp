@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/BinaryStream.h"
+#include "services/AnalyticsServices.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Random.h"
@@ -27,6 +28,11 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder");
     return std::filesystem::path(buf.data());
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
 }
 
 TestDriver::TestDriver(Options options) : _options(std::move(options)) {
@@ -64,6 +70,9 @@ TestDriver::~TestDriver() {
     DateTime::SetNowOverride(nullptr);
     AtomicFile::SetWriteFaultForTests(nullptr);
     BinaryStream::ForgetUnsaved();
+    // The analytics services are made once, in the first data folder they see: they go with the
+    // driver (their worker joined), or they would log into this folder after it was removed.
+    AnalyticsServices::Reset();
     if (_ownsDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(_dataDir, ec);

@@ -23,6 +23,20 @@ std::filesystem::path BuildDir();
 // A new empty folder under the system's temporary folder.
 std::filesystem::path MakeTempDir(const std::string& prefix = "ob-test");
 
+// A new empty temporary folder that is removed with the object; a static one goes when the
+// test program exits (each test case runs as a program of its own).
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix = "ob-test") : _path(MakeTempDir(prefix)) {}
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
 class TestDriver {
 public:
     struct Options {
