@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Engine.h"
@@ -282,6 +284,30 @@ TEST_F(SdlBackendTest, ResizedWindowKeepsTheLetterboxedScreen) {
     ASSERT_TRUE(backend->RunFrame());
     ASSERT_EQ(engine->input().pointerEvents().size(), 1u);
     EXPECT_EQ(engine->input().pointerEvents()[0].position, (Vec2{270, 480}));
+}
+
+}  // namespace
+}  // namespace ob
+
+namespace ob {
+namespace {
+
+// The window reads the device language from SDL's preferred locales (on Linux from LANG and
+// LANGUAGE) before the first scene.
+TEST_F(SdlBackendTest, TheDeviceLanguageIsThePreferredLocale) {
+    const char* names[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    for (const char* n : names) unsetenv(n);
+    setenv("LANG", "ko_KR.UTF-8", 1);
+    const bool opened = Open();
+    const std::string language = engine->app().systemLanguage;
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+        else unsetenv(names[i]);
+    }
+    if (!opened) GTEST_SKIP() << "no SDL video: " << reason;
+    EXPECT_EQ(language, "Korean");
 }
 
 }  // namespace
