@@ -128,7 +128,7 @@ TEST_F(SaveToolGame, SetThenAGameStartShowsTheNewValues) {
 TEST(SaveTool, SetWorksOnAFreshFolderFromTheGamesDefaults) {
     TempDir dir;
     savetool::Set(dir.path, {{"gold", "100"}});
-    const json s = savetool::Show(dir.path);
+    const auto s = savetool::Show(dir.path);
     EXPECT_EQ(s["PlayerData"]["gold"], 100);
     EXPECT_EQ(s["PlayerData"]["currentStageNumber"], 1);
     EXPECT_EQ(s["PlayerData"]["openedCharacterHash"], json::array({"12101"}));
@@ -182,7 +182,7 @@ TEST(SaveTool, AnUnreadableSaveIsShownAsSuchAndNeverOverwritten) {
         std::ofstream(dir.path / "PlayerData", std::ios::binary) << "not an object file";
     }
     const auto before = Snapshot(dir.path);
-    const json s = savetool::Show(dir.path);
+    const auto s = savetool::Show(dir.path);
     EXPECT_TRUE(s["PlayerData"].is_null());
     EXPECT_TRUE(s["unreadable"].contains("PlayerData"));
     EXPECT_THROW(savetool::Set(dir.path, {{"gold", "5"}}), savetool::SaveToolError);

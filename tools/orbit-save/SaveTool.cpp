@@ -25,7 +25,7 @@
 namespace ob::savetool {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The game's file names (the data controller's and the quest controller's).
 constexpr const char* kPlayerFile = "PlayerData";

@@ -24,7 +24,7 @@ public:
 // "DailyData", "Option"), each an object with the stored class's field names; a missing (or
 // empty) file is null. Unreadable files are listed under "unreadable" (file name to reason).
 // Reads only: never creates, moves or changes a file. Raises SaveToolError for a missing folder.
-nlohmann::json Show(const std::filesystem::path& dataDir);
+nlohmann::ordered_json Show(const std::filesystem::path& dataDir);
 
 // One "FIELD=VALUE" change. FIELD is a stored field name ("gold", "nickName",
 // "openedCharacterHash", "recordData.maximumScore", ...) or FILE.FIELD where a name is in more

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                 Usage(stderr);
                 return 2;
             }
-            const nlohmann::json j = ob::savetool::Show(args[1]);
+            const nlohmann::ordered_json j = ob::savetool::Show(args[1]);
             std::printf("%s\n", j.dump(2).c_str());
             return j.contains("unreadable") ? 1 : 0;
         }
