@@ -68,6 +68,7 @@ void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> 
     seat->token = s->token;
     seat->room = room;
     seat->session = s;
+    seat->backlog.SetAccount(&_metrics.backlogBytes);
     {
         std::lock_guard roomLock(room->mutex);
         seat->number = LowestFreeNumber(*room);
@@ -144,7 +145,11 @@ Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view
         s->Enqueue(t_frame, true);
         SendRoomLocked(*s, *room, *seat, false);
         while (!seat->backlog.Empty() && seat->backlog.Front().seq <= lastSeq) seat->backlog.PopFront();
-        for (std::size_t i = 0; i < seat->backlog.Size(); ++i) s->Enqueue(seat->backlog.At(i).bytes, true);
+        seat->backlog.Trim();
+        // The missed events may be more than the send queue holds: they go out as it drains.
+        seat->replayFrom = seat->backlog.Empty() ? 0 : seat->backlog.Front().seq;
+        seat->replaying = seat->replayFrom != 0;
+        FillReplayLocked(*seat, *s);
         if (!old) {
             for (const auto& other : room->seats) {
                 if (other == seat || !other->session) continue;
@@ -249,12 +254,45 @@ void Lobby::SetNickname(const std::shared_ptr<Session>& s, std::string_view nick
     s->Enqueue(t_frame, true);
 }
 
-void Lobby::Ack(const std::shared_ptr<Session>& s, std::uint32_t seq) {
+Lobby::Outcome Lobby::Ack(const std::shared_ptr<Session>& s, std::uint32_t seq) {
     auto room = s->room;
-    if (!room) return;
+    if (!room) return {};  // events of a room left a moment ago may still be acknowledged
     std::lock_guard roomLock(room->mutex);
-    auto& backlog = s->seat->backlog;
+    Seat& seat = *s->seat;
+    if (seq > seat.outSeq)
+        return {RealtimeError::BadSequence, "acknowledged sequence " + std::to_string(seq) +
+                                                " is beyond the last one sent (" + std::to_string(seat.outSeq) + ")"};
+    auto& backlog = seat.backlog;
     while (!backlog.Empty() && backlog.Front().seq <= seq) backlog.PopFront();
+    backlog.Trim();
+    return {};
+}
+
+void Lobby::FillReplayLocked(Seat& seat, Session& s) {
+    const std::size_t budget = _settings.maxQueuedBytes / 2;
+    while (seat.replayFrom != 0) {
+        auto& backlog = seat.backlog;
+        const std::uint32_t first = backlog.Empty() ? 0 : backlog.Front().seq;
+        if (backlog.Empty() || seat.replayFrom < first || seat.replayFrom - first >= backlog.Size()) {
+            seat.replayFrom = 0;  // everything kept has been sent: the relay takes over again
+            seat.replaying = false;
+            return;
+        }
+        const auto& frame = backlog.At(seat.replayFrom - first).bytes;
+        const std::size_t queued = s.QueuedBytes();
+        if (queued > 0 && queued + frame.size() > budget) return;  // the next write's completion continues
+        if (!s.Enqueue(frame, true)) return;
+        _metrics.eventsRelayed++;
+        ++seat.replayFrom;
+    }
+}
+
+void Lobby::ContinueReplay(const std::shared_ptr<Session>& s) {
+    auto room = s->room;
+    auto seat = s->seat;
+    if (!room || !seat) return;
+    std::lock_guard roomLock(room->mutex);
+    if (seat->session == s) FillReplayLocked(*seat, *s);
 }
 
 Lobby::Outcome Lobby::Relay(const std::shared_ptr<Session>& s, const ClientRequest& req) {
@@ -265,16 +303,26 @@ Lobby::Outcome Lobby::Relay(const std::shared_ptr<Session>& s, const ClientReque
     for (const auto& other : room->seats) {
         if (req.receivers == Receivers::Others && other == s->seat) continue;
         if (req.flag) {
-            if (other->backlog.Size() >= _settings.maxBacklog) {
-                // The receiver does not acknowledge: it cannot be kept in order any more.
+            if (other->lost) continue;
+            EncodeEvent(t_frame, req.code, sender, other->outSeq + 1, req.values);
+            const std::size_t size = t_frame.size();
+            if (other->backlog.Size() >= _settings.maxBacklog ||
+                other->backlog.Bytes() + size > _settings.maxBacklogBytes ||
+                static_cast<std::size_t>(std::max<std::int64_t>(0, _metrics.backlogBytes.load(std::memory_order_relaxed))) + size >
+                    _settings.maxBacklogTotalBytes) {
+                // The receiver does not acknowledge (or the server holds all it may): it cannot
+                // be kept in order any more. What it held is given back at once.
+                other->lost = true;
+                other->backlog.Clear();
+                other->backlog.Trim();
                 if (other->session) other->session->Kick(RealtimeError::BacklogOverflow, "too many unacknowledged reliable events");
-                else other->lost = true;
                 continue;
             }
             const std::uint32_t seq = ++other->outSeq;
-            EncodeEvent(t_frame, req.code, sender, seq, req.values);
             other->backlog.Push(seq, t_frame);
-            if (other->session && other->session->Enqueue(t_frame, true)) _metrics.eventsRelayed++;
+            // While a rejoin's replay runs, the replay sends this one in its turn.
+            if (other->session && other->replayFrom == 0 && other->session->Enqueue(t_frame, true))
+                _metrics.eventsRelayed++;
         } else if (other->session) {
             EncodeEvent(t_frame, req.code, sender, 0, req.values);
             if (other->session->Enqueue(t_frame, false)) _metrics.eventsRelayed++;
@@ -325,6 +373,15 @@ void Lobby::Sweep(std::chrono::steady_clock::time_point now) {
         }
         if (back) continue;
         if (expired) {
+            {
+                // The room mates saw a drop; now the seat is gone for good.
+                std::lock_guard roomLock(room->mutex);
+                for (const auto& other : room->seats) {
+                    if (other == seat || !other->session) continue;
+                    EncodePlayerChange(t_frame, ServerOp::PlayerLeft, seat->number, seat->nickname, false);
+                    other->session->Enqueue(t_frame, true);
+                }
+            }
             std::string f;
             ServerLog::Field(f, "room", room->name);
             ServerLog::Field(f, "player", seat->number);

@@ -45,7 +45,9 @@ public:
     Outcome SetOpen(const std::shared_ptr<Session>& s, bool open);
     Outcome Leave(const std::shared_ptr<Session>& s);
     void SetNickname(const std::shared_ptr<Session>& s, std::string_view nickname);
-    void Ack(const std::shared_ptr<Session>& s, std::uint32_t seq);
+    Outcome Ack(const std::shared_ptr<Session>& s, std::uint32_t seq);
+    // Sends more of a rejoin's missed events while the connection's queue has room for them.
+    void ContinueReplay(const std::shared_ptr<Session>& s);
     Outcome Relay(const std::shared_ptr<Session>& s, const ClientRequest& req);
 
     // The connection is gone. With keepSeat the seat waits for a rejoin; else it is freed.
@@ -66,6 +68,7 @@ private:
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);
     void SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool created);
+    void FillReplayLocked(Seat& seat, Session& s);  // under the room's mutex
 
     const ServerSettings& _settings;
     Metrics& _metrics;

@@ -4,6 +4,7 @@
 // own mutex guards the seats' connections, sequence numbers and backlogs (the relay path).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,10 @@ struct Seat {
     FrameRing backlog;                 // reliable events not yet acknowledged by the client
     std::chrono::steady_clock::time_point graceDeadline{};
     bool lost = false;                 // its backlog overflowed while away: no rejoin
+    // After a rejoin the missed events go out as the connection drains: from this sequence
+    // on, the backlog is sent by the replay, not by the relay (0: nothing left to replay).
+    std::uint32_t replayFrom = 0;
+    std::atomic<bool> replaying{false};  // replayFrom != 0, readable without the room lock
 };
 
 class Room {

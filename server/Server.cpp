@@ -21,8 +21,9 @@ namespace {
 // Reads one HTTP request; hands a WebSocket upgrade to a Session, answers the rest itself.
 class HttpExchange : public std::enable_shared_from_this<HttpExchange> {
 public:
-    HttpExchange(tcp::socket&& socket, asio::io_context& io, Server& server)
-        : _stream(std::move(socket)), _io(io), _server(server) {}
+    HttpExchange(tcp::socket&& socket, asio::io_context& io, Server& server,
+                 std::unique_ptr<Admission::Pending> pending)
+        : _stream(std::move(socket)), _io(io), _server(server), _pending(std::move(pending)) {}
 
     void Start() {
         _parser.emplace();
@@ -44,6 +45,7 @@ private:
             }
             auto session = std::make_shared<Session>(_stream.release_socket(), _io, _server.Settings(),
                                                      _server.GetMetrics(), _server.GetLobby(),
+                                                     _server.GetAdmission(), std::move(_pending),
                                                      _server.NextConnectionId());
             session->Accept(std::move(request));
             return;
@@ -84,6 +86,7 @@ private:
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     http::response<http::string_body> _response;
+    std::unique_ptr<Admission::Pending> _pending;  // handed to the session on upgrade
 };
 
 }  // namespace
@@ -92,6 +95,7 @@ Server::Server(const std::vector<asio::io_context*>& contexts, const ServerSetti
     : _contexts(contexts),
       _settings(settings),
       _lobby(settings, _metrics),
+      _admission(settings.maxPendingPerAddress, settings.maxPendingTotal, settings.maxConnections),
       _acceptor(*contexts.at(0)),
       _sweepTimer(*contexts.at(0)),
       _drainTimer(*contexts.at(0)) {
@@ -135,8 +139,22 @@ void Server::DoAccept() {
                 return;
             }
         } else {
-            socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<HttpExchange>(std::move(socket), io, *this)->Start();
+            const auto remote = socket.remote_endpoint(ec);
+            auto pending = ec ? nullptr : _admission.TryPending(remote.address().to_string());
+            if (!pending) {
+                // Too many sockets of this address (or in all) have not said hello yet: close at
+                // once, before it holds a descriptor for the hello time-out.
+                _metrics.connectionsRefused++;
+                if (ServerLog::Enabled(ServerLogLevel::Debug)) {
+                    std::string f;
+                    if (!ec) ServerLog::Field(f, "peer", remote.address().to_string());
+                    ServerLog::Write(ServerLogLevel::Debug, "connection_refused", f);
+                }
+                socket.close(ec);
+            } else {
+                socket.set_option(tcp::no_delay(true), ec);
+                std::make_shared<HttpExchange>(std::move(socket), io, *this, std::move(pending))->Start();
+            }
         }
         DoAccept();
     });

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Admission.h"
 #include "Lobby.h"
 #include "Metrics.h"
 #include "ServerSettings.h"
@@ -32,6 +33,7 @@ public:
     std::uint16_t Port() const { return _port; }
     Metrics& GetMetrics() { return _metrics; }
     Lobby& GetLobby() { return _lobby; }
+    Admission& GetAdmission() { return _admission; }
     const ServerSettings& Settings() const { return _settings; }
     std::uint64_t NextConnectionId() { return _nextId++; }
 
@@ -46,6 +48,7 @@ private:
     const ServerSettings& _settings;
     Metrics _metrics;
     Lobby _lobby;
+    Admission _admission;
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::steady_timer _sweepTimer;
     boost::asio::steady_timer _drainTimer;

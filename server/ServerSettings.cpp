@@ -1,5 +1,6 @@
 #include "ServerSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -28,8 +29,8 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
         }
         static const char* known[] = {
             "address", "port", "appId", "acceptedVersions", "threads", "maxFrameBytes", "maxValues",
-            "maxTextBytes", "maxNameBytes", "maxPlayersPerRoom", "maxConnections", "maxRooms",
-            "requestsPerSecond", "requestBurst", "maxBacklog", "maxQueuedBytes", "unreliableDropBytes",
+            "maxTextBytes", "maxNameBytes", "maxPlayersPerRoom", "maxConnections", "maxPendingPerAddress", "maxRooms",
+            "requestsPerSecond", "requestBurst", "maxBacklog", "maxBacklogBytes", "maxBacklogTotalBytes", "maxQueuedBytes", "unreliableDropBytes",
             "idleTimeoutMs", "graceMs", "helloTimeoutMs", "shutdownGraceMs", "portFile", "logLevel"};
         for (const auto& item : j.items()) {
             bool found = false;
@@ -50,10 +51,13 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
         Take(j, "maxNameBytes", out.maxNameBytes);
         Take(j, "maxPlayersPerRoom", out.maxPlayersPerRoom);
         Take(j, "maxConnections", out.maxConnections);
+        Take(j, "maxPendingPerAddress", out.maxPendingPerAddress);
         Take(j, "maxRooms", out.maxRooms);
         Take(j, "requestsPerSecond", out.requestsPerSecond);
         Take(j, "requestBurst", out.requestBurst);
         Take(j, "maxBacklog", out.maxBacklog);
+        Take(j, "maxBacklogBytes", out.maxBacklogBytes);
+        Take(j, "maxBacklogTotalBytes", out.maxBacklogTotalBytes);
         Take(j, "maxQueuedBytes", out.maxQueuedBytes);
         Take(j, "unreliableDropBytes", out.unreliableDropBytes);
         Take(j, "idleTimeoutMs", out.idleTimeoutMs);
@@ -69,6 +73,15 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
     return true;
 }
 
+void ServerSettings::FitToDescriptors(std::size_t descriptorLimit) {
+    // Kept back for the listener, logs, the store and sockets between accept and upgrade.
+    constexpr std::size_t kReserved = 48;
+    const std::size_t usable = descriptorLimit > kReserved + 8 ? descriptorLimit - kReserved : 8;
+    if (maxConnections == 0) maxConnections = std::min<std::size_t>(20000, usable * 7 / 8);
+    maxPendingTotal = usable > maxConnections ? std::max<std::size_t>(1, usable - maxConnections)
+                                              : std::max<std::size_t>(1, usable / 8);
+}
+
 bool ServerSettings::Validate(std::string& error) const {
     if (appId.empty()) error = "appId must not be empty";
     else if (acceptedVersions.empty()) error = "acceptedVersions must list at least one version";
@@ -79,6 +92,9 @@ bool ServerSettings::Validate(std::string& error) const {
     else if (maxPlayersPerRoom < 1 || maxPlayersPerRoom > 250) error = "maxPlayersPerRoom must be within 1..250";
     else if (requestsPerSecond <= 0 || requestBurst < 1) error = "requestsPerSecond and requestBurst must be positive";
     else if (maxBacklog < 16) error = "maxBacklog must be at least 16";
+    else if (maxBacklogBytes < 4096 || maxBacklogTotalBytes < 4096)
+        error = "maxBacklogBytes and maxBacklogTotalBytes must be at least 4096";
+    else if (maxPendingPerAddress < 1) error = "maxPendingPerAddress must be at least 1";
     else if (maxQueuedBytes < 4096 || unreliableDropBytes > maxQueuedBytes)
         error = "maxQueuedBytes must be at least 4096 and not below unreliableDropBytes";
     else if (idleTimeoutMs < 100) error = "idleTimeoutMs must be at least 100";

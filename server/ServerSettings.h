@@ -22,12 +22,15 @@ struct ServerSettings {
     std::size_t maxTextBytes = 256;
     std::size_t maxNameBytes = 32;
     unsigned maxPlayersPerRoom = 16;
-    std::size_t maxConnections = 20000;
+    std::size_t maxConnections = 0;       // greeted players; 0: what the descriptor limit allows
+    std::size_t maxPendingPerAddress = 64;  // connections of one address that have not said hello
     std::size_t maxRooms = 20000;
 
     double requestsPerSecond = 100;       // sustained rate of requests per client
     double requestBurst = 200;            // bucket size: a game's burst stays below it
     std::size_t maxBacklog = 2048;        // unacknowledged reliable events kept per seat
+    std::size_t maxBacklogBytes = 256 * 1024;           // ... and their bytes
+    std::size_t maxBacklogTotalBytes = 256u << 20;      // every seat's backlog together
     std::size_t maxQueuedBytes = 1 << 20; // a client that falls this far behind is cut off
     std::size_t unreliableDropBytes = 64 * 1024;  // above this queue, unreliable events are dropped
 
@@ -41,6 +44,13 @@ struct ServerSettings {
 
     // Reads a JSON object; unknown keys and bad values are errors (message in `error`).
     static bool LoadFile(const std::string& path, ServerSettings& out, std::string& error);
+    // Fills the limits left at 0 from the descriptor limit the process runs with: players, and
+    // connections still on their way to a hello, together stay below it, so a client past the
+    // maximum is told ServerFull instead of waiting in the listen backlog.
+    void FitToDescriptors(std::size_t descriptorLimit);
+    // Connections without a hello, from every address together (set by FitToDescriptors).
+    std::size_t maxPendingTotal = 4096;
+
     // Checks ranges; false with a message when a value cannot work.
     bool Validate(std::string& error) const;
 };

@@ -18,16 +18,31 @@ namespace {
 // Frames above the configured limit but below this are read and refused with an error; larger
 // ones make the WebSocket layer close the connection (close code 1009).
 constexpr std::size_t kHardFrameCap = 64 * 1024;
+// Refusals logged in full per connection and window; the others are counted.
+constexpr unsigned kRefusalsLoggedPerWindow = 5;
+constexpr auto kRefusalWindow = std::chrono::seconds(10);
+// Texts a client chose are cut to this many bytes in log lines and refusal messages.
+constexpr std::size_t kClientTextShown = 64;
+
+std::string Clip(std::string_view text) {
+    if (text.size() <= kClientTextShown) return std::string(text);
+    std::size_t cut = kClientTextShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return std::string(text.substr(0, cut)) + "...(" + std::to_string(text.size()) + " bytes)";
+}
 }  // namespace
 
 Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const ServerSettings& settings,
-                 Metrics& metrics, Lobby& lobby, std::uint64_t id)
+                 Metrics& metrics, Lobby& lobby, Admission& admission,
+                 std::unique_ptr<Admission::Pending> pending, std::uint64_t id)
     : _io(io),
       _ws(std::move(socket)),
       _helloTimer(_ws.get_executor()),
       _settings(settings),
       _metrics(metrics),
       _lobby(lobby),
+      _admission(admission),
+      _pending(std::move(pending)),
       _id(id) {
     _limits.maxValues = settings.maxValues;
     _limits.maxTextBytes = settings.maxTextBytes;
@@ -72,17 +87,13 @@ void Session::OnAccept(beast::error_code ec) {
     }
     _accepted = true;
     _metrics.connectionsTotal++;
-    const auto current = ++_metrics.connectionsCurrent;
+    _metrics.connectionsCurrent++;
     _lobby.AddSession(shared_from_this());
-    if (static_cast<std::size_t>(current) > _settings.maxConnections) {
-        CloseAfterSend(RealtimeError::ServerFull, "the server has no room for more connections", true);
-    } else {
-        _helloTimer.expires_after(std::chrono::milliseconds(_settings.helloTimeoutMs));
-        _helloTimer.async_wait([self = shared_from_this()](beast::error_code tec) {
-            if (!tec && !self->_helloDone && !self->_closing)
-                self->CloseAfterSend(RealtimeError::HelloRequired, "no hello within the time-out", true);
-        });
-    }
+    _helloTimer.expires_after(std::chrono::milliseconds(_settings.helloTimeoutMs));
+    _helloTimer.async_wait([self = shared_from_this()](beast::error_code tec) {
+        if (!tec && !self->_helloDone && !self->_closing)
+            self->CloseAfterSend(RealtimeError::HelloRequired, "no hello within the time-out", true);
+    });
     DoRead();
 }
 
@@ -135,13 +146,32 @@ bool Session::TakeToken() {
 
 void Session::Refuse(ClientOp op, RealtimeError error, std::string_view message) {
     _metrics.errors++;
-    std::string f = Tag();
-    ServerLog::Field(f, "op", static_cast<long long>(op));
-    ServerLog::Field(f, "code", RealtimeErrorName(error));
-    ServerLog::Field(f, "message", message);
-    ServerLog::Write(ServerLogLevel::Info, "refused", f);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= _refusalWindow) {
+        FlushRefusalSummary();
+        _refusalWindow = now + kRefusalWindow;
+        _refusalsLogged = 0;
+    }
+    if (_refusalsLogged < kRefusalsLoggedPerWindow) {
+        ++_refusalsLogged;
+        std::string f = Tag();
+        ServerLog::Field(f, "op", static_cast<long long>(op));
+        ServerLog::Field(f, "code", RealtimeErrorName(error));
+        ServerLog::Field(f, "message", message);
+        ServerLog::Write(ServerLogLevel::Info, "refused", f);
+    } else {
+        ++_refusalsSuppressed;
+    }
     EncodeError(_scratch, static_cast<std::uint8_t>(op), error, message);
     Enqueue(_scratch, true);
+}
+
+void Session::FlushRefusalSummary() {
+    if (_refusalsSuppressed == 0) return;
+    std::string f = Tag();
+    ServerLog::Field(f, "count", static_cast<long long>(_refusalsSuppressed));
+    ServerLog::Write(ServerLogLevel::Info, "refusals_not_logged", f);
+    _refusalsSuppressed = 0;
 }
 
 void Session::Handle(std::span<const std::uint8_t> frame) {
@@ -185,7 +215,7 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
             Enqueue(_scratch, true);
             break;
         case ClientOp::RaiseEvent: o = _lobby.Relay(self, req); break;
-        case ClientOp::Ack: _lobby.Ack(self, req.seq); break;
+        case ClientOp::Ack: o = _lobby.Ack(self, req.seq); break;
         case ClientOp::Bye:
             if (room) _lobby.Leave(self);
             _keepSeat = false;
@@ -215,12 +245,22 @@ void Session::HandleHello(const ClientRequest& req) {
     if (!accepted) {
         std::string list;
         for (const auto& v : _settings.acceptedVersions) list += (list.empty() ? "" : ", ") + v;
-        return refuse(RealtimeError::WrongVersion, "application version \"" + std::string(req.appVersion) +
+        return refuse(RealtimeError::WrongVersion, "application version \"" + Clip(req.appVersion) +
                                                        "\" is not accepted; the server accepts " + list);
     }
     if (!req.nickname.empty() && !IsValidName(req.nickname, _settings.maxNameBytes))
         return refuse(RealtimeError::BadNickname, "nickname must be 1.." + std::to_string(_settings.maxNameBytes) +
                                                       " bytes of UTF-8 text without control characters");
+    if (_pending) {
+        _pending->Release();
+        _pending.reset();
+    }
+    if (!_player) {
+        if (!_admission.TryPlayer())
+            return refuse(RealtimeError::ServerFull, "the server has no room for more players");
+        _player = true;
+        _metrics.playersCurrent++;
+    }
     nickname = std::string(req.nickname);
     _helloDone = true;
     _helloTimer.cancel();
@@ -239,9 +279,14 @@ void Session::HandleHello(const ClientRequest& req) {
     EncodeWelcome(_scratch, token, false);
     Enqueue(_scratch, true);
     std::string f = Tag();
-    ServerLog::Field(f, "app_version", req.appVersion);
+    ServerLog::Field(f, "app_version", Clip(req.appVersion));
     ServerLog::Field(f, "token", SessionToken::Redact(token));
     ServerLog::Write(ServerLogLevel::Debug, "hello", f);
+}
+
+std::size_t Session::QueuedBytes() {
+    std::lock_guard lock(_outMutex);
+    return _out.Bytes();
 }
 
 bool Session::Enqueue(std::span<const std::uint8_t> frame, bool reliable) {
@@ -281,6 +326,7 @@ void Session::DoWrite() {
     {
         std::lock_guard lock(_outMutex);
         if (_out.Empty()) {
+            _out.Trim();  // a burst's buffers are given back once it has been written
             _writing = false;
             if (_closeWhenDrained) {
                 _outClosed = true;
@@ -307,6 +353,8 @@ void Session::OnWrite(beast::error_code ec) {
         std::lock_guard lock(_outMutex);
         _out.PopFront();
     }
+    // A rejoin's missed events follow as the socket drains, never more than the queue holds.
+    if (seat && seat->replaying.load(std::memory_order_relaxed)) _lobby.ContinueReplay(shared_from_this());
     DoWrite();
 }
 
@@ -347,7 +395,7 @@ void Session::Supersede() {
     asio::post(_ws.get_executor(), [self = shared_from_this()] {
         if (self->_ended) return;
         self->_superseded = true;
-        self->CloseAfterSend(RealtimeError::None, {}, true);
+        self->CloseAfterSend(RealtimeError::TakenOver, "another connection of this session took over its seat", true);
     });
 }
 
@@ -376,7 +424,14 @@ void Session::End(beast::error_code ec) {
         std::lock_guard lock(_outMutex);
         _outClosed = true;
     }
+    _pending.reset();
+    if (_player) {
+        _player = false;
+        _admission.ReleasePlayer();
+        _metrics.playersCurrent--;
+    }
     if (!_accepted) return;
+    FlushRefusalSummary();
     const bool timedOut = ec == beast::error::timeout;
     if (timedOut) _metrics.keepAliveDrops++;
     std::string f = Tag();

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "Admission.h"
 #include "FrameRing.h"
 #include "protocol/Messages.h"
 
@@ -30,7 +31,8 @@ struct ServerSettings;
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(boost::asio::ip::tcp::socket&& socket, boost::asio::io_context& io, const ServerSettings& settings,
-            Metrics& metrics, Lobby& lobby, std::uint64_t id);
+            Metrics& metrics, Lobby& lobby, Admission& admission, std::unique_ptr<Admission::Pending> pending,
+            std::uint64_t id);
     ~Session();
 
     // Completes the WebSocket upgrade of an HTTP request already read by the server.
@@ -47,6 +49,8 @@ public:
     void ShutDown(std::string reason);
 
     std::uint64_t Id() const { return _id; }
+    // Bytes waiting to be written. Thread-safe.
+    std::size_t QueuedBytes();
 
     // Lobby state, touched on this session's thread (under the lobby mutex when it changes).
     std::shared_ptr<Room> room;
@@ -68,6 +72,7 @@ private:
     void StartClose(boost::beast::websocket::close_code code);
     void End(boost::beast::error_code ec);
     bool TakeToken();
+    void FlushRefusalSummary();
     std::string Tag() const;
 
     boost::asio::io_context& _io;
@@ -77,6 +82,9 @@ private:
     const ServerSettings& _settings;
     Metrics& _metrics;
     Lobby& _lobby;
+    Admission& _admission;
+    std::unique_ptr<Admission::Pending> _pending;  // until the hello
+    bool _player = false;                          // counted as a greeted player
     WireLimits _limits;
     std::uint64_t _id;
 
@@ -96,6 +104,10 @@ private:
     bool _ended = false;
     double _tokens = 0;
     std::chrono::steady_clock::time_point _lastRefill;
+    // Refusals are logged a few at a time; the rest are counted and summed up in one line.
+    std::chrono::steady_clock::time_point _refusalWindow{};
+    unsigned _refusalsLogged = 0;
+    std::uint64_t _refusalsSuppressed = 0;
     std::vector<std::uint8_t> _scratch;
 };
 

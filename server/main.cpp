@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
     auto* grace = app.add_option("--grace-ms", cli.graceMs, "keep a dropped player's seat this long");
     auto* rate = app.add_option("--requests-per-second", cli.requestsPerSecond, "sustained requests per client");
     auto* burst = app.add_option("--request-burst", cli.requestBurst, "request burst per client");
-    auto* maxConn = app.add_option("--max-connections", cli.maxConnections, "connection limit");
+    auto* maxConn = app.add_option("--max-connections", cli.maxConnections,
+                                   "greeted player limit (default: what the descriptor limit allows)");
+    auto* maxPending = app.add_option("--max-pending-per-address", cli.maxPendingPerAddress,
+                                      "connections of one address without a hello yet");
     auto* maxRooms = app.add_option("--max-rooms", cli.maxRooms, "room limit");
     auto* portFile = app.add_option("--port-file", cli.portFile, "write the bound port to this file");
     auto* logLevel = app.add_option("--log-level", cli.logLevel, "debug, info, warn or error");
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     if (*rate) settings.requestsPerSecond = cli.requestsPerSecond;
     if (*burst) settings.requestBurst = cli.requestBurst;
     if (*maxConn) settings.maxConnections = cli.maxConnections;
+    if (*maxPending) settings.maxPendingPerAddress = cli.maxPendingPerAddress;
     if (*maxRooms) settings.maxRooms = cli.maxRooms;
     if (*portFile) settings.portFile = cli.portFile;
     if (*logLevel) settings.logLevel = cli.logLevel;
@@ -71,6 +75,10 @@ int main(int argc, char** argv) {
         lim.rlim_cur = lim.rlim_max;
         setrlimit(RLIMIT_NOFILE, &lim);
     }
+    std::size_t descriptors = 1024;
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) descriptors = lim.rlim_cur;
+    else if (lim.rlim_cur == RLIM_INFINITY) descriptors = 1 << 20;
+    settings.FitToDescriptors(descriptors);
     const unsigned threadCount = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
     // One single-threaded io_context per worker: a connection's handlers never need a strand.
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
@@ -103,6 +111,8 @@ int main(int argc, char** argv) {
         ServerLog::Field(f, "address", settings.address);
         ServerLog::Field(f, "port", static_cast<long long>(server.Port()));
         ServerLog::Field(f, "threads", static_cast<long long>(threadCount));
+        ServerLog::Field(f, "max_players", static_cast<long long>(settings.maxConnections));
+        ServerLog::Field(f, "descriptors", static_cast<long long>(descriptors));
         ServerLog::Field(f, "app_id", settings.appId);
         ServerLog::Write(ServerLogLevel::Info, "listening", f);
     }

@@ -28,6 +28,8 @@ const char* RealtimeErrorName(RealtimeError e) {
         case RealtimeError::BadReceivers: return "BadReceivers";
         case RealtimeError::SlowConsumer: return "SlowConsumer";
         case RealtimeError::BacklogOverflow: return "BacklogOverflow";
+        case RealtimeError::BadSequence: return "BadSequence";
+        case RealtimeError::TakenOver: return "TakenOver";
     }
     return "Unknown";
 }

@@ -28,6 +28,8 @@ enum class RealtimeError : std::uint16_t {
     BadReceivers = 18,
     SlowConsumer = 19,    // the client stopped reading while reliable events piled up
     BacklogOverflow = 20, // too many unacknowledged reliable events for a rejoin
+    BadSequence = 21,     // an acknowledgement beyond the last reliable event sent
+    TakenOver = 22,       // a newer connection of the same session took this seat
 };
 
 const char* RealtimeErrorName(RealtimeError e);

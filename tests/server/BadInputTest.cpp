@@ -134,7 +134,7 @@ TEST(ServerBadInput, FloodCutsOffOnlyTheFlooder) {
 // Reliable events are never dropped for a connected player; one that stops reading is cut off
 // (its seat kept for the grace window) instead of letting its queue grow without bound.
 TEST(ServerBadInput, ReceiverThatStopsReadingIsCutOffNotTheSender) {
-    ServerProcess server({{"maxQueuedBytes", 65536}, {"unreliableDropBytes", 16384}, {"maxBacklog", 1000000}, {"requestsPerSecond", 100000},
+    ServerProcess server({{"maxQueuedBytes", 65536}, {"unreliableDropBytes", 16384}, {"maxBacklog", 1000000}, {"maxBacklogBytes", 64 << 20}, {"requestsPerSecond", 100000},
                           {"requestBurst", 100000}});
     auto stalled = RawInRoom(server, "stall");  // never reads from here on
     TestPlayer sender;

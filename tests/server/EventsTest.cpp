@@ -166,6 +166,12 @@ TEST(ServerKeepAlive, RejoinWhileTheOldConnectionIsOpenTakesTheSeatOver) {
     auto missed = fresh.NextOf(ServerOp::Event);
     ASSERT_TRUE(missed.has_value()) << "the event after the acknowledged one is sent again";
     EXPECT_EQ(missed->values, RealtimeValues{std::int32_t{2}});
+    std::optional<ServerMessage> reason;
+    while ((reason = old.Next()) && reason->op != ServerOp::Error) {
+    }
+    ASSERT_TRUE(reason.has_value()) << "the old connection is told why it is closed";
+    EXPECT_EQ(reason->error, RealtimeError::TakenOver);
+    EXPECT_EQ(reason->requestOp, 0);
     EXPECT_TRUE(old.WaitClosed()) << "the old connection is closed";
 
     ASSERT_TRUE(mate.client.RaiseEvent(3, {std::int32_t{3}}, Receivers::Others, true));

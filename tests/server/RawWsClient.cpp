@@ -9,12 +9,35 @@ using tcp = boost::asio::ip::tcp;
 
 RawWsClient::RawWsClient() : _ws(_io) {}
 
-bool RawWsClient::Connect(std::uint16_t port) {
+bool RawWsClient::Connect(std::uint16_t port, int timeoutMs, const std::string& from) {
     beast::error_code ec;
-    beast::get_lowest_layer(_ws).socket().connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+    auto& socket = beast::get_lowest_layer(_ws).socket();
+    if (!from.empty()) {
+        socket.open(tcp::v4(), ec);
+        if (!ec) socket.bind({boost::asio::ip::make_address(from), 0}, ec);
+        if (ec) return false;
+    }
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
     if (ec) return false;
-    _ws.handshake("127.0.0.1", "/", ec);
-    if (ec) return false;
+    bool done = false;
+    _ws.async_handshake("127.0.0.1", "/", [&](beast::error_code hec) {
+        done = true;
+        ec = hec;
+    });
+    _io.restart();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done && std::chrono::steady_clock::now() < deadline) _io.run_one_until(deadline);
+    if (!done) {
+        socket.close(ec);  // cancels the handshake
+        _io.restart();
+        _io.run_for(std::chrono::milliseconds(100));
+        _closed = true;
+        return false;
+    }
+    if (ec) {
+        _closed = true;
+        return false;
+    }
     _ws.binary(true);
     _ws.read_message_max(1 << 20);
     return true;

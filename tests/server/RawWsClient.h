@@ -19,7 +19,9 @@ namespace ob::test {
 class RawWsClient {
 public:
     RawWsClient();
-    bool Connect(std::uint16_t port);
+    // Connects and upgrades within the time; `from` picks the local address (127.0.0.x), so a
+    // test can stand for another host.
+    bool Connect(std::uint16_t port, int timeoutMs = 3000, const std::string& from = "");
     // Sends a hello and waits for the welcome.
     bool Hello(const std::string& appId, const std::string& version, const std::string& nickname);
     void Send(const std::vector<std::uint8_t>& frame);

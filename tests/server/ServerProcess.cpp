@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -38,7 +39,7 @@ std::string ServerProcess::BinaryPath() {
 #endif
 }
 
-ServerProcess::ServerProcess(const nlohmann::json& overrides) {
+ServerProcess::ServerProcess(const nlohmann::json& overrides, int descriptorLimit) : _descriptorLimit(descriptorLimit) {
     std::string templ = (std::filesystem::temp_directory_path() / "orbit-server-test-XXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     _dir = templ;
@@ -72,9 +73,16 @@ void ServerProcess::Start(const nlohmann::json& overrides) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::string a0 = binary, a1 = "--settings", a2 = settingsPath;
-    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-    const int rc = posix_spawn(&_pid, binary.c_str(), &actions, nullptr, argv, environ);
+    std::vector<std::string> args;
+    if (_descriptorLimit > 0) {
+        args = {"/usr/bin/prlimit",
+                "--nofile=" + std::to_string(_descriptorLimit) + ":" + std::to_string(_descriptorLimit)};
+    }
+    for (const std::string& a : {binary, std::string("--settings"), settingsPath}) args.push_back(a);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         _pid = -1;
@@ -158,6 +166,14 @@ std::string ServerProcess::HttpGet(const std::string& target) const {
     http::response<http::string_body> res;
     http::read(socket, buffer, res);
     return std::to_string(res.result_int()) + "\n" + res.body();
+}
+
+long long ServerProcess::Metric(const std::string& name) const {
+    const std::string page = HttpGet("/metrics");
+    const std::string key = "\n" + name + " ";
+    const auto at = page.find(key);
+    if (at == std::string::npos) return -1;
+    return std::stoll(page.substr(at + key.size()));
 }
 
 }  // namespace ob::test

@@ -15,7 +15,8 @@ namespace ob::test {
 
 class ServerProcess {
 public:
-    explicit ServerProcess(const nlohmann::json& overrides = nlohmann::json::object());
+    // `descriptorLimit` > 0 runs the server under that RLIMIT_NOFILE (soft and hard).
+    explicit ServerProcess(const nlohmann::json& overrides = nlohmann::json::object(), int descriptorLimit = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -28,6 +29,8 @@ public:
     std::string Log() const;
     // A plain HTTP GET against the server; returns "<status>\n<body>".
     std::string HttpGet(const std::string& target) const;
+    // One value of GET /metrics (-1 when it is not there).
+    long long Metric(const std::string& name) const;
 
     static std::string BinaryPath();
 
@@ -36,6 +39,7 @@ private:
 
     std::string _dir;
     pid_t _pid = -1;
+    int _descriptorLimit = 0;
     std::uint16_t _port = 0;
 };
 
