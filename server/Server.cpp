@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "ServerLog.h"
@@ -46,6 +47,7 @@ private:
             auto session = std::make_shared<Session>(_stream.release_socket(), _io, _server.Settings(),
                                                      _server.GetMetrics(), _server.GetLobby(),
                                                      _server.GetAdmission(), std::move(_pending),
+                                                     _server.GetRanking(), _server.GetScoreCeiling(),
                                                      _server.NextConnectionId());
             session->Accept(std::move(request));
             return;
@@ -58,11 +60,95 @@ private:
             std::string body = "{\"status\":\"ok\",\"connections\":" + std::to_string(m.connectionsCurrent.load()) +
                                ",\"rooms\":" + std::to_string(m.roomsCurrent.load()) + "}\n";
             Respond(http::status::ok, "application/json", std::move(body), request);
+        } else if (request.target() == "/ranking" || request.target().starts_with("/ranking?")) {
+            std::string body;
+            const http::status status =
+                RankingPage(std::string_view(request.target().data(), request.target().size()), body);
+            Respond(status, "application/json", std::move(body), request);
         } else if (request.target() == "/metrics") {
             Respond(http::status::ok, "text/plain; version=0.0.4", _server.GetMetrics().RenderPrometheus(), request);
         } else {
             Respond(http::status::not_found, "text/plain", "not found\n", request);
         }
+    }
+
+    // GET /ranking?top=N[&nickname=NAME]: the best N and, when asked, that player's row.
+    http::status RankingPage(std::string_view target, std::string& body) {
+        RankingBoard* board = _server.GetRanking();
+        if (!board) {
+            body = "{\"error\":\"the ranking is turned off\"}\n";
+            return http::status::service_unavailable;
+        }
+        std::size_t top = 10;
+        std::optional<std::string> nickname;
+        const auto query = target.find('?');
+        std::string_view rest = query == std::string_view::npos ? std::string_view() : target.substr(query + 1);
+        while (!rest.empty()) {
+            const auto amp = rest.find('&');
+            const std::string_view pair = rest.substr(0, amp);
+            rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+            const auto eq = pair.find('=');
+            const std::string_view key = pair.substr(0, eq);
+            std::string value;
+            if (eq == std::string_view::npos || !PercentDecode(pair.substr(eq + 1), value)) {
+                body = "{\"error\":\"bad query\"}\n";
+                return http::status::bad_request;
+            }
+            if (key == "top") {
+                char* end = nullptr;
+                const long n = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || n < 1) {
+                    body = "{\"error\":\"top must be a positive number\"}\n";
+                    return http::status::bad_request;
+                }
+                top = std::min<std::size_t>(static_cast<std::size_t>(n), _server.Settings().rankingMaxTop);
+            } else if (key == "nickname") {
+                nickname = std::move(value);
+            }
+        }
+        std::vector<RankingEntry> rows;
+        std::string error;
+        RankingEntry own;
+        if (!board->Top(top, rows, error) || (nickname && !board->Find(*nickname, own, error))) {
+            std::string f;
+            ServerLog::Field(f, "error", error);
+            ServerLog::Write(ServerLogLevel::Error, "ranking_failed", f);
+            body = "{\"error\":\"the ranking store failed\"}\n";
+            return http::status::internal_server_error;
+        }
+        auto row = [](const RankingEntry& e) {
+            return nlohmann::json{{"rank", e.rank}, {"nickname", e.nickname}, {"score", e.score}, {"stage", e.stage}};
+        };
+        nlohmann::json j;
+        j["top"] = nlohmann::json::array();
+        for (const auto& e : rows) j["top"].push_back(row(e));
+        if (nickname) j["player"] = own.rank ? row(own) : nlohmann::json{{"rank", 0}, {"nickname", own.nickname}};
+        body = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        return http::status::ok;
+    }
+
+    static bool PercentDecode(std::string_view in, std::string& out) {
+        out.clear();
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (in[i] == '+') {
+                out += ' ';
+            } else if (in[i] == '%') {
+                if (i + 2 >= in.size()) return false;
+                auto hex = [](char c) -> int {
+                    if (c >= '0' && c <= '9') return c - '0';
+                    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+                    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+                    return -1;
+                };
+                const int hi = hex(in[i + 1]), lo = hex(in[i + 2]);
+                if (hi < 0 || lo < 0) return false;
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+            } else {
+                out += in[i];
+            }
+        }
+        return true;
     }
 
     void Respond(http::status status, const char* type, std::string body,
@@ -103,6 +189,17 @@ Server::Server(const std::vector<asio::io_context*>& contexts, const ServerSetti
 }
 
 bool Server::Start(std::string& error) {
+    if (!_settings.rankingFile.empty()) {
+        if (!_settings.patternTable.empty()) {
+            if (!_ceiling.Load(_settings.patternTable, error)) return false;
+        } else {
+            _ceiling.SetFixed(_settings.rankingMaxScore, _settings.rankingMaxStage);
+        }
+        _ceiling.SetMaxPointBuffPercent(_settings.rankingMaxPointBuffPercent);
+        auto board = SqliteRankingBoard::Open(_settings.rankingFile, error);
+        if (!board) return false;
+        _ranking = std::move(board);
+    }
     beast::error_code ec;
     const auto address = asio::ip::make_address(_settings.address, ec);
     if (ec) {

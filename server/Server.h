@@ -15,6 +15,7 @@
 
 #include "Admission.h"
 #include "Lobby.h"
+#include "Ranking.h"
 #include "Metrics.h"
 #include "ServerSettings.h"
 
@@ -34,6 +35,9 @@ public:
     Metrics& GetMetrics() { return _metrics; }
     Lobby& GetLobby() { return _lobby; }
     Admission& GetAdmission() { return _admission; }
+    // Null when the ranking is turned off.
+    RankingBoard* GetRanking() { return _ranking.get(); }
+    const ScoreCeiling& GetScoreCeiling() const { return _ceiling; }
     const ServerSettings& Settings() const { return _settings; }
     std::uint64_t NextConnectionId() { return _nextId++; }
 
@@ -49,6 +53,8 @@ private:
     Metrics _metrics;
     Lobby _lobby;
     Admission _admission;
+    std::unique_ptr<RankingBoard> _ranking;
+    ScoreCeiling _ceiling;
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::steady_timer _sweepTimer;
     boost::asio::steady_timer _drainTimer;

@@ -1,6 +1,7 @@
 #include "ServerSettings.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,9 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
             "address", "port", "appId", "acceptedVersions", "threads", "maxFrameBytes", "maxValues",
             "maxTextBytes", "maxNameBytes", "maxPlayersPerRoom", "maxConnections", "maxPendingPerAddress", "maxRooms",
             "requestsPerSecond", "requestBurst", "maxBacklog", "maxBacklogBytes", "maxBacklogTotalBytes", "maxQueuedBytes", "unreliableDropBytes",
-            "idleTimeoutMs", "graceMs", "helloTimeoutMs", "shutdownGraceMs", "portFile", "logLevel"};
+            "idleTimeoutMs", "graceMs", "helloTimeoutMs", "shutdownGraceMs", "portFile", "logLevel", "rankingFile", "patternTable",
+            "rankingMaxPointBuffPercent", "rankingMaxScore", "rankingMaxStage", "rankingSubmitIntervalMs",
+            "rankingMaxTop"};
         for (const auto& item : j.items()) {
             bool found = false;
             for (const char* k : known) found = found || item.key() == k;
@@ -66,6 +69,17 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
         Take(j, "shutdownGraceMs", out.shutdownGraceMs);
         Take(j, "portFile", out.portFile);
         Take(j, "logLevel", out.logLevel);
+        Take(j, "rankingFile", out.rankingFile);
+        Take(j, "patternTable", out.patternTable);
+        // A table named in the file is found next to the file.
+        if (j.contains("patternTable") && !out.patternTable.empty() &&
+            std::filesystem::path(out.patternTable).is_relative())
+            out.patternTable = (std::filesystem::path(path).parent_path() / out.patternTable).string();
+        Take(j, "rankingMaxPointBuffPercent", out.rankingMaxPointBuffPercent);
+        Take(j, "rankingMaxScore", out.rankingMaxScore);
+        Take(j, "rankingMaxStage", out.rankingMaxStage);
+        Take(j, "rankingSubmitIntervalMs", out.rankingSubmitIntervalMs);
+        Take(j, "rankingMaxTop", out.rankingMaxTop);
     } catch (const std::exception& e) {
         error = "settings file " + path + ": " + e.what();
         return false;
@@ -99,6 +113,8 @@ bool ServerSettings::Validate(std::string& error) const {
         error = "maxQueuedBytes must be at least 4096 and not below unreliableDropBytes";
     else if (idleTimeoutMs < 100) error = "idleTimeoutMs must be at least 100";
     else if (helloTimeoutMs < 100) error = "helloTimeoutMs must be at least 100";
+    else if (rankingMaxPointBuffPercent < 0 || rankingMaxScore < 0 || rankingMaxTop < 1 || rankingMaxTop > 1000)
+        error = "ranking limits must not be negative and rankingMaxTop must be within 1..1000";
     else if (logLevel != "debug" && logLevel != "info" && logLevel != "warn" && logLevel != "error")
         error = "logLevel must be debug, info, warn or error";
     else return true;

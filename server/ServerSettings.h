@@ -39,6 +39,16 @@ struct ServerSettings {
     unsigned helloTimeoutMs = 5000;
     unsigned shutdownGraceMs = 2000;      // time given to clients to read the shutdown notice
 
+    // The online ranking: an SQLite file ("" turns the ranking off), the game's pattern table
+    // for the highest score a stage can give (without it: rankingMaxScore up to rankingMaxStage).
+    std::string rankingFile = "orbit-ranking.sqlite";
+    std::string patternTable;
+    double rankingMaxPointBuffPercent = 100;
+    std::int64_t rankingMaxScore = 100000000;
+    std::uint32_t rankingMaxStage = 100000;
+    unsigned rankingSubmitIntervalMs = 1000;  // per connection
+    unsigned rankingMaxTop = 100;
+
     std::string portFile;                 // when set, the bound port is written here at start
     std::string logLevel = "info";
 

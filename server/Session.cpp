@@ -4,6 +4,8 @@
 
 #include "Lobby.h"
 #include "Metrics.h"
+#include "Ranking.h"
+#include "frame/NicknameRule.h"
 #include "ServerLog.h"
 #include "ServerSettings.h"
 #include "SessionToken.h"
@@ -34,7 +36,8 @@ std::string Clip(std::string_view text) {
 
 Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const ServerSettings& settings,
                  Metrics& metrics, Lobby& lobby, Admission& admission,
-                 std::unique_ptr<Admission::Pending> pending, std::uint64_t id)
+                 std::unique_ptr<Admission::Pending> pending, RankingBoard* ranking,
+                 const ScoreCeiling& ceiling, std::uint64_t id)
     : _io(io),
       _ws(std::move(socket)),
       _helloTimer(_ws.get_executor()),
@@ -43,6 +46,8 @@ Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const Ser
       _lobby(lobby),
       _admission(admission),
       _pending(std::move(pending)),
+      _ranking(ranking),
+      _ceiling(ceiling),
       _id(id) {
     _limits.maxValues = settings.maxValues;
     _limits.maxTextBytes = settings.maxTextBytes;
@@ -216,6 +221,16 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
             break;
         case ClientOp::RaiseEvent: o = _lobby.Relay(self, req); break;
         case ClientOp::Ack: o = _lobby.Ack(self, req.seq); break;
+        case ClientOp::SubmitScore: {
+            auto [e, m] = SubmitScore(req);
+            o = {e, std::move(m)};
+            break;
+        }
+        case ClientOp::GetRanking: {
+            auto [e, m] = SendRanking(req);
+            o = {e, std::move(m)};
+            break;
+        }
         case ClientOp::Bye:
             if (room) _lobby.Leave(self);
             _keepSeat = false;
@@ -287,6 +302,62 @@ void Session::HandleHello(const ClientRequest& req) {
 std::size_t Session::QueuedBytes() {
     std::lock_guard lock(_outMutex);
     return _out.Bytes();
+}
+
+std::pair<RealtimeError, std::string> Session::SubmitScore(const ClientRequest& req) {
+    if (!_ranking) return {RealtimeError::RankingUnavailable, "this server keeps no ranking"};
+    const auto now = std::chrono::steady_clock::now();
+    const auto interval = std::chrono::milliseconds(_settings.rankingSubmitIntervalMs);
+    if (_lastScore != std::chrono::steady_clock::time_point{} && now - _lastScore < interval)
+        return {RealtimeError::RateLimited,
+                "at most one score every " + std::to_string(_settings.rankingSubmitIntervalMs) + " ms"};
+    _lastScore = now;
+    if (const std::string code = NicknameRule::Check(nickname); !code.empty())
+        return {RealtimeError::BadNickname, "the nickname does not follow the game's rule (" + code + ")"};
+    const std::int64_t ceiling = _ceiling.For(req.stage);
+    if (ceiling <= 0) return {RealtimeError::BadScore, "stage " + std::to_string(req.stage) + " is not a stage of the game"};
+    if (req.score < 0 || req.score > ceiling)
+        return {RealtimeError::BadScore, "score " + std::to_string(req.score) + " is not possible on stage " +
+                                             std::to_string(req.stage) + " (0.." + std::to_string(ceiling) + ")"};
+    RankingEntry own;
+    bool improved = false;
+    std::string error;
+    const auto atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    if (!_ranking->Submit(nickname, req.stage, req.score, atMs, own, improved, error)) {
+        std::string f = Tag();
+        ServerLog::Field(f, "error", error);
+        ServerLog::Write(ServerLogLevel::Error, "ranking_failed", f);
+        return {RealtimeError::RankingUnavailable, "the ranking could not be written"};
+    }
+    std::string f = Tag();
+    ServerLog::Field(f, "nickname", nickname);
+    ServerLog::Field(f, "stage", static_cast<long long>(req.stage));
+    ServerLog::Field(f, "score", static_cast<long long>(req.score));
+    ServerLog::Field(f, "improved", improved ? "true" : "false");
+    ServerLog::Field(f, "rank", static_cast<long long>(own.rank));
+    ServerLog::Write(ServerLogLevel::Info, "score_recorded", f);
+    EncodeScoreRecorded(_scratch, own, improved);
+    Enqueue(_scratch, true);
+    return {};
+}
+
+std::pair<RealtimeError, std::string> Session::SendRanking(const ClientRequest& req) {
+    if (!_ranking) return {RealtimeError::RankingUnavailable, "this server keeps no ranking"};
+    const std::size_t top = std::min<std::size_t>(req.top == 0 ? 10 : req.top, _settings.rankingMaxTop);
+    std::vector<RankingEntry> rows;
+    RankingEntry own;
+    std::string error;
+    if (!_ranking->Top(top, rows, error) || (!nickname.empty() && !_ranking->Find(nickname, own, error))) {
+        std::string f = Tag();
+        ServerLog::Field(f, "error", error);
+        ServerLog::Write(ServerLogLevel::Error, "ranking_failed", f);
+        return {RealtimeError::RankingUnavailable, "the ranking could not be read"};
+    }
+    EncodeRanking(_scratch, rows, own);
+    Enqueue(_scratch, true);
+    return {};
 }
 
 bool Session::Enqueue(std::span<const std::uint8_t> frame, bool reliable) {
@@ -376,6 +447,9 @@ void Session::CloseAfterSend(RealtimeError error, std::string message, bool kick
 }
 
 void Session::StartClose(websocket::close_code code) {
+    // A goodbye and the shutdown notice may both drain the queue: the close handshake runs once.
+    if (_closeStarted) return;
+    _closeStarted = true;
     _ws.async_close(code, [self = shared_from_this()](beast::error_code) {});
 }
 

@@ -23,6 +23,8 @@
 namespace ob {
 
 class Lobby;
+class RankingBoard;
+class ScoreCeiling;
 class Room;
 struct Seat;
 struct Metrics;
@@ -32,7 +34,7 @@ class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(boost::asio::ip::tcp::socket&& socket, boost::asio::io_context& io, const ServerSettings& settings,
             Metrics& metrics, Lobby& lobby, Admission& admission, std::unique_ptr<Admission::Pending> pending,
-            std::uint64_t id);
+            RankingBoard* ranking, const ScoreCeiling& ceiling, std::uint64_t id);
     ~Session();
 
     // Completes the WebSocket upgrade of an HTTP request already read by the server.
@@ -65,6 +67,9 @@ private:
     void OnRead(boost::beast::error_code ec);
     void Handle(std::span<const std::uint8_t> frame);
     void HandleHello(const ClientRequest& req);
+    // The ranking requests; the outcome is refused like any other request.
+    std::pair<RealtimeError, std::string> SubmitScore(const ClientRequest& req);
+    std::pair<RealtimeError, std::string> SendRanking(const ClientRequest& req);
     void Refuse(ClientOp op, RealtimeError error, std::string_view message);
     void CloseAfterSend(RealtimeError error, std::string message, bool kicked);
     void DoWrite();
@@ -85,6 +90,9 @@ private:
     Admission& _admission;
     std::unique_ptr<Admission::Pending> _pending;  // until the hello
     bool _player = false;                          // counted as a greeted player
+    RankingBoard* _ranking;                        // null: the ranking is off
+    const ScoreCeiling& _ceiling;
+    std::chrono::steady_clock::time_point _lastScore{};
     WireLimits _limits;
     std::uint64_t _id;
 
@@ -102,6 +110,7 @@ private:
     bool _keepSeat = true;      // false after a kick, a bye or a takeover
     bool _superseded = false;
     bool _ended = false;
+    bool _closeStarted = false;
     double _tokens = 0;
     std::chrono::steady_clock::time_point _lastRefill;
     // Refusals are logged a few at a time; the rest are counted and summed up in one line.

@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
                                       "connections of one address without a hello yet");
     auto* maxRooms = app.add_option("--max-rooms", cli.maxRooms, "room limit");
     auto* portFile = app.add_option("--port-file", cli.portFile, "write the bound port to this file");
+    auto* rankingFile = app.add_option("--ranking-file", cli.rankingFile, "SQLite file of the ranking (\"\": off)");
+    auto* patternTable = app.add_option("--pattern-table", cli.patternTable,
+                                        "the game's PatternLevelData.csv, for the highest score of each stage");
     auto* logLevel = app.add_option("--log-level", cli.logLevel, "debug, info, warn or error");
     CLI11_PARSE(app, argc, argv);
 
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
     if (*maxPending) settings.maxPendingPerAddress = cli.maxPendingPerAddress;
     if (*maxRooms) settings.maxRooms = cli.maxRooms;
     if (*portFile) settings.portFile = cli.portFile;
+    if (*rankingFile) settings.rankingFile = cli.rankingFile;
+    if (*patternTable) settings.patternTable = cli.patternTable;
     if (*logLevel) settings.logLevel = cli.logLevel;
     if (!settings.Validate(error)) {
         std::fprintf(stderr, "orbit-server: bad settings: %s\n", error.c_str());

@@ -6,7 +6,7 @@ build=${1:?build folder}; shift
 ulimit -n "$(ulimit -Hn)"
 work=$(mktemp -d /tmp/orbit-load-XXXXXX)
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-"$build/server/orbit-server" --port 0 --port-file "$work/port" --log-level warn \
+"$build/server/orbit-server" --port 0 --port-file "$work/port" --log-level warn --ranking-file "$work/ranking.sqlite" \
     --max-connections 30000 --max-pending-per-address 100000 --max-rooms 20000 ${ORBIT_SERVER_FLAGS:-} 2> "$work/server.log" &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done

@@ -30,6 +30,8 @@ const char* RealtimeErrorName(RealtimeError e) {
         case RealtimeError::BacklogOverflow: return "BacklogOverflow";
         case RealtimeError::BadSequence: return "BadSequence";
         case RealtimeError::TakenOver: return "TakenOver";
+        case RealtimeError::BadScore: return "BadScore";
+        case RealtimeError::RankingUnavailable: return "RankingUnavailable";
     }
     return "Unknown";
 }
@@ -154,6 +156,11 @@ RealtimeError DecodeClientRequest(std::span<const std::uint8_t> frame, const Wir
             return RealtimeError::None;
         }
         case ClientOp::Ack: out.seq = r.U32(); break;
+        case ClientOp::SubmitScore:
+            out.stage = r.U32();
+            out.score = r.I32();
+            break;
+        case ClientOp::GetRanking: out.top = r.U16(); break;
         case ClientOp::JoinRandom:
         case ClientOp::LeaveRoom:
         case ClientOp::LeaveLobby:
@@ -207,6 +214,26 @@ bool DecodeServerMessage(std::span<const std::uint8_t> frame, ServerMessage& out
         case ServerOp::RoomOpenChanged: out.open = r.U8() == 1; break;
         case ServerOp::NicknameSet:
         case ServerOp::Shutdown: out.text = std::string(r.Str()); break;
+        case ServerOp::ScoreRecorded:
+        case ServerOp::Ranking: {
+            if (out.op == ServerOp::Ranking) {
+                const std::uint16_t n = r.U16();
+                for (std::uint16_t i = 0; i < n && r.Ok(); ++i) {
+                    RankingEntry e;
+                    e.rank = r.U32();
+                    e.nickname = std::string(r.Str());
+                    e.score = r.I32();
+                    e.stage = r.U32();
+                    out.ranking.push_back(std::move(e));
+                }
+            }
+            out.own.rank = r.U32();
+            out.own.nickname = std::string(r.Str());
+            out.own.score = r.I32();
+            out.own.stage = r.U32();
+            if (out.op == ServerOp::ScoreRecorded) out.improved = r.U8() == 1;
+            break;
+        }
         case ServerOp::LeftRoom:
         case ServerOp::LeftLobby: break;
         default: return false;
@@ -355,6 +382,52 @@ void EncodeShutdown(std::vector<std::uint8_t>& out, std::string_view reason) {
     WireWriter w(out);
     w.U8(static_cast<std::uint8_t>(ServerOp::Shutdown));
     w.Str(reason);
+}
+
+}  // namespace ob
+
+namespace ob {
+
+namespace {
+void PutEntry(WireWriter& w, const RankingEntry& e) {
+    w.U32(e.rank);
+    w.Str(e.nickname);
+    w.I32(e.score);
+    w.U32(e.stage);
+}
+}  // namespace
+
+void EncodeSubmitScore(std::vector<std::uint8_t>& out, std::uint32_t stage, std::int32_t score) {
+    out.clear();
+    WireWriter w(out);
+    w.U8(static_cast<std::uint8_t>(ClientOp::SubmitScore));
+    w.U32(stage);
+    w.I32(score);
+}
+
+void EncodeGetRanking(std::vector<std::uint8_t>& out, std::uint16_t top) {
+    out.clear();
+    WireWriter w(out);
+    w.U8(static_cast<std::uint8_t>(ClientOp::GetRanking));
+    w.U16(top);
+}
+
+void EncodeScoreRecorded(std::vector<std::uint8_t>& out, const RankingEntry& own, bool improved) {
+    out.clear();
+    WireWriter w(out);
+    w.U8(static_cast<std::uint8_t>(ServerOp::ScoreRecorded));
+    PutEntry(w, own);
+    w.U8(improved ? 1 : 0);
+}
+
+void EncodeRanking(std::vector<std::uint8_t>& out, std::span<const RankingEntry> top, const RankingEntry& own) {
+    out.clear();
+    WireWriter w(out);
+    w.U8(static_cast<std::uint8_t>(ServerOp::Ranking));
+    const std::size_t n = top.size() > 0xFFFF ? 0xFFFF : top.size();
+    w.U16(static_cast<std::uint16_t>(n));
+    for (std::size_t i = 0; i < n; ++i) PutEntry(w, top[i]);
+    PutEntry(w, own);
 }
 
 }  // namespace ob

@@ -30,6 +30,8 @@ enum class ClientOp : std::uint8_t {
     RaiseEvent = 9,
     Ack = 10,
     Bye = 11,
+    SubmitScore = 12,  // a new best solo score: stage, score (as the player's nickname)
+    GetRanking = 13,   // the best N players and the asking player's own rank
 };
 
 enum class ServerOp : std::uint8_t {
@@ -44,6 +46,8 @@ enum class ServerOp : std::uint8_t {
     RoomOpenChanged = 0x89,
     NicknameSet = 0x8A,
     Shutdown = 0x8B,
+    ScoreRecorded = 0x8C,  // answer to SubmitScore: the player's best and rank now
+    Ranking = 0x8D,        // answer to GetRanking
 };
 
 enum class Receivers : std::uint8_t { Others = 0, All = 1 };
@@ -62,6 +66,9 @@ struct ClientRequest {
     std::string_view appId, appVersion, nickname, token, roomName;
     std::uint32_t seq = 0;          // Hello: last reliable event seen; Ack: acknowledged up to
     std::uint8_t maxPlayers = 0;
+    std::uint32_t stage = 0;        // SubmitScore
+    std::int32_t score = 0;         // SubmitScore
+    std::uint16_t top = 0;          // GetRanking: how many rows
     bool flag = false;              // SetRoomOpen: open; RaiseEvent: reliable
     std::uint8_t code = 0;
     Receivers receivers = Receivers::Others;
@@ -71,6 +78,14 @@ struct ClientRequest {
 struct RealtimePlayer {
     std::uint8_t number = 0;
     std::string nickname;
+};
+
+// One row of the online ranking; rank counts from 1, ties go to the earlier score.
+struct RankingEntry {
+    std::uint32_t rank = 0;
+    std::string nickname;
+    std::int32_t score = 0;
+    std::uint32_t stage = 0;
 };
 
 // A decoded server message, owned.
@@ -90,6 +105,9 @@ struct ServerMessage {
     std::uint8_t code = 0, sender = 0;  // Event
     std::uint32_t seq = 0;    // Event: reliable sequence number, 0 when unreliable
     RealtimeValues values;    // Event
+    std::vector<RankingEntry> ranking;  // Ranking: the best rows, in order
+    RankingEntry own;         // ScoreRecorded, Ranking: the asking player (rank 0: not ranked)
+    bool improved = false;    // ScoreRecorded: the submitted score became the player's best
 };
 
 // True for a nickname or room name of 1..maxBytes bytes of valid UTF-8 without control
@@ -118,6 +136,8 @@ void EncodeRaiseEvent(std::vector<std::uint8_t>& out, std::uint8_t code, Receive
                       bool reliable, const RealtimeValues& values);
 void EncodeAck(std::vector<std::uint8_t>& out, std::uint32_t seq);
 void EncodeOp(std::vector<std::uint8_t>& out, ClientOp op);  // JoinRandom, LeaveRoom, LeaveLobby, Bye
+void EncodeSubmitScore(std::vector<std::uint8_t>& out, std::uint32_t stage, std::int32_t score);
+void EncodeGetRanking(std::vector<std::uint8_t>& out, std::uint16_t top);
 
 // Server messages. Each clears `out` first.
 void EncodeWelcome(std::vector<std::uint8_t>& out, std::string_view token, bool resumed);
@@ -135,5 +155,7 @@ void EncodeServerOp(std::vector<std::uint8_t>& out, ServerOp op);  // LeftRoom, 
 void EncodeRoomOpenChanged(std::vector<std::uint8_t>& out, bool open);
 void EncodeNicknameSet(std::vector<std::uint8_t>& out, std::string_view nickname);
 void EncodeShutdown(std::vector<std::uint8_t>& out, std::string_view reason);
+void EncodeScoreRecorded(std::vector<std::uint8_t>& out, const RankingEntry& own, bool improved);
+void EncodeRanking(std::vector<std::uint8_t>& out, std::span<const RankingEntry> top, const RankingEntry& own);
 
 }  // namespace ob

@@ -30,6 +30,8 @@ enum class RealtimeError : std::uint16_t {
     BacklogOverflow = 20, // too many unacknowledged reliable events for a rejoin
     BadSequence = 21,     // an acknowledgement beyond the last reliable event sent
     TakenOver = 22,       // a newer connection of the same session took this seat
+    BadScore = 23,        // a ranking score that is negative or not possible for its stage
+    RankingUnavailable = 24,  // the ranking store could not be used
 };
 
 const char* RealtimeErrorName(RealtimeError e);

@@ -38,6 +38,17 @@ TEST(ProtocolClientRequests, EveryRequestRoundTrips) {
     ASSERT_EQ(DecodeClientRequest(f, limits, r), RealtimeError::None);
     EXPECT_EQ(r.seq, 0xFFFFFFFEu);
 
+    EncodeSubmitScore(f, 12, -3);  // the server judges the value, the wire carries it as it is
+    ASSERT_EQ(DecodeClientRequest(f, limits, r), RealtimeError::None);
+    EXPECT_EQ(r.op, ClientOp::SubmitScore);
+    EXPECT_EQ(r.stage, 12u);
+    EXPECT_EQ(r.score, -3);
+
+    EncodeGetRanking(f, 50);
+    ASSERT_EQ(DecodeClientRequest(f, limits, r), RealtimeError::None);
+    EXPECT_EQ(r.op, ClientOp::GetRanking);
+    EXPECT_EQ(r.top, 50);
+
     for (ClientOp op : {ClientOp::JoinRandom, ClientOp::LeaveRoom, ClientOp::LeaveLobby, ClientOp::Bye}) {
         EncodeOp(f, op);
         ASSERT_EQ(DecodeClientRequest(f, limits, r), RealtimeError::None);
@@ -169,6 +180,26 @@ TEST(ProtocolServerMessages, EveryMessageRoundTrips) {
     EncodeRoomOpenChanged(f, true);
     ASSERT_TRUE(DecodeServerMessage(f, m));
     EXPECT_TRUE(m.open);
+
+    EncodeScoreRecorded(f, {3, "별님", 4200, 7}, true);
+    ASSERT_TRUE(DecodeServerMessage(f, m));
+    EXPECT_EQ(m.op, ServerOp::ScoreRecorded);
+    EXPECT_EQ(m.own.rank, 3u);
+    EXPECT_EQ(m.own.nickname, "별님");
+    EXPECT_EQ(m.own.score, 4200);
+    EXPECT_EQ(m.own.stage, 7u);
+    EXPECT_TRUE(m.improved);
+
+    const RankingEntry rows[] = {{1, "top", 9000, 9}, {2, "next", 8000, 8}};
+    EncodeRanking(f, rows, {0, "me", 0, 0});
+    ASSERT_TRUE(DecodeServerMessage(f, m));
+    EXPECT_EQ(m.op, ServerOp::Ranking);
+    ASSERT_EQ(m.ranking.size(), 2u);
+    EXPECT_EQ(m.ranking[1].nickname, "next");
+    EXPECT_EQ(m.ranking[1].score, 8000);
+    EXPECT_EQ(m.own.rank, 0u);
+    EXPECT_EQ(m.own.nickname, "me");
+    for (std::size_t n = 0; n + 1 < f.size(); ++n) EXPECT_FALSE(DecodeServerMessage(std::span(f.data(), n), m));
 
     EncodeShutdown(f, "bye");
     ASSERT_TRUE(DecodeServerMessage(f, m));

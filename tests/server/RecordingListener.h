@@ -27,6 +27,9 @@ struct RecordingListener : RealtimeListener {
     std::vector<bool> leftDropped;
     std::vector<bool> openChanges;
     std::vector<ReceivedEvent> events;
+    std::vector<std::pair<RankingEntry, bool>> scoresRecorded;
+    std::vector<std::pair<std::vector<RankingEntry>, RankingEntry>> rankings;
+    std::vector<RealtimeError> rankingFailed;
     RealtimeDisconnectCause cause{};
     std::string disconnectText;
 
@@ -60,6 +63,14 @@ struct RecordingListener : RealtimeListener {
     }
     void OnEvent(std::uint8_t code, const RealtimeValues& content, int sender) override {
         events.push_back({code, content, sender});
+    }
+    void OnScoreRecorded(const RankingEntry& own, bool improved) override { scoresRecorded.push_back({own, improved}); }
+    void OnRankingReceived(const std::vector<RankingEntry>& top, const RankingEntry& own) override {
+        rankings.push_back({top, own});
+    }
+    void OnRankingFailed(RealtimeError c, const std::string& m) override {
+        rankingFailed.push_back(c);
+        errorTexts.push_back(m);
     }
 };
 

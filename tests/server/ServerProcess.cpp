@@ -60,7 +60,7 @@ void ServerProcess::Start(const nlohmann::json& overrides) {
         {"threads", 4},             {"idleTimeoutMs", 3000},
         {"graceMs", 2000},          {"helloTimeoutMs", 2000},
         {"shutdownGraceMs", 1000},  {"portFile", _dir + "/port"},
-        {"logLevel", "debug"},
+        {"logLevel", "debug"},      {"rankingFile", _dir + "/ranking.sqlite"},
     };
     for (const auto& item : overrides.items()) settings[item.key()] = item.value();
     const std::string settingsPath = _dir + "/settings.json";

@@ -11,7 +11,7 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 out="$work/results.jsonl"
 
-"$build/server/orbit-server" --port 0 --port-file "$work/port" --log-level warn --max-pending-per-address 100000 ${ORBIT_SERVER_FLAGS:-} 2> "$work/orbit.log" &
+"$build/server/orbit-server" --port 0 --port-file "$work/port" --log-level warn --ranking-file "$work/ranking.sqlite" --max-pending-per-address 100000 ${ORBIT_SERVER_FLAGS:-} 2> "$work/orbit.log" &
 orbit=$!; pids+=("$orbit")
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 node "$here/load.js" --target orbit --port "$(cat "$work/port")" --rooms "$rooms" --duration "$duration" \

@@ -55,6 +55,12 @@ public:
 
     virtual bool RaiseEvent(std::uint8_t code, const RealtimeValues& content, Receivers receivers, bool reliable) = 0;
 
+    // The online ranking, once connected: a new best solo score (posted under the nickname; the
+    // answer is OnScoreRecorded or OnRankingFailed), and the best `top` rows with the player's
+    // own row (OnRankingReceived or OnRankingFailed). False when not connected.
+    virtual bool SubmitBestScore(int /*stage*/, int /*score*/) { return false; }
+    virtual bool RequestRanking(int /*top*/) { return false; }
+
     // Delivers every queued callback; call on the main thread, once per frame.
     virtual void Dispatch() = 0;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "protocol/Messages.h"
 
@@ -40,6 +41,10 @@ public:
     virtual void OnError(RealtimeError /*code*/, const std::string& /*message*/) {}
     virtual void OnDisconnected(RealtimeDisconnectCause /*cause*/, const std::string& /*message*/) {}
     virtual void OnEvent(std::uint8_t /*code*/, const RealtimeValues& /*content*/, int /*sender*/) {}
+    // The online ranking. `own.rank` is 0 while the player has no score on the board.
+    virtual void OnScoreRecorded(const RankingEntry& /*own*/, bool /*improved*/) {}
+    virtual void OnRankingReceived(const std::vector<RankingEntry>& /*top*/, const RankingEntry& /*own*/) {}
+    virtual void OnRankingFailed(RealtimeError /*code*/, const std::string& /*message*/) {}
 };
 
 }  // namespace ob

@@ -363,6 +363,20 @@ bool RealtimeWebSocketClient::RaiseEvent(std::uint8_t code, const RealtimeValues
     return Send(std::move(frame));
 }
 
+bool RealtimeWebSocketClient::SubmitBestScore(int stage, int score) {
+    if (!_connected || stage < 0 || score < 0) return false;
+    std::vector<std::uint8_t> frame;
+    EncodeSubmitScore(frame, static_cast<std::uint32_t>(stage), static_cast<std::int32_t>(score));
+    return Send(std::move(frame));
+}
+
+bool RealtimeWebSocketClient::RequestRanking(int top) {
+    if (!_connected || top < 1 || top > 0xFFFF) return false;
+    std::vector<std::uint8_t> frame;
+    EncodeGetRanking(frame, static_cast<std::uint16_t>(top));
+    return Send(std::move(frame));
+}
+
 void RealtimeWebSocketClient::Dispatch() {
     std::vector<Item> items;
     {
@@ -394,6 +408,9 @@ void RealtimeWebSocketClient::Apply(Item& item) {
         case ServerOp::Error:
             if (!_listener) break;
             if (m.requestOp == static_cast<std::uint8_t>(ClientOp::JoinRandom)) _listener->OnJoinRandomFailed(m.error, m.text);
+            else if (m.requestOp == static_cast<std::uint8_t>(ClientOp::SubmitScore) ||
+                     m.requestOp == static_cast<std::uint8_t>(ClientOp::GetRanking))
+                _listener->OnRankingFailed(m.error, m.text);
             else if (m.requestOp == static_cast<std::uint8_t>(ClientOp::CreateRoom) ||
                      m.requestOp == static_cast<std::uint8_t>(ClientOp::JoinRandomOrCreate))
                 _listener->OnCreateRoomFailed(m.error, m.text);
@@ -434,6 +451,12 @@ void RealtimeWebSocketClient::Apply(Item& item) {
             break;
         case ServerOp::Event:
             if (_listener) _listener->OnEvent(m.code, m.values, m.sender);
+            break;
+        case ServerOp::ScoreRecorded:
+            if (_listener) _listener->OnScoreRecorded(m.own, m.improved);
+            break;
+        case ServerOp::Ranking:
+            if (_listener) _listener->OnRankingReceived(m.ranking, m.own);
             break;
         case ServerOp::LeftRoom:
             _inRoom = false;

@@ -45,6 +45,8 @@ public:
     std::vector<RealtimePlayer> OtherPlayers() const override;
 
     bool RaiseEvent(std::uint8_t code, const RealtimeValues& content, Receivers receivers, bool reliable) override;
+    bool SubmitBestScore(int stage, int score) override;
+    bool RequestRanking(int top) override;
     void Dispatch() override;
 
     // The secret of the current session (empty before the first welcome).
