@@ -13,8 +13,8 @@ PACKAGES=(
   libpng-dev zlib1g-dev
   # libraries shared by the game, the server and the tools
   nlohmann-json3-dev libcli11-dev libboost-dev libboost-system-dev libcurl4-openssl-dev
-  # orbit-server's ranking store when it runs alone
-  libsqlite3-dev
+  # orbit-server's ranking store when it runs alone; its shared store for several nodes
+  libsqlite3-dev libhiredis-dev redis-server
   # a real window without a display, for window tests and screenshots
   xvfb xauth
 )

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "RedisLink.h"
 #include "ServerLog.h"
 #include "Session.h"
 #include "SessionToken.h"
@@ -54,7 +55,7 @@ void Lobby::SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool 
 std::shared_ptr<Room> Lobby::CreateLocked(std::string_view name, unsigned maxPlayers) {
     auto room = std::make_shared<Room>();
     room->id = _nextRoomId++;
-    room->name = name.empty() ? "room-" + std::to_string(room->id) : std::string(name);
+    room->name = name.empty() ? _autoNamePrefix + std::to_string(room->id) : std::string(name);
     room->maxPlayers = static_cast<std::uint8_t>(maxPlayers);
     _rooms.emplace(room->name, room);
     _metrics.roomsCurrent++;
@@ -97,6 +98,8 @@ void Lobby::UpdateJoinableLocked(const std::shared_ptr<Room>& room) {
         _joinable.emplace(room->id, room);
     else
         _joinable.erase(room->id);
+    if (_directory && !_shuttingDown)
+        _directory->RoomChanged(room->name, room->open, static_cast<unsigned>(room->seats.size()), room->maxPlayers);
 }
 
 void Lobby::RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat) {
@@ -115,6 +118,7 @@ void Lobby::RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::share
         if (byName != _rooms.end() && byName->second == room) {
             _rooms.erase(byName);
             _metrics.roomsCurrent--;
+            if (_directory) _directory->RoomRemoved(room->name);
         }
     } else {
         UpdateJoinableLocked(room);

@@ -23,6 +23,7 @@
 namespace ob {
 
 class Session;
+class RedisLink;
 
 class Lobby {
 public:
@@ -59,6 +60,12 @@ public:
     void Shutdown(std::string_view reason);
 
     std::size_t RoomCount();
+    // Rooms are published there from now on (several nodes on one store).
+    // Unnamed rooms then carry the node's id, so two nodes never publish the same made-up name.
+    void SetDirectory(RedisLink* directory, std::string nodeId) {
+        _directory = directory;
+        _autoNamePrefix = "room-" + nodeId.substr(0, 8) + "-";
+    }
 
 private:
     Outcome CheckNotInRoom(const Session& s) const;
@@ -81,6 +88,8 @@ private:
     std::vector<std::weak_ptr<Seat>> _away;                          // seats in their grace window
     std::unordered_map<std::uint64_t, std::weak_ptr<Session>> _sessions;
     bool _shuttingDown = false;
+    RedisLink* _directory = nullptr;
+    std::string _autoNamePrefix = "room-";
 };
 
 }  // namespace ob

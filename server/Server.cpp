@@ -9,6 +9,7 @@
 
 #include "ServerLog.h"
 #include "Session.h"
+#include "SessionToken.h"
 
 namespace ob {
 
@@ -216,6 +217,16 @@ bool Server::Start(std::string& error) {
         return false;
     }
     _port = _acceptor.local_endpoint().port();
+    if (!_settings.redis.empty()) {
+        RedisLink::Url url;
+        if (!RedisLink::ParseUrl(_settings.redis, url, error)) return false;
+        const std::string advertised =
+            _settings.nodeAddress.empty() ? _settings.address + ":" + std::to_string(_port) : _settings.nodeAddress;
+        _directory = std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
+                                                 _settings.nodeHeartbeatMs, _settings.nodeTtlMs);
+        if (!_directory->Start(error)) return false;
+        _lobby.SetDirectory(_directory.get(), _directory->NodeId());
+    }
     DoAccept();
     ScheduleSweep();
     return true;
@@ -280,6 +291,7 @@ void Server::Stop(const std::string& reason) {
     ServerLog::Field(f, "rooms", static_cast<long long>(_metrics.roomsCurrent.load()));
     ServerLog::Write(ServerLogLevel::Info, "shutdown", f);
     _lobby.Shutdown(reason);
+    if (_directory) _directory->Stop();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(_settings.shutdownGraceMs);
     asio::post(_drainTimer.get_executor(), [this, deadline] { WaitForDrain(deadline); });
 }

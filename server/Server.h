@@ -16,6 +16,7 @@
 #include "Admission.h"
 #include "Lobby.h"
 #include "Ranking.h"
+#include "RedisLink.h"
 #include "Metrics.h"
 #include "ServerSettings.h"
 
@@ -54,6 +55,7 @@ private:
     Lobby _lobby;
     Admission _admission;
     std::unique_ptr<RankingBoard> _ranking;
+    std::unique_ptr<RedisLink> _directory;  // null when running alone
     ScoreCeiling _ceiling;
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::steady_timer _sweepTimer;

@@ -34,7 +34,7 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
             "requestsPerSecond", "requestBurst", "maxBacklog", "maxBacklogBytes", "maxBacklogTotalBytes", "maxQueuedBytes", "unreliableDropBytes",
             "idleTimeoutMs", "graceMs", "helloTimeoutMs", "shutdownGraceMs", "portFile", "logLevel", "rankingFile", "patternTable",
             "rankingMaxPointBuffPercent", "rankingMaxScore", "rankingMaxStage", "rankingSubmitIntervalMs",
-            "rankingMaxTop"};
+            "rankingMaxTop", "redis", "nodeAddress", "nodeHeartbeatMs", "nodeTtlMs"};
         for (const auto& item : j.items()) {
             bool found = false;
             for (const char* k : known) found = found || item.key() == k;
@@ -80,6 +80,10 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
         Take(j, "rankingMaxStage", out.rankingMaxStage);
         Take(j, "rankingSubmitIntervalMs", out.rankingSubmitIntervalMs);
         Take(j, "rankingMaxTop", out.rankingMaxTop);
+        Take(j, "redis", out.redis);
+        Take(j, "nodeAddress", out.nodeAddress);
+        Take(j, "nodeHeartbeatMs", out.nodeHeartbeatMs);
+        Take(j, "nodeTtlMs", out.nodeTtlMs);
     } catch (const std::exception& e) {
         error = "settings file " + path + ": " + e.what();
         return false;
@@ -115,6 +119,8 @@ bool ServerSettings::Validate(std::string& error) const {
     else if (helloTimeoutMs < 100) error = "helloTimeoutMs must be at least 100";
     else if (rankingMaxPointBuffPercent < 0 || rankingMaxScore < 0 || rankingMaxTop < 1 || rankingMaxTop > 1000)
         error = "ranking limits must not be negative and rankingMaxTop must be within 1..1000";
+    else if (!redis.empty() && (nodeHeartbeatMs < 50 || nodeTtlMs < 2 * nodeHeartbeatMs))
+        error = "nodeHeartbeatMs must be at least 50 and nodeTtlMs at least twice of it";
     else if (logLevel != "debug" && logLevel != "info" && logLevel != "warn" && logLevel != "error")
         error = "logLevel must be debug, info, warn or error";
     else return true;

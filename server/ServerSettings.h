@@ -49,6 +49,14 @@ struct ServerSettings {
     unsigned rankingSubmitIntervalMs = 1000;  // per connection
     unsigned rankingMaxTop = 100;
 
+    // Several nodes on one Redis (redis://HOST[:PORT][/DB]; "" runs alone). The node's address
+    // as clients reach it (default: the listen address and port), its heartbeat and the expiry
+    // of its registration and rooms when the heartbeat stops.
+    std::string redis;
+    std::string nodeAddress;
+    unsigned nodeHeartbeatMs = 1000;
+    unsigned nodeTtlMs = 3000;
+
     std::string portFile;                 // when set, the bound port is written here at start
     std::string logLevel = "info";
 

@@ -146,6 +146,14 @@ int ServerProcess::Terminate(int timeoutMs) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void ServerProcess::Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    int status;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
 std::string ServerProcess::Log() const {
     std::ifstream in(_dir + "/server.log");
     std::stringstream ss;

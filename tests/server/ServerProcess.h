@@ -26,6 +26,8 @@ public:
     RealtimeSettings ClientSettings(const std::string& version = "1.0") const;
     // Sends SIGTERM and waits; returns the exit status (-1 on a signal death or time-out).
     int Terminate(int timeoutMs = 5000);
+    // SIGKILL: the node dies without a word to anyone.
+    void Kill();
     std::string Log() const;
     // A plain HTTP GET against the server; returns "<status>\n<body>".
     std::string HttpGet(const std::string& target) const;

@@ -1,0 +1,219 @@
+#include "RedisLink.h"
+
+#include <hiredis/hiredis.h>
+
+#include "ServerLog.h"
+
+namespace ob {
+
+namespace {
+
+std::string NodeKey(const std::string& id) { return "ob:node:" + id; }
+std::string RoomKey(const std::string& name) { return "ob:room:" + name; }
+
+// Deletes a room only while it is still this node's: a room of the same name made by another
+// node after this one's expired is left alone.
+constexpr const char* kDeleteIfOwned =
+    "if redis.call('HGET', KEYS[1], 'node') == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
+
+}  // namespace
+
+bool RedisLink::ParseUrl(const std::string& text, Url& out, std::string& error) {
+    const std::string scheme = "redis://";
+    if (text.rfind(scheme, 0) != 0) {
+        error = "redis URL must start with redis:// (got \"" + text + "\")";
+        return false;
+    }
+    std::string rest = text.substr(scheme.size());
+    out = Url{};
+    try {
+        const auto slash = rest.find('/');
+        if (slash != std::string::npos) {
+            const std::string db = rest.substr(slash + 1);
+            if (!db.empty()) out.db = static_cast<unsigned>(std::stoul(db));
+            rest = rest.substr(0, slash);
+        }
+        const auto colon = rest.rfind(':');
+        if (colon != std::string::npos) {
+            const unsigned long port = std::stoul(rest.substr(colon + 1));
+            if (port == 0 || port > 65535) throw std::out_of_range("port");
+            out.port = static_cast<std::uint16_t>(port);
+            rest = rest.substr(0, colon);
+        }
+    } catch (const std::exception&) {
+        error = "bad redis URL \"" + text + "\"";
+        return false;
+    }
+    if (!rest.empty()) out.host = rest;
+    return true;
+}
+
+RedisLink::RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs)
+    : _url(std::move(url)),
+      _nodeId(std::move(nodeId)),
+      _nodeAddress(std::move(nodeAddress)),
+      _heartbeat(heartbeatMs),
+      _ttl(ttlMs) {}
+
+RedisLink::~RedisLink() {
+    Stop();
+    if (_ctx) redisFree(_ctx);
+}
+
+bool RedisLink::Connect(std::string& error) {
+    if (_ctx) redisFree(_ctx);
+    const timeval timeout{1, 0};
+    _ctx = redisConnectWithTimeout(_url.host.c_str(), _url.port, timeout);
+    if (!_ctx || _ctx->err) {
+        error = "cannot reach redis at " + _url.host + ":" + std::to_string(_url.port) + ": " +
+                (_ctx ? _ctx->errstr : "out of memory");
+        if (_ctx) redisFree(_ctx);
+        _ctx = nullptr;
+        return false;
+    }
+    redisSetTimeout(_ctx, timeout);
+    if (_url.db != 0 && !Run({{"SELECT", std::to_string(_url.db)}})) {
+        error = "redis refused database " + std::to_string(_url.db);
+        return false;
+    }
+    return true;
+}
+
+bool RedisLink::Run(const std::vector<std::vector<std::string>>& commands) {
+    if (!_ctx) return false;
+    for (const auto& args : commands) {
+        // Arguments go as they are (binary-safe), so a room name never changes the command.
+        std::vector<const char*> argv;
+        std::vector<size_t> lens;
+        for (const auto& a : args) {
+            argv.push_back(a.data());
+            lens.push_back(a.size());
+        }
+        redisAppendCommandArgv(_ctx, static_cast<int>(argv.size()), argv.data(), lens.data());
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(_ctx, &reply) != REDIS_OK) {
+            redisFree(_ctx);
+            _ctx = nullptr;
+            return false;
+        }
+        auto* r = static_cast<redisReply*>(reply);
+        if (r->type == REDIS_REPLY_ERROR) {
+            std::string f;
+            ServerLog::Field(f, "command", commands[i][0]);
+            ServerLog::Field(f, "error", std::string(r->str, r->len));
+            ServerLog::Write(ServerLogLevel::Warn, "redis_error", f);
+            ok = false;
+        }
+        freeReplyObject(r);
+    }
+    return ok;
+}
+
+bool RedisLink::Start(std::string& error) {
+    if (!Connect(error)) return false;
+    const std::string ttl = std::to_string(_ttl.count());
+    if (!Run({{"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl}})) {
+        error = "redis did not take the node's registration";
+        return false;
+    }
+    _thread = std::thread([this] { Loop(); });
+    std::string f;
+    ServerLog::Field(f, "node", _nodeId);
+    ServerLog::Field(f, "address", _nodeAddress);
+    ServerLog::Field(f, "redis", _url.host + ":" + std::to_string(_url.port));
+    ServerLog::Write(ServerLogLevel::Info, "node_registered", f);
+    return true;
+}
+
+void RedisLink::Stop() {
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping || !_thread.joinable()) return;
+        _stopping = true;
+    }
+    _wake.notify_all();
+    _thread.join();
+}
+
+void RedisLink::RoomChanged(const std::string& name, bool open, unsigned players, unsigned maxPlayers) {
+    {
+        std::lock_guard lock(_mutex);
+        _changes.push_back({name, false, open, players, maxPlayers});
+    }
+    _wake.notify_one();
+}
+
+void RedisLink::RoomRemoved(const std::string& name) {
+    {
+        std::lock_guard lock(_mutex);
+        _changes.push_back({name, true});
+    }
+    _wake.notify_one();
+}
+
+void RedisLink::Loop() {
+    const std::string ttl = std::to_string(_ttl.count());
+    auto write = [&](std::vector<std::vector<std::string>>& commands, const Change& c) {
+        const std::string key = RoomKey(c.name);
+        commands.push_back({"HSET", key, "node", _nodeId, "address", _nodeAddress, "open", c.open ? "1" : "0",
+                            "players", std::to_string(c.players), "max", std::to_string(c.maxPlayers)});
+        commands.push_back({"PEXPIRE", key, ttl});
+    };
+    auto nextBeat = std::chrono::steady_clock::now() + _heartbeat;
+    bool stopping = false;
+    bool down = false;
+    while (!stopping) {
+        std::vector<Change> changes;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait_until(lock, nextBeat, [&] { return _stopping || !_changes.empty(); });
+            changes.swap(_changes);
+            stopping = _stopping;
+        }
+        std::vector<std::vector<std::string>> commands;
+        for (const Change& c : changes) {
+            if (c.removed) {
+                _rooms.erase(c.name);
+                commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(c.name), _nodeId});
+            } else {
+                _rooms[c.name] = c;
+                write(commands, c);
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const bool beat = now >= nextBeat;
+        if (beat) nextBeat = now + _heartbeat;
+        if (!_ctx) {
+            std::string error;
+            if (!Connect(error)) {
+                if (!down) {
+                    std::string f;
+                    ServerLog::Field(f, "error", error);
+                    ServerLog::Write(ServerLogLevel::Error, "redis_down", f);
+                }
+                down = true;
+                continue;
+            }
+        }
+        if (down) {
+            // Back after a gap: the directory may have lost this node; all of it is written again.
+            ServerLog::Write(ServerLogLevel::Info, "redis_back");
+            down = false;
+            commands.clear();
+            commands.push_back({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
+            for (const auto& [name, c] : _rooms) write(commands, c);
+        } else if (stopping) {
+            commands.push_back({"DEL", NodeKey(_nodeId)});
+            for (const auto& [name, c] : _rooms) commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(name), _nodeId});
+        } else if (beat) {
+            commands.push_back({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
+            for (const auto& [name, c] : _rooms) commands.push_back({"PEXPIRE", RoomKey(name), ttl});
+        }
+        if (!commands.empty() && !Run(commands) && !_ctx) down = true;
+    }
+}
+
+}  // namespace ob
