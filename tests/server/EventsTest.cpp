@@ -70,6 +70,25 @@ TEST(ServerEvents, RoomMatesHearOfEntriesAndDepartures) {
     EXPECT_FALSE(p.b.client.Reconnect()) << "nothing to take back after a deliberate disconnect";
 }
 
+// Reliable sequence numbers count per seat: a new room on the same connection starts again
+// from 1, and its events must not be taken for ones already seen in the last room.
+TEST(ServerEvents, ANewRoomOnTheSameConnectionGetsEveryEvent) {
+    ServerProcess server;
+    Pair p(server);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(p.a.client.RaiseEvent(4, Content(i), Receivers::Others, true));
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.b.rec.events.size() == 5; }));
+    ASSERT_TRUE(p.b.client.LeaveRoom());
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.b.rec.leftRoom == 1 && p.a.rec.left.size() == 1; }));
+    ASSERT_TRUE(p.b.JoinOrCreate());
+    ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.entered.size() == 2; }));
+    for (int i = 5; i < 8; ++i) ASSERT_TRUE(p.a.client.RaiseEvent(4, Content(i), Receivers::Others, true));
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.b.rec.events.size() == 8; }, 2000))
+        << "got " << p.b.rec.events.size();
+    EXPECT_EQ(p.b.rec.events.back().content, Content(7));
+    Pump({&p.a.client, &p.b.client}, [] { return false; }, 300);  // an acknowledgement would be refused if wrong
+    EXPECT_TRUE(p.b.rec.errors.empty());
+}
+
 TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
     ServerProcess server({{"idleTimeoutMs", 1000}, {"graceMs", 2500}});
     TcpProxy proxy(server.Port());

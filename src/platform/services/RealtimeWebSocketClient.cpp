@@ -141,10 +141,20 @@ struct RealtimeWebSocketClient::Impl {
             else Log::Error("realtime: dropped a malformed server frame of " + std::to_string(size) + " bytes", "network");
             DoRead();
         }
+        bool resumedSeat = false;  // the welcome took a seat back: its room follows
         void Receive(Item item) {
             ServerMessage& m = item.message;
             switch (m.op) {
-                case ServerOp::Welcome: impl.token = m.token; break;
+                case ServerOp::Welcome:
+                    impl.token = m.token;
+                    resumedSeat = m.resumed;
+                    break;
+                case ServerOp::JoinedRoom:
+                    // Sequence numbers count per seat: only the room of a taken-back seat goes on
+                    // from the last one seen; a new room starts again from 1.
+                    if (!resumedSeat) impl.lastSeq = 0;
+                    resumedSeat = false;
+                    break;
                 case ServerOp::Event:
                     if (m.seq != 0) {
                         if (m.seq <= impl.lastSeq) return;  // already delivered before a rejoin
