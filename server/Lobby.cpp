@@ -122,6 +122,7 @@ void Lobby::RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::share
         }
     } else {
         UpdateJoinableLocked(room);
+        if (_directory) _directory->SeatFreed(room->name);
     }
 }
 
@@ -174,9 +175,66 @@ Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view
     return {};
 }
 
+Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers,
+                                  bool create) {
+    if (create && _rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
+    const std::string newName =
+        !create ? std::string() : name.empty() ? _autoNamePrefix + std::to_string(_nextRoomId) : std::string(name);
+    const std::string ticket = SessionToken::Generate();
+    RedisLink::Match m;
+    std::string error;
+    if (!_directory->MatchRoom(newName, maxPlayers, ticket, m, error)) {
+        std::string f;
+        ServerLog::Field(f, "error", error);
+        ServerLog::Write(ServerLogLevel::Error, "directory_failed", f);
+        return {RealtimeError::ServerFull, "the room directory cannot be reached"};
+    }
+    switch (m.kind) {
+        case RedisLink::Match::NoRoom: return {RealtimeError::NoOpenRoom, "no open room with a free seat"};
+        case RedisLink::Match::NameTaken:
+            return {RealtimeError::RoomNameTaken, "a room named \"" + m.room + "\" already exists"};
+        case RedisLink::Match::Created:
+            JoinLocked(s, CreateLocked(m.room, maxPlayers), true);
+            return {};
+        case RedisLink::Match::Joined: break;
+    }
+    if (m.node != _directory->NodeId()) {
+        // The room lives on another node: the client goes there with a ticket for its seat.
+        EncodeRedirect(t_frame, m.address, ticket);
+        s->Enqueue(t_frame, true);
+        std::string f;
+        ServerLog::Field(f, "conn", static_cast<long long>(s->Id()));
+        ServerLog::Field(f, "room", m.room);
+        ServerLog::Field(f, "node", m.node);
+        ServerLog::Write(ServerLogLevel::Debug, "redirect", f);
+        return {};
+    }
+    auto it = _rooms.find(m.room);
+    if (it == _rooms.end()) {
+        _directory->SeatFreed(m.room);
+        return {RealtimeError::NoOpenRoom, "the room found has just gone"};
+    }
+    JoinLocked(s, it->second, false);
+    return {};
+}
+
+Lobby::Outcome Lobby::ClaimSeat(const std::shared_ptr<Session>& s, std::string_view ticket) {
+    std::lock_guard lock(_mutex);
+    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
+    if (!_directory) return {RealtimeError::SessionExpired, "this server hands out no seat tickets"};
+    std::string room, error;
+    if (!_directory->ClaimTicket(std::string(ticket), room, error))
+        return {RealtimeError::ServerFull, "the room directory cannot be reached"};
+    auto it = room.empty() ? _rooms.end() : _rooms.find(room);
+    if (it == _rooms.end()) return {RealtimeError::SessionExpired, "the seat ticket is unknown, used or expired"};
+    JoinLocked(s, it->second, false);
+    return {};
+}
+
 Lobby::Outcome Lobby::JoinRandom(const std::shared_ptr<Session>& s) {
     std::lock_guard lock(_mutex);
     if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
+    if (_directory) return MatchShared(s, {}, 2, false);
     if (_joinable.empty()) return {RealtimeError::NoOpenRoom, "no open room with a free seat"};
     JoinLocked(s, _joinable.begin()->second, false);
     return {};
@@ -200,6 +258,7 @@ Lobby::Outcome Lobby::JoinRandomOrCreate(const std::shared_ptr<Session>& s, std:
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
     if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return o;
+    if (_directory) return MatchShared(s, name, maxPlayers, true);
     if (!_joinable.empty()) {
         JoinLocked(s, _joinable.begin()->second, false);
         return {};

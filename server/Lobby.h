@@ -43,6 +43,8 @@ public:
     Outcome JoinRandom(const std::shared_ptr<Session>& s);
     Outcome CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers);
     Outcome JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers);
+    // After a redirect from another node: the seat its ticket holds here.
+    Outcome ClaimSeat(const std::shared_ptr<Session>& s, std::string_view ticket);
     Outcome SetOpen(const std::shared_ptr<Session>& s, bool open);
     Outcome Leave(const std::shared_ptr<Session>& s);
     void SetNickname(const std::shared_ptr<Session>& s, std::string_view nickname);
@@ -71,6 +73,8 @@ private:
     Outcome CheckNotInRoom(const Session& s) const;
     Outcome CheckRoomRequest(std::string_view name, unsigned maxPlayers) const;
     void JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room, bool created);  // by value: it may leave _joinable
+    // Matching through the shared directory (several nodes): `create` allows a new room here.
+    Outcome MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create);
     std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers);
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);

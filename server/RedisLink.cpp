@@ -16,6 +16,54 @@ std::string RoomKey(const std::string& name) { return "ob:room:" + name; }
 constexpr const char* kDeleteIfOwned =
     "if redis.call('HGET', KEYS[1], 'node') == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
 
+// One atomic step over the whole directory (see MatchRoom). Entries of the open list whose room
+// expired, whose node is gone, or which is closed or full are dropped on the way.
+constexpr const char* kMatch = R"lua(
+local open = redis.call('ZRANGE', 'ob:open', 0, 63)
+for _, name in ipairs(open) do
+  local key = 'ob:room:' .. name
+  local r = redis.call('HMGET', key, 'node', 'address', 'open', 'seats', 'max')
+  if r[1] and redis.call('EXISTS', 'ob:node:' .. r[1]) == 1 and r[3] == '1'
+     and tonumber(r[4] or '0') < tonumber(r[5]) then
+    local seats = redis.call('HINCRBY', key, 'seats', 1)
+    if seats >= tonumber(r[5]) then redis.call('ZREM', 'ob:open', name) end
+    if r[1] ~= ARGV[3] then redis.call('SET', 'ob:ticket:' .. ARGV[7], name, 'PX', 15000) end
+    return {'0', name, r[1], r[2]}
+  end
+  redis.call('ZREM', 'ob:open', name)
+end
+if ARGV[1] == '' then return {'3', '', '', ''} end
+local key = 'ob:room:' .. ARGV[1]
+if redis.call('EXISTS', key) == 1 then return {'2', ARGV[1], '', ''} end
+redis.call('HSET', key, 'node', ARGV[3], 'address', ARGV[4], 'open', '1', 'seats', 1, 'players', 0,
+           'max', ARGV[2])
+redis.call('PEXPIRE', key, ARGV[6])
+if tonumber(ARGV[2]) > 1 then redis.call('ZADD', 'ob:open', ARGV[5], ARGV[1]) end
+return {'1', ARGV[1], ARGV[3], ARGV[4]}
+)lua";
+
+constexpr const char* kSeatFreed =
+    "if redis.call('HGET', KEYS[1], 'node') == ARGV[1] then "
+    "local n = redis.call('HINCRBY', KEYS[1], 'seats', -1) "
+    "if n < 0 then redis.call('HSET', KEYS[1], 'seats', 0) end "
+    "if redis.call('HGET', KEYS[1], 'open') == '1' then redis.call('ZADD', 'ob:open', 'NX', ARGV[2], ARGV[3]) end "
+    "end return 0";
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+redisReply* Call(redisContext* ctx, const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lens;
+    for (const auto& a : args) {
+        argv.push_back(a.data());
+        lens.push_back(a.size());
+    }
+    return static_cast<redisReply*>(redisCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()));
+}
+
 }  // namespace
 
 bool RedisLink::ParseUrl(const std::string& text, Url& out, std::string& error) {
@@ -58,6 +106,77 @@ RedisLink::RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsig
 RedisLink::~RedisLink() {
     Stop();
     if (_ctx) redisFree(_ctx);
+    if (_callCtx) redisFree(_callCtx);
+}
+
+bool RedisLink::OpenCallLink(std::string& error) {
+    if (_callCtx) return true;
+    const timeval timeout{1, 0};
+    _callCtx = redisConnectWithTimeout(_url.host.c_str(), _url.port, timeout);
+    if (!_callCtx || _callCtx->err) {
+        error = "redis is out of reach";
+        if (_callCtx) redisFree(_callCtx);
+        _callCtx = nullptr;
+        return false;
+    }
+    redisSetTimeout(_callCtx, timeout);
+    if (_url.db != 0) freeReplyObject(Call(_callCtx, {"SELECT", std::to_string(_url.db)}));
+    return true;
+}
+
+bool RedisLink::MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, Match& out,
+                          std::string& error) {
+    std::lock_guard lock(_callMutex);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!OpenCallLink(error)) return false;
+        redisReply* r = Call(_callCtx, {"EVAL", kMatch, "0", newName, std::to_string(maxPlayers), _nodeId, _nodeAddress,
+                                        std::to_string(NowMs()), std::to_string(_ttl.count()), ticket});
+        if (!r) {
+            redisFree(_callCtx);
+            _callCtx = nullptr;
+            continue;  // one fresh connection, then give up
+        }
+        const bool ok = r->type == REDIS_REPLY_ARRAY && r->elements == 4;
+        if (ok) {
+            const std::string kind(r->element[0]->str, r->element[0]->len);
+            out.kind = kind == "0" ? Match::Joined : kind == "1" ? Match::Created : kind == "2" ? Match::NameTaken : Match::NoRoom;
+            out.room.assign(r->element[1]->str, r->element[1]->len);
+            out.node.assign(r->element[2]->str, r->element[2]->len);
+            out.address.assign(r->element[3]->str, r->element[3]->len);
+        } else {
+            error = r->type == REDIS_REPLY_ERROR ? std::string(r->str, r->len) : "unexpected reply";
+        }
+        freeReplyObject(r);
+        return ok;
+    }
+    error = "redis is out of reach";
+    return false;
+}
+
+bool RedisLink::ClaimTicket(const std::string& ticket, std::string& room, std::string& error) {
+    std::lock_guard lock(_callMutex);
+    if (!OpenCallLink(error)) return false;
+    redisReply* r = Call(_callCtx, {"GETDEL", "ob:ticket:" + ticket});
+    if (!r) {
+        redisFree(_callCtx);
+        _callCtx = nullptr;
+        error = "redis is out of reach";
+        return false;
+    }
+    room = r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string();
+    freeReplyObject(r);
+    return true;
+}
+
+void RedisLink::SeatFreed(const std::string& name) {
+    {
+        std::lock_guard lock(_mutex);
+        Change c;
+        c.name = name;
+        c.seatFreed = true;
+        _changes.push_back(std::move(c));
+    }
+    _wake.notify_one();
 }
 
 bool RedisLink::Connect(std::string& error) {
@@ -141,7 +260,12 @@ void RedisLink::Stop() {
 void RedisLink::RoomChanged(const std::string& name, bool open, unsigned players, unsigned maxPlayers) {
     {
         std::lock_guard lock(_mutex);
-        _changes.push_back({name, false, open, players, maxPlayers});
+        Change c;
+        c.name = name;
+        c.open = open;
+        c.players = players;
+        c.maxPlayers = maxPlayers;
+        _changes.push_back(std::move(c));
     }
     _wake.notify_one();
 }
@@ -149,7 +273,10 @@ void RedisLink::RoomChanged(const std::string& name, bool open, unsigned players
 void RedisLink::RoomRemoved(const std::string& name) {
     {
         std::lock_guard lock(_mutex);
-        _changes.push_back({name, true});
+        Change c;
+        c.name = name;
+        c.removed = true;
+        _changes.push_back(std::move(c));
     }
     _wake.notify_one();
 }
@@ -160,7 +287,10 @@ void RedisLink::Loop() {
         const std::string key = RoomKey(c.name);
         commands.push_back({"HSET", key, "node", _nodeId, "address", _nodeAddress, "open", c.open ? "1" : "0",
                             "players", std::to_string(c.players), "max", std::to_string(c.maxPlayers)});
+        commands.push_back({"HSETNX", key, "seats", std::to_string(c.players)});
         commands.push_back({"PEXPIRE", key, ttl});
+        if (c.open && c.players < c.maxPlayers) commands.push_back({"ZADD", "ob:open", "NX", std::to_string(c.createdMs), c.name});
+        else if (!c.open) commands.push_back({"ZREM", "ob:open", c.name});
     };
     auto nextBeat = std::chrono::steady_clock::now() + _heartbeat;
     bool stopping = false;
@@ -178,9 +308,17 @@ void RedisLink::Loop() {
             if (c.removed) {
                 _rooms.erase(c.name);
                 commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(c.name), _nodeId});
+                commands.push_back({"ZREM", "ob:open", c.name});
+            } else if (c.seatFreed) {
+                auto it = _rooms.find(c.name);
+                commands.push_back({"EVAL", kSeatFreed, "1", RoomKey(c.name), _nodeId,
+                                    std::to_string(it == _rooms.end() ? NowMs() : it->second.createdMs), c.name});
             } else {
-                _rooms[c.name] = c;
-                write(commands, c);
+                auto it = _rooms.find(c.name);
+                Change kept = c;
+                kept.createdMs = it == _rooms.end() ? NowMs() : it->second.createdMs;
+                _rooms[c.name] = kept;
+                write(commands, kept);
             }
         }
         const auto now = std::chrono::steady_clock::now();

@@ -44,15 +44,32 @@ public:
     // Thread-safe and non-blocking.
     void RoomChanged(const std::string& name, bool open, unsigned players, unsigned maxPlayers);
     void RoomRemoved(const std::string& name);
+    // A seat of one of this node's rooms was given up (the room goes on).
+    void SeatFreed(const std::string& name);
+
+    // Matching over every node, as one script on Redis: a seat in the oldest open room with
+    // room for one more, or else a new room `newName` on this node (none when it is empty). A
+    // seat on another node comes with `ticket` stored for that node to honour. Blocking.
+    struct Match {
+        enum Kind { Joined, Created, NameTaken, NoRoom } kind = NoRoom;
+        std::string room, node, address;
+    };
+    bool MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, Match& out,
+                   std::string& error);
+    // The room a ticket handed out for this node leads to (each ticket works once). Blocking.
+    bool ClaimTicket(const std::string& ticket, std::string& room, std::string& error);
 
 private:
     struct Change {
         std::string name;
         bool removed = false;
+        bool seatFreed = false;
+        std::int64_t createdMs = 0;
         bool open = false;
         unsigned players = 0, maxPlayers = 0;
     };
     bool Connect(std::string& error);
+    bool OpenCallLink(std::string& error);  // under _callMutex
     // Sends every command as one pipeline; false when the link failed (it reconnects later).
     bool Run(const std::vector<std::vector<std::string>>& commands);
     void Loop();
@@ -62,6 +79,8 @@ private:
     const std::chrono::milliseconds _heartbeat, _ttl;
 
     redisContext* _ctx = nullptr;  // the link thread's only (Start and Stop run before and after it)
+    std::mutex _callMutex;
+    redisContext* _callCtx = nullptr;  // matching calls from the sessions' threads, under _callMutex
     std::map<std::string, Change> _rooms;  // link thread: rooms of this node in the directory
 
     std::mutex _mutex;

@@ -213,6 +213,7 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
         case ClientOp::JoinRandom: o = _lobby.JoinRandom(self); break;
         case ClientOp::CreateRoom: o = _lobby.CreateRoom(self, req.roomName, req.maxPlayers); break;
         case ClientOp::JoinRandomOrCreate: o = _lobby.JoinRandomOrCreate(self, req.roomName, req.maxPlayers); break;
+        case ClientOp::ClaimSeat: o = _lobby.ClaimSeat(self, req.ticket); break;
         case ClientOp::SetRoomOpen: o = _lobby.SetOpen(self, req.flag); break;
         case ClientOp::LeaveRoom: o = _lobby.Leave(self); break;
         case ClientOp::LeaveLobby:

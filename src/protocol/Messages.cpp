@@ -161,6 +161,7 @@ RealtimeError DecodeClientRequest(std::span<const std::uint8_t> frame, const Wir
             out.score = r.I32();
             break;
         case ClientOp::GetRanking: out.top = r.U16(); break;
+        case ClientOp::ClaimSeat: out.ticket = r.Str(); break;
         case ClientOp::JoinRandom:
         case ClientOp::LeaveRoom:
         case ClientOp::LeaveLobby:
@@ -234,6 +235,10 @@ bool DecodeServerMessage(std::span<const std::uint8_t> frame, ServerMessage& out
             if (out.op == ServerOp::ScoreRecorded) out.improved = r.U8() == 1;
             break;
         }
+        case ServerOp::Redirect:
+            out.address = std::string(r.Str());
+            out.ticket = std::string(r.Str());
+            break;
         case ServerOp::LeftRoom:
         case ServerOp::LeftLobby: break;
         default: return false;
@@ -410,6 +415,21 @@ void EncodeGetRanking(std::vector<std::uint8_t>& out, std::uint16_t top) {
     WireWriter w(out);
     w.U8(static_cast<std::uint8_t>(ClientOp::GetRanking));
     w.U16(top);
+}
+
+void EncodeClaimSeat(std::vector<std::uint8_t>& out, std::string_view ticket) {
+    out.clear();
+    WireWriter w(out);
+    w.U8(static_cast<std::uint8_t>(ClientOp::ClaimSeat));
+    w.Str(ticket);
+}
+
+void EncodeRedirect(std::vector<std::uint8_t>& out, std::string_view address, std::string_view ticket) {
+    out.clear();
+    WireWriter w(out);
+    w.U8(static_cast<std::uint8_t>(ServerOp::Redirect));
+    w.Str(address);
+    w.Str(ticket);
 }
 
 void EncodeScoreRecorded(std::vector<std::uint8_t>& out, const RankingEntry& own, bool improved) {

@@ -32,6 +32,7 @@ enum class ClientOp : std::uint8_t {
     Bye = 11,
     SubmitScore = 12,  // a new best solo score: stage, score (as the player's nickname)
     GetRanking = 13,   // the best N players and the asking player's own rank
+    ClaimSeat = 14,    // after a redirect: the seat ticket the other node handed out
 };
 
 enum class ServerOp : std::uint8_t {
@@ -48,6 +49,7 @@ enum class ServerOp : std::uint8_t {
     Shutdown = 0x8B,
     ScoreRecorded = 0x8C,  // answer to SubmitScore: the player's best and rank now
     Ranking = 0x8D,        // answer to GetRanking
+    Redirect = 0x8E,       // the room is on another node: its address and a seat ticket
 };
 
 enum class Receivers : std::uint8_t { Others = 0, All = 1 };
@@ -69,6 +71,7 @@ struct ClientRequest {
     std::uint32_t stage = 0;        // SubmitScore
     std::int32_t score = 0;         // SubmitScore
     std::uint16_t top = 0;          // GetRanking: how many rows
+    std::string_view ticket;        // ClaimSeat
     bool flag = false;              // SetRoomOpen: open; RaiseEvent: reliable
     std::uint8_t code = 0;
     Receivers receivers = Receivers::Others;
@@ -108,6 +111,8 @@ struct ServerMessage {
     std::vector<RankingEntry> ranking;  // Ranking: the best rows, in order
     RankingEntry own;         // ScoreRecorded, Ranking: the asking player (rank 0: not ranked)
     bool improved = false;    // ScoreRecorded: the submitted score became the player's best
+    std::string address;      // Redirect: HOST:PORT of the node that has the room
+    std::string ticket;       // Redirect: what to claim the seat with there
 };
 
 // True for a nickname or room name of 1..maxBytes bytes of valid UTF-8 without control
@@ -138,6 +143,7 @@ void EncodeAck(std::vector<std::uint8_t>& out, std::uint32_t seq);
 void EncodeOp(std::vector<std::uint8_t>& out, ClientOp op);  // JoinRandom, LeaveRoom, LeaveLobby, Bye
 void EncodeSubmitScore(std::vector<std::uint8_t>& out, std::uint32_t stage, std::int32_t score);
 void EncodeGetRanking(std::vector<std::uint8_t>& out, std::uint16_t top);
+void EncodeClaimSeat(std::vector<std::uint8_t>& out, std::string_view ticket);
 
 // Server messages. Each clears `out` first.
 void EncodeWelcome(std::vector<std::uint8_t>& out, std::string_view token, bool resumed);
@@ -155,6 +161,7 @@ void EncodeServerOp(std::vector<std::uint8_t>& out, ServerOp op);  // LeftRoom, 
 void EncodeRoomOpenChanged(std::vector<std::uint8_t>& out, bool open);
 void EncodeNicknameSet(std::vector<std::uint8_t>& out, std::string_view nickname);
 void EncodeShutdown(std::vector<std::uint8_t>& out, std::string_view reason);
+void EncodeRedirect(std::vector<std::uint8_t>& out, std::string_view address, std::string_view ticket);
 void EncodeScoreRecorded(std::vector<std::uint8_t>& out, const RankingEntry& own, bool improved);
 void EncodeRanking(std::vector<std::uint8_t>& out, std::span<const RankingEntry> top, const RankingEntry& own);
 

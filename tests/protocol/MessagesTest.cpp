@@ -44,6 +44,11 @@ TEST(ProtocolClientRequests, EveryRequestRoundTrips) {
     EXPECT_EQ(r.stage, 12u);
     EXPECT_EQ(r.score, -3);
 
+    EncodeClaimSeat(f, "ticket");
+    ASSERT_EQ(DecodeClientRequest(f, limits, r), RealtimeError::None);
+    EXPECT_EQ(r.op, ClientOp::ClaimSeat);
+    EXPECT_EQ(r.ticket, "ticket");
+
     EncodeGetRanking(f, 50);
     ASSERT_EQ(DecodeClientRequest(f, limits, r), RealtimeError::None);
     EXPECT_EQ(r.op, ClientOp::GetRanking);
@@ -180,6 +185,12 @@ TEST(ProtocolServerMessages, EveryMessageRoundTrips) {
     EncodeRoomOpenChanged(f, true);
     ASSERT_TRUE(DecodeServerMessage(f, m));
     EXPECT_TRUE(m.open);
+
+    EncodeRedirect(f, "10.0.0.2:7351", "tkt");
+    ASSERT_TRUE(DecodeServerMessage(f, m));
+    EXPECT_EQ(m.op, ServerOp::Redirect);
+    EXPECT_EQ(m.address, "10.0.0.2:7351");
+    EXPECT_EQ(m.ticket, "tkt");
 
     EncodeScoreRecorded(f, {3, "별님", 4200, 7}, true);
     ASSERT_TRUE(DecodeServerMessage(f, m));

@@ -116,7 +116,9 @@ TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
     const std::string token = p.a.client.SessionToken();
     ASSERT_FALSE(token.empty());
     ASSERT_TRUE(p.a.client.Reconnect());
-    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.joined == 2 && p.a.rec.events.size() == 8; }));
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.joined == 2 && p.a.rec.events.size() == 8; }))
+        << "joined " << p.a.rec.joined << " times, " << p.a.rec.events.size() << " events, " << p.b.rec.events.size()
+        << " at the mate, disconnects " << p.a.rec.disconnected;
     EXPECT_EQ(p.a.client.LocalPlayerNumber(), aNumber) << "the same seat";
     EXPECT_EQ(p.a.client.SessionToken(), token);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(p.a.rec.events[i].content, Content(i)) << "in order, none twice: " << i;

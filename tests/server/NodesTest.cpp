@@ -67,6 +67,68 @@ TEST(ServerNodes, EmptiedRoomsAndAStoppedNodeLeaveAtOnce) {
     EXPECT_EQ(redis.Command({"EXISTS", "ob:room:gamma"}), "0");
 }
 
+// Two players on two nodes meet in one room: the second node finds the first one's room in the
+// directory and redirects its player there; the game's client follows without a new session.
+TEST(ServerNodes, PlayersOnTwoNodesMeetInOneRoomThroughARedirect) {
+    RedisProcess redis;
+    const nlohmann::json on = {{"redis", redis.Url()}, {"nodeHeartbeatMs", 200}, {"nodeTtlMs", 1000}};
+    ServerProcess first(on), second(on);
+    TestPlayer a, b;
+    ASSERT_TRUE(a.Connect(first.ClientSettings(), "anna"));
+    ASSERT_TRUE(b.Connect(second.ClientSettings(), "ben"));
+    ASSERT_TRUE(a.JoinOrCreate("meeting"));
+    EXPECT_EQ(a.rec.created, 1);
+    ASSERT_TRUE(b.JoinOrCreate("elsewhere")) << "joined through the redirect";
+    EXPECT_EQ(b.rec.created, 0);
+    EXPECT_EQ(b.client.RoomName(), "meeting");
+    EXPECT_EQ(b.rec.connected, 1) << "the redirect is not a new connection for the game";
+    EXPECT_EQ(b.rec.disconnected, 0);
+    ASSERT_TRUE(Pump({&a.client}, [&] { return a.rec.entered.size() == 1; }));
+    EXPECT_EQ(a.rec.entered[0].nickname, "ben");
+    EXPECT_EQ(redis.Command({"EXISTS", "ob:room:elsewhere"}), "0") << "no second room was made";
+    ASSERT_TRUE(WaitFor([&] { return redis.Command({"HGET", "ob:room:meeting", "seats"}) == "2"; }));
+
+    // Events both ways, in order.
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(b.client.RaiseEvent(3, {std::int32_t{i}}, Receivers::Others, true));
+    ASSERT_TRUE(a.client.RaiseEvent(4, {std::string("hi")}, Receivers::Others, true));
+    ASSERT_TRUE(Pump({&a.client, &b.client}, [&] { return a.rec.events.size() == 5 && b.rec.events.size() == 1; }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.rec.events[i].content, RealtimeValues{std::int32_t{i}});
+    EXPECT_EQ(b.rec.events[0].code, 4);
+
+    // A third player finds no free seat there and gets a room of its own on its node.
+    TestPlayer c;
+    ASSERT_TRUE(c.Connect(second.ClientSettings(), "carl"));
+    ASSERT_TRUE(c.JoinOrCreate("third"));
+    EXPECT_EQ(c.rec.created, 1);
+    EXPECT_EQ(c.client.RoomName(), "third");
+
+    // When the first node dies, its room leaves the directory and the redirected player's
+    // rejoin is refused with a reason.
+    first.Kill();
+    ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return redis.Command({"EXISTS", "ob:room:meeting"}) == "0"; }));
+    ASSERT_TRUE(b.client.Reconnect());
+    ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 2; }, 5000));
+    EXPECT_EQ(b.rec.cause, RealtimeDisconnectCause::ConnectFailed) << b.rec.disconnectText;
+    EXPECT_EQ(b.rec.joined, 1);
+}
+
+TEST(ServerNodes, TwoPlayersLookingAtOnceOnTwoNodesMeet) {
+    RedisProcess redis;
+    const nlohmann::json on = {{"redis", redis.Url()}};
+    ServerProcess first(on), second(on);
+    for (int round = 0; round < 4; ++round) {
+        TestPlayer a, b;
+        ASSERT_TRUE(a.Connect(first.ClientSettings(), "alpha"));
+        ASSERT_TRUE(b.Connect(second.ClientSettings(), "bravo"));
+        ASSERT_TRUE(a.client.JoinRandomOrCreateRoom("", 2));
+        ASSERT_TRUE(b.client.JoinRandomOrCreateRoom("", 2));
+        ASSERT_TRUE(Pump({&a.client, &b.client}, [&] { return a.rec.joined == 1 && b.rec.joined == 1; })) << round;
+        EXPECT_EQ(a.client.RoomName(), b.client.RoomName()) << round;
+        EXPECT_EQ(a.rec.created + b.rec.created, 1) << round;
+    }
+}
+
 TEST(ServerNodes, UnreachableRedisStopsTheStartWithAMessage) {
     std::uint16_t closedPort;
     {

@@ -36,7 +36,26 @@ struct RealtimeWebSocketClient::Item {
     ServerMessage message;
     RealtimeDisconnectCause cause = RealtimeDisconnectCause::ConnectionLost;
     std::string text;
+    bool quiet = false;  // the welcome of a connection that followed a redirect: not a new session
 };
+
+namespace {
+// "HOST:PORT" of a redirect; false when it is not one.
+bool SplitAddress(const std::string& address, std::string& host, std::uint16_t& port) {
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    unsigned long p = 0;
+    for (std::size_t i = colon + 1; i < address.size(); ++i) {
+        if (address[i] < '0' || address[i] > '9') return false;
+        p = p * 10 + static_cast<unsigned long>(address[i] - '0');
+        if (p > 65535) return false;
+    }
+    if (p == 0) return false;
+    host = address.substr(0, colon);
+    port = static_cast<std::uint16_t>(p);
+    return true;
+}
+}  // namespace
 
 namespace {
 // Reliable events are acknowledged after this many, or this long after the first unacknowledged.
@@ -58,6 +77,7 @@ struct RealtimeWebSocketClient::Impl {
         std::deque<std::vector<std::uint8_t>> out;
         bool open = false, writing = false, closeWhenDrained = false, finished = false, userClose = false;
         bool ackArmed = false;
+        bool redirected = false;  // opened to follow a redirect: it claims a seat after its hello
         std::uint32_t unacked = 0;
         RealtimeDisconnectCause cause = RealtimeDisconnectCause::ConnectionLost;
         std::string causeText;
@@ -148,7 +168,30 @@ struct RealtimeWebSocketClient::Impl {
                 case ServerOp::Welcome:
                     impl.token = m.token;
                     resumedSeat = m.resumed;
+                    item.quiet = redirected;
                     break;
+                case ServerOp::Redirect: {
+                    // The room is on another node: go there with the seat ticket, unseen by
+                    // the game except for the room it joins.
+                    RealtimeSettings there = settings;
+                    if (!SplitAddress(m.address, there.host, there.port)) {
+                        Log::Error("realtime: a redirect to a bad address \"" + m.address + "\"", "network");
+                        return;
+                    }
+                    auto next = std::make_shared<Connection>(impl, there);
+                    next->redirected = true;
+                    std::vector<std::uint8_t> frame;
+                    EncodeHello(frame, there.appId, there.appVersion, impl.nickname, "", 0);
+                    next->out.push_back(frame);
+                    EncodeClaimSeat(frame, m.ticket);
+                    next->out.push_back(std::move(frame));
+                    finished = true;  // this one ends without a disconnect notice
+                    Abort();
+                    impl.current = next;
+                    next->Run();
+                    break;  // the main thread learns the new address
+                }
+                case ServerOp::NicknameSet: impl.nickname = m.text; break;
                 case ServerOp::JoinedRoom:
                     // Sequence numbers count per seat: only the room of a taken-back seat goes on
                     // from the last one seen; a new room starts again from 1.
@@ -251,6 +294,7 @@ struct RealtimeWebSocketClient::Impl {
     // network thread only
     std::shared_ptr<Connection> current;
     std::string token;
+    std::string nickname;  // sent again in the hello after a redirect
     std::uint32_t lastSeq = 0;
 };
 
@@ -277,6 +321,7 @@ bool RealtimeWebSocketClient::StartConnect(bool resume) {
             impl->token.clear();
             impl->lastSeq = 0;
         }
+        impl->nickname = nickname;
         auto conn = std::make_shared<Impl::Connection>(*impl, settings);
         std::vector<std::uint8_t> hello;
         EncodeHello(hello, settings.appId, settings.appVersion, nickname, impl->token, impl->lastSeq);
@@ -413,11 +458,23 @@ void RealtimeWebSocketClient::Apply(Item& item) {
             _connecting = false;
             _connected = true;
             _token = m.token;
-            if (_listener) _listener->OnConnectedToMaster();
+            if (_listener && !item.quiet) _listener->OnConnectedToMaster();
             break;
+        case ServerOp::Redirect: {
+            // Later rejoins go to the node that has the room.
+            std::string host;
+            std::uint16_t port = 0;
+            if (SplitAddress(m.address, host, port)) {
+                _settings.host = host;
+                _settings.port = port;
+            }
+            break;
+        }
         case ServerOp::Error:
             if (!_listener) break;
-            if (m.requestOp == static_cast<std::uint8_t>(ClientOp::JoinRandom)) _listener->OnJoinRandomFailed(m.error, m.text);
+            if (m.requestOp == static_cast<std::uint8_t>(ClientOp::JoinRandom) ||
+                m.requestOp == static_cast<std::uint8_t>(ClientOp::ClaimSeat))
+                _listener->OnJoinRandomFailed(m.error, m.text);
             else if (m.requestOp == static_cast<std::uint8_t>(ClientOp::SubmitScore) ||
                      m.requestOp == static_cast<std::uint8_t>(ClientOp::GetRanking))
                 _listener->OnRankingFailed(m.error, m.text);
