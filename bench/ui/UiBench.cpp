@@ -1,6 +1,7 @@
 // The interface passes on a game-sized screen (1080 x 1920): a home screen of 20 panels with
 // 400 images (some radially filled) and 100 Korean/Latin texts, laid out, drawn into the draw
-// list (the pass the render system runs each frame) and hit-tested at scattered points.
+// list (the pass the render system runs each frame) and hit-tested at scattered points; and one
+// of its panels (27 objects, 28 components) copied as a template is, then freed.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -84,6 +85,20 @@ void BM_Raycast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Raycast);
+
+void BM_CopyPanel(benchmark::State& state) {
+    Screen s;
+    GameObject* panel = GameObject::Find("Canvas/Panel0");
+    GameObject* canvas = panel->parent();
+    for (auto _ : state) {
+        GameObject* copy = GameObject::Instantiate(*panel, canvas);
+        state.PauseTiming();
+        GameObject::Destroy(copy);
+        s.engine.Step(1.0 / 30.0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyPanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

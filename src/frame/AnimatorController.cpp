@@ -12,9 +12,4 @@ void AnimatorController::SetUIAnimatorSpeed(float speed) {
         if (Animator* animator = a.get()) animator->speed = speed;
 }
 
-void AnimatorController::RemapReferences(const CloneMap& map) {
-    for (auto& a : objectAnimatorList) map.Remap(a);
-    for (auto& a : uiAnimatorList) map.Remap(a);
-}
-
 }  // namespace ob

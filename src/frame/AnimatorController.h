@@ -13,14 +13,13 @@ namespace ob {
 
 class AnimatorController : public Copyable<AnimatorController> {
 public:
-    std::vector<WeakRef<Animator>> objectAnimatorList;
-    std::vector<WeakRef<Animator>> uiAnimatorList;
+    std::vector<Ref<Animator>> objectAnimatorList;
+    std::vector<Ref<Animator>> uiAnimatorList;
 
     void SetObjectAnimatorSpeed(float speed);
     void SetUIAnimatorSpeed(float speed);
 
     std::string TypeName() const override { return "AnimatorController"; }
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace ob

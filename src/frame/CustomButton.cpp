@@ -4,11 +4,6 @@
 
 namespace ob {
 
-void CustomButton::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    for (auto& g : underGraphics) map.Remap(g);
-}
-
 void CustomButton::Start() {
     Selectable::Start();
     if (underGraphics.empty()) return;

@@ -15,7 +15,7 @@ using ButtonClickedEvent = Event<>;
 
 class CustomButton : public Copyable<CustomButton, Selectable>, public IPointerClickHandler {
 public:
-    std::vector<WeakRef<Graphic>> underGraphics;
+    std::vector<Ref<Graphic>> underGraphics;
     ButtonClickedEvent onClick;
 
     void OnPointerDown(PointerEventData& data) override;
@@ -23,7 +23,6 @@ public:
     void OnPointerClick(PointerEventData& data) override;
 
     const std::vector<Color>& graphicsBaseColor() const { return _graphicsBaseColor; }
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CustomButton"; }
 
 protected:

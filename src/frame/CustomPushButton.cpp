@@ -4,32 +4,10 @@
 
 namespace ob {
 
-CustomPushButton::CustomPushButton(const CustomPushButton& o)
-    : Copyable<CustomPushButton>(o),
-      _touchTarget(o._touchTarget),
-      _button(o._button),
-      _leftLocation(o._leftLocation),
-      _rightLocation(o._rightLocation),
-      _leftObject(o._leftObject),
-      _rightObject(o._rightObject),
-      OnLeftMoveEnd(o.OnLeftMoveEnd),
-      OnRightMoveEnd(o.OnRightMoveEnd),
-      OnMoveEnd(o.OnMoveEnd),
-      _move(o._move),
-      _dt(o._dt),
-      Dir(o.Dir) {}
-
-void CustomPushButton::RemapReferences(const CloneMap& map) {
-    map.Remap(_touchTarget);
-    map.Remap(_button);
-    map.Remap(_leftObject);
-    map.Remap(_rightObject);
-}
-
 void CustomPushButton::Awake() {
-    LeftMoveEndEventListener.Add([this] { OnLeftMoveEnd.Invoke(); });
-    RightMoveEndEventListener.Add([this] { OnRightMoveEnd.Invoke(); });
-    MoveEndEventListener.Add([this] { OnMoveEnd.Invoke(); });
+    LeftMoveEndEventListener.Add(this, [this] { OnLeftMoveEnd.Invoke(); });
+    RightMoveEndEventListener.Add(this, [this] { OnRightMoveEnd.Invoke(); });
+    MoveEndEventListener.Add(this, [this] { OnMoveEnd.Invoke(); });
 }
 
 void CustomPushButton::Start() { Initialize(); }

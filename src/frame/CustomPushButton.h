@@ -16,18 +16,14 @@ enum class Direction { Up = 0, Down = 1, Left = 2, Right = 3, Middle = 4 };
 
 class CustomPushButton : public Copyable<CustomPushButton> {
 public:
-    CustomPushButton() = default;
-    // Scene-bound events are copied; the code-side ones are bound again on the copy's creation.
-    CustomPushButton(const CustomPushButton& o);
-
-    WeakRef<RectTransform> _touchTarget;
-    WeakRef<Button> _button;
+    Ref<RectTransform> _touchTarget;
+    Ref<Button> _button;
     Vec2 _leftLocation{}, _rightLocation{};
-    WeakRef<GameObject> _leftObject, _rightObject;
+    Ref<GameObject> _leftObject, _rightObject;
 
     // Bound in scene data.
     Event<> OnLeftMoveEnd, OnRightMoveEnd, OnMoveEnd;
-    // Code-side listeners.
+    // Code-side listeners; those the button binds itself are owned by it, so a copy binds its own.
     Event<> LeftMoveEndEventListener, RightMoveEndEventListener, MoveEndEventListener, TouchEventListener;
 
     bool _move = false;
@@ -38,7 +34,6 @@ public:
     void InitVariable();
     void OnTouchButton();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CustomPushButton"; }
 
 protected:

@@ -11,13 +11,12 @@ namespace ob {
 
 class CustomScrollView : public Copyable<CustomScrollView> {
 public:
-    WeakRef<ScrollRect> scrollRect;
-    WeakRef<RectTransform> content;
+    Ref<ScrollRect> scrollRect;
+    Ref<RectTransform> content;
 
     // Stops the motion and puts the content back at its origin.
     void ResetScroll();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CustomScrollView"; }
 };
 

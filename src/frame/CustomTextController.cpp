@@ -2,10 +2,6 @@
 
 namespace ob {
 
-void CustomTextController::RemapReferences(const CloneMap& map) {
-    for (auto& t : _textList) map.Remap(t);
-}
-
 void CustomTextController::TransateAllCustomText() {
     for (auto& t : _textList)
         if (CustomText* text = t.get(); text && text->autoTranslation) text->Translate();

@@ -11,12 +11,11 @@ namespace ob {
 
 class CustomTextController : public Copyable<CustomTextController> {
 public:
-    std::vector<WeakRef<CustomText>> _textList;
+    std::vector<Ref<CustomText>> _textList;
 
     // Every listed text with autoTranslation, in list order.
     void TransateAllCustomText();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CustomTextController"; }
 };
 

@@ -50,6 +50,4 @@ bool RequestMessagePanel::GetCloseInput() {
 
 bool RequestMessagePanel::IsOpened() { return gameObject()->activeSelf(); }
 
-void RequestMessagePanel::RemapReferences(const CloneMap& map) { map.Remap(requestMessageText); }
-
 }  // namespace ob

@@ -25,7 +25,7 @@ public:
 
     OnRequestDelegate OnRequestYesEventListener;
     OnRequestDelegate OnRequestNoEventListener;
-    CustomText* requestMessageText = nullptr;
+    Ref<CustomText> requestMessageText;
     bool isCloseYes = false;
 
     // Shows the text of the question's own code again, with every "|X|" replaced by `arg`.
@@ -38,7 +38,6 @@ public:
     bool IsOpened() override;
     void ResetWhenFrontStackClosed() override {}
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "RequestMessagePanel"; }
 
 protected:

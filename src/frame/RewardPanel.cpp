@@ -48,14 +48,7 @@ void RewardPanel::PlayAnimation(const ItemArgs& args) {
     if (revealAnimator && revealAnimator->HasState("Reveal")) revealAnimator->Play("Reveal");
 }
 
-void RewardPanel::RemapReferences(const CloneMap& map) {
-    SimpleBackClosablePanel::RemapReferences(map);
-    map.Remap(drawRewardBox);
-    map.Remap(characterSpriteStorage);
-    map.Remap(rewardImage);
-    map.Remap(rewardText);
-    map.Remap(adButton);
-    map.Remap(revealAnimator);
+void RewardPanel::RemapReferences(const CloneMap&) {
     drawRewardBoxIsToken = nullptr;
 }
 

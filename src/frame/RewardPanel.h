@@ -22,15 +22,15 @@ public:
     // Set by the draw panel: its token icon, and the reward box with its prize-kind flag (the
     // flag lives in the box, a child of this panel, so it outlives neither).
     SpritePtr tokenIcon;
-    GameObject* drawRewardBox = nullptr;
+    Ref<GameObject> drawRewardBox;
     bool* drawRewardBoxIsToken = nullptr;
 
-    SpriteStorage* characterSpriteStorage = nullptr;
-    Image* rewardImage = nullptr;
-    Text* rewardText = nullptr;
-    GameObject* adButton = nullptr;
+    Ref<SpriteStorage> characterSpriteStorage;
+    Ref<Image> rewardImage;
+    Ref<Text> rewardText;
+    Ref<GameObject> adButton;
     // Plays "Reveal" on every prize; the clip's reveal event lights the reward box.
-    Animator* revealAnimator = nullptr;
+    Ref<Animator> revealAnimator;
 
     void PlayAnimation(const ItemArgs& args);
 

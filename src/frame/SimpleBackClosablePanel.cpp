@@ -36,6 +36,4 @@ bool SimpleBackClosablePanel::GetCloseInput() {
 
 bool SimpleBackClosablePanel::IsOpened() { return gameObject()->activeSelf(); }
 
-void SimpleBackClosablePanel::RemapReferences(const CloneMap& map) { map.Remap(messageText); }
-
 }  // namespace ob

@@ -46,7 +46,7 @@ private:
 class SimpleBackClosablePanel : public Copyable<SimpleBackClosablePanel, BackClosePanel> {
 public:
     OnCloseInputDelegate OnCloseInputEventListener;
-    Text* messageText = nullptr;
+    Ref<Text> messageText;
     bool isRoot = false;
 
     void SetText(const std::string& text);
@@ -56,7 +56,6 @@ public:
     bool IsOpened() override;
     void ResetWhenFrontStackClosed() override {}
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "SimpleBackClosablePanel"; }
 
 protected:

@@ -33,12 +33,6 @@ void SoundController::Start() {
     SetSFXVolume(saved.sfx);
 }
 
-void SoundController::RemapReferences(const CloneMap& map) {
-    map.Remap(_bgmPlayer);
-    for (auto*& p : _sfxPlayerList) map.Remap(p);
-    for (auto*& p : _uiSFXPlayerList) map.Remap(p);
-}
-
 void SoundController::SetBGMVolume(int volume) { SetBGMVolume(static_cast<float>(volume) * 0.01f); }
 
 void SoundController::SetBGMVolume(float volume) {
@@ -50,8 +44,8 @@ void SoundController::SetSFXVolume(int volume) { SetSFXVolume(static_cast<float>
 
 void SoundController::SetSFXVolume(float volume) {
     _sfxVolume = Clamp01f(volume);
-    for (auto* p : _sfxPlayerList) p->volume = _sfxVolume;
-    for (auto* p : _uiSFXPlayerList) p->volume = _sfxVolume;
+    for (AudioSource* p : _sfxPlayerList) p->volume = _sfxVolume;
+    for (AudioSource* p : _uiSFXPlayerList) p->volume = _sfxVolume;
 }
 
 void SoundController::SetBGMMute(bool mute) {
@@ -61,8 +55,8 @@ void SoundController::SetBGMMute(bool mute) {
 
 void SoundController::SetSFXMute(bool mute) {
     _sfxMute = mute;
-    for (auto* p : _sfxPlayerList) p->mute = mute;
-    for (auto* p : _uiSFXPlayerList) p->mute = mute;
+    for (AudioSource* p : _sfxPlayerList) p->mute = mute;
+    for (AudioSource* p : _uiSFXPlayerList) p->mute = mute;
 }
 
 void SoundController::SetBGMSpeed(float speed) {
@@ -70,11 +64,11 @@ void SoundController::SetBGMSpeed(float speed) {
 }
 
 void SoundController::SetSFXSpeed(float speed) {
-    for (auto* p : _sfxPlayerList) p->pitch = speed;
+    for (AudioSource* p : _sfxPlayerList) p->pitch = speed;
 }
 
 void SoundController::SetUISFXSpeed(float speed) {
-    for (auto* p : _uiSFXPlayerList) p->pitch = speed;
+    for (AudioSource* p : _uiSFXPlayerList) p->pitch = speed;
 }
 
 AudioSource* SoundController::PlayBGM(bool loop) {
@@ -135,7 +129,7 @@ void SoundController::StopBGM() {
 
 AudioSource* SoundController::GetUnUseSFXPlayer(bool isTimeRelated) {
     auto& pool = isTimeRelated ? _sfxPlayerList : _uiSFXPlayerList;
-    for (auto* p : pool)
+    for (AudioSource* p : pool)
         if (!p->isPlaying()) return p;
     const std::string name = std::string(isTimeRelated ? "SFXPlayer" : "UISFXPlayer") + std::to_string(pool.size());
     GameObject* child = GameObject::Create(name, gameObject());
@@ -166,22 +160,22 @@ AudioSource* SoundController::PlayUISFXSound(const std::string& filePath) {
 }
 
 void SoundController::PauseObjectSFXSound() {
-    for (auto* p : _sfxPlayerList) p->Pause();
+    for (AudioSource* p : _sfxPlayerList) p->Pause();
 }
 void SoundController::UnPauseObjectSFXSound() {
-    for (auto* p : _sfxPlayerList) p->UnPause();
+    for (AudioSource* p : _sfxPlayerList) p->UnPause();
 }
 void SoundController::StopObjectSFXSound() {
-    for (auto* p : _sfxPlayerList) p->Stop();
+    for (AudioSource* p : _sfxPlayerList) p->Stop();
 }
 void SoundController::PauseUISFXSound() {
-    for (auto* p : _uiSFXPlayerList) p->Pause();
+    for (AudioSource* p : _uiSFXPlayerList) p->Pause();
 }
 void SoundController::UnPauseUISFXSound() {
-    for (auto* p : _uiSFXPlayerList) p->UnPause();
+    for (AudioSource* p : _uiSFXPlayerList) p->UnPause();
 }
 void SoundController::StopUISFXSound() {
-    for (auto* p : _uiSFXPlayerList) p->Stop();
+    for (AudioSource* p : _uiSFXPlayerList) p->Stop();
 }
 
 }  // namespace ob

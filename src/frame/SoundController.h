@@ -26,8 +26,8 @@ public:
     // The scene's music player (may be null: music operations then do nothing).
     void SetBGMPlayer(AudioSource* player) { _bgmPlayer = player; }
     AudioSource* bgmPlayer() const { return _bgmPlayer.get(); }
-    const std::vector<AudioSource*>& sfxPlayerList() const { return _sfxPlayerList; }
-    const std::vector<AudioSource*>& uiSFXPlayerList() const { return _uiSFXPlayerList; }
+    const std::vector<Ref<AudioSource>>& sfxPlayerList() const { return _sfxPlayerList; }
+    const std::vector<Ref<AudioSource>>& uiSFXPlayerList() const { return _uiSFXPlayerList; }
 
     // Percent (0..100) or fraction (0..1); both clamped.
     void SetBGMVolume(int volume);
@@ -71,7 +71,6 @@ public:
     AudioSource* GetUnUseSFXPlayer(bool isTimeRelated);
 
     std::string TypeName() const override { return "SoundController"; }
-    void RemapReferences(const CloneMap& map) override;
 
 protected:
     void Awake() override;
@@ -89,9 +88,9 @@ private:
 
     static inline WeakRef<SoundController> _instance;
 
-    WeakRef<AudioSource> _bgmPlayer;
-    std::vector<AudioSource*> _sfxPlayerList;    // children of this object, never destroyed by us
-    std::vector<AudioSource*> _uiSFXPlayerList;
+    Ref<AudioSource> _bgmPlayer;
+    std::vector<Ref<AudioSource>> _sfxPlayerList;  // children of this object, never destroyed by us
+    std::vector<Ref<AudioSource>> _uiSFXPlayerList;
     float _bgmVolume = 1;
     float _sfxVolume = 1;
     bool _bgmMute = false;

@@ -42,10 +42,4 @@ void SpeedController::SetUISpeed(float speed) {
     TimeController::Instance()->SetUISpeed(speed);
 }
 
-void SpeedController::RemapReferences(const CloneMap& map) {
-    map.Remap(cameraObject);
-    map.Remap(_animatorController);
-    map.Remap(_soundController);
-}
-
 }  // namespace ob

@@ -14,7 +14,7 @@ namespace ob {
 
 class SpeedController : public Copyable<SpeedController> {
 public:
-    GameObject* cameraObject = nullptr;
+    Ref<GameObject> cameraObject;
 
     void SetAnimatorController(AnimatorController* c) { _animatorController = c; }
     void SetSoundController(SoundController* c) { _soundController = c; }
@@ -27,14 +27,13 @@ public:
     void SetUISpeed(float speed);
 
     std::string TypeName() const override { return "SpeedController"; }
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void SetTweenPause(bool isPause);
     void SetSoundPause(bool isPause);
 
-    WeakRef<AnimatorController> _animatorController;
-    WeakRef<SoundController> _soundController;
+    Ref<AnimatorController> _animatorController;
+    Ref<SoundController> _soundController;
 };
 
 }  // namespace ob

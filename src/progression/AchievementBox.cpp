@@ -83,12 +83,4 @@ void AchievementBox::ClaimAction() {
     }
 }
 
-void AchievementBox::RemapReferences(const CloneMap& map) {
-    map.Remap(_achievementPanel);
-    map.Remap(_receiveButton);
-    map.Remap(_titleText);
-    map.Remap(_gaugeFillImage);
-    map.Remap(_currentCountText);
-}
-
 }  // namespace ob

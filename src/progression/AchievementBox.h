@@ -18,11 +18,11 @@ class Text;
 
 class AchievementBox : public Copyable<AchievementBox> {
 public:
-    WeakRef<AchievementPanel> _achievementPanel;
-    WeakRef<Button> _receiveButton;
-    WeakRef<Text> _titleText;
-    WeakRef<Image> _gaugeFillImage;
-    WeakRef<Text> _currentCountText;
+    Ref<AchievementPanel> _achievementPanel;
+    Ref<Button> _receiveButton;
+    Ref<Text> _titleText;
+    Ref<Image> _gaugeFillImage;
+    Ref<Text> _currentCountText;
     std::vector<QuestData> _questDataList;  // unclaimed tiers, lowest first
     QuestData _questData;                   // the tier shown
     AchieveType _achieveType = AchieveType::Money;
@@ -32,7 +32,6 @@ public:
     void SetFillImage(int current, int goal);
     void OnTouchReceiveButton();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "AchievementBox"; }
 
 protected:

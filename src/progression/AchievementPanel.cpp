@@ -51,10 +51,4 @@ bool AchievementPanel::GetCloseInput() {
 
 bool AchievementPanel::IsOpened() { return gameObject()->activeSelf(); }
 
-void AchievementPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_achieveScrollView);
-    map.Remap(touchBlockingPopup);
-    map.Remap(rewardMessagePanel);
-}
-
 }  // namespace ob

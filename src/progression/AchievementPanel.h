@@ -14,9 +14,9 @@ class SimpleBackClosablePanel;
 
 class AchievementPanel : public Copyable<AchievementPanel, BackClosePanel> {
 public:
-    WeakRef<AchievementScrollView> _achieveScrollView;
-    WeakRef<GameObject> touchBlockingPopup;
-    WeakRef<SimpleBackClosablePanel> rewardMessagePanel;
+    Ref<AchievementScrollView> _achieveScrollView;
+    Ref<GameObject> touchBlockingPopup;
+    Ref<SimpleBackClosablePanel> rewardMessagePanel;
 
     void ResetQuestScroll();
     void ShowReward(ItemType itemType, int value);
@@ -28,7 +28,6 @@ public:
     bool IsOpened() override;
     void ResetWhenFrontStackClosed() override {}
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "AchievementPanel"; }
 
 protected:

@@ -56,15 +56,4 @@ void CharacterBox::OpenBox(const ItemArgs& itemArgs) {
     if (_tokenCountText) _tokenCountText->SetText(std::to_string(itemArgs.count));
 }
 
-void CharacterBox::RemapReferences(const CloneMap& map) {
-    map.Remap(_boxImage);
-    map.Remap(_charIconImage);
-    map.Remap(_tokenIconObject);
-    map.Remap(_tokenIconImage);
-    map.Remap(_tokenCountText);
-    map.Remap(_boxAnimator);
-    map.Remap(touchArea);
-    map.Remap(rectTransform);
-}
-
 }  // namespace ob

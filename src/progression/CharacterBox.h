@@ -21,22 +21,21 @@ enum class BoxState { Idle = 0, Wait = 1, Open = 2 };
 class CharacterBox : public Copyable<CharacterBox> {
 public:
     CharacterDrawPanel* _characterDrawPanel = nullptr;
-    Image* _boxImage = nullptr;
-    Image* _charIconImage = nullptr;
-    GameObject* _tokenIconObject = nullptr;
-    Image* _tokenIconImage = nullptr;
-    Text* _tokenCountText = nullptr;
-    Animator* _boxAnimator = nullptr;
-    GameObject* touchArea = nullptr;
+    Ref<Image> _boxImage;
+    Ref<Image> _charIconImage;
+    Ref<GameObject> _tokenIconObject;
+    Ref<Image> _tokenIconImage;
+    Ref<Text> _tokenCountText;
+    Ref<Animator> _boxAnimator;
+    Ref<GameObject> touchArea;
     BoxState state = BoxState::Idle;
-    RectTransform* rectTransform = nullptr;
+    Ref<RectTransform> rectTransform;
 
     void CloseBox();
     void ReadyBox();
     void OpenBoxAnimation();
     void OpenBox(const ItemArgs& itemArgs);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CharacterBox"; }
 
 protected:

@@ -29,11 +29,4 @@ void CharacterContent::CheckOwnedCharacter() {
     if (_newMarkObject) _newMarkObject->SetActive(owned && data->IsNewItem(c->number));
 }
 
-void CharacterContent::RemapReferences(const CloneMap& map) {
-    map.Remap(_contentImage);
-    map.Remap(_contentLockImageObject);
-    map.Remap(_newMarkObject);
-    map.Remap(_characterIconStorage);
-}
-
 }  // namespace ob

@@ -15,17 +15,16 @@ class SpriteStorage;
 
 class CharacterContent : public Copyable<CharacterContent, ListContent> {
 public:
-    Image* _contentImage = nullptr;
-    GameObject* _contentLockImageObject = nullptr;
-    GameObject* _newMarkObject = nullptr;
-    SpriteStorage* _characterIconStorage = nullptr;
+    Ref<Image> _contentImage;
+    Ref<GameObject> _contentLockImageObject;
+    Ref<GameObject> _newMarkObject;
+    Ref<SpriteStorage> _characterIconStorage;
 
     void SetContent(const DataForm* data) override;
     void CheckOwnedCharacter();
     void Refresh() override { CheckOwnedCharacter(); }
     const CharacterData* character() const;
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CharacterContent"; }
 };
 

@@ -120,14 +120,4 @@ void CharacterSelectPanel::OnTouchCloseButton() {
     }
 }
 
-void CharacterSelectPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_characterDrawPanel);
-    map.Remap(_listBank);
-    map.Remap(_scrollView);
-    map.Remap(_charIconStorage);
-    map.Remap(_characterImage);
-    map.Remap(_characterNameText);
-    map.Remap(_selectButton);
-}
-
 }  // namespace ob

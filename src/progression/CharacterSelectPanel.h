@@ -28,15 +28,15 @@ class Text;
 class CharacterSelectPanel : public Copyable<CharacterSelectPanel, BackClosePanel> {
 public:
     GameScene* _gameScene = nullptr;
-    CharacterDrawPanel* _characterDrawPanel = nullptr;
+    Ref<CharacterDrawPanel> _characterDrawPanel;
     PlayerScript* _playerCharacter = nullptr;
     AnimatorStorage* _animatorStorage = nullptr;
-    ListBank* _listBank = nullptr;
-    CircularScrollView* _scrollView = nullptr;
-    SpriteStorage* _charIconStorage = nullptr;
-    Image* _characterImage = nullptr;
-    Text* _characterNameText = nullptr;
-    Button* _selectButton = nullptr;
+    Ref<ListBank> _listBank;
+    Ref<CircularScrollView> _scrollView;
+    Ref<SpriteStorage> _charIconStorage;
+    Ref<Image> _characterImage;
+    Ref<Text> _characterNameText;
+    Ref<Button> _selectButton;
 
     void CheckOwnCharacter();
     void SetCenterCharacter();
@@ -53,7 +53,6 @@ public:
     void ResetWhenFrontStackClosed() override { SetCenterCharacter(); }
 
     const std::vector<const CharacterData*>& allCharacterDataList() const { return _allCharacterDataList; }
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CharacterSelectPanel"; }
 
 protected:

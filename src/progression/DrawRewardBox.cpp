@@ -27,14 +27,4 @@ void DrawRewardBox::OnDisable() {
     if (_rewardTokenImage) _rewardTokenImage->gameObject()->SetActive(false);
 }
 
-void DrawRewardBox::RemapReferences(const CloneMap& map) {
-    map.Remap(_powderLightObject);
-    map.Remap(_backLightObject);
-    map.Remap(_buttonGroup);
-    map.Remap(_adsButton);
-    map.Remap(_rewardText);
-    map.Remap(_rewardCharacterImage);
-    map.Remap(_rewardTokenImage);
-}
-
 }  // namespace ob

@@ -17,18 +17,17 @@ class Text;
 class DrawRewardBox : public Copyable<DrawRewardBox> {
 public:
     CharacterDrawPanel* _drawPanel = nullptr;
-    GameObject* _powderLightObject = nullptr;
-    GameObject* _backLightObject = nullptr;
-    GameObject* _buttonGroup = nullptr;
-    GameObject* _adsButton = nullptr;
-    Text* _rewardText = nullptr;
-    Image* _rewardCharacterImage = nullptr;
-    Image* _rewardTokenImage = nullptr;
+    Ref<GameObject> _powderLightObject;
+    Ref<GameObject> _backLightObject;
+    Ref<GameObject> _buttonGroup;
+    Ref<GameObject> _adsButton;
+    Ref<Text> _rewardText;
+    Ref<Image> _rewardCharacterImage;
+    Ref<Image> _rewardTokenImage;
     bool isToken = true;
 
     void TurnOnLight();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "DrawRewardBox"; }
 
 protected:

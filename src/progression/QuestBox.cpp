@@ -109,13 +109,4 @@ void QuestBox::ClaimAction() {
     if (QuestPanel* panel = _questPanel.get()) panel->ResetQuestScroll();
 }
 
-void QuestBox::RemapReferences(const CloneMap& map) {
-    map.Remap(_questPanel);
-    map.Remap(_receiveButton);
-    map.Remap(_titleText);
-    map.Remap(_gaugeFillImage);
-    map.Remap(_currentCountText);
-    map.Remap(_receiveLabel);
-}
-
 }  // namespace ob

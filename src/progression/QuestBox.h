@@ -20,13 +20,13 @@ class Text;
 
 class QuestBox : public Copyable<QuestBox> {
 public:
-    WeakRef<QuestPanel> _questPanel;
-    WeakRef<Button> _receiveButton;
-    WeakRef<Text> _titleText;
-    WeakRef<Image> _gaugeFillImage;
-    WeakRef<Text> _currentCountText;
+    Ref<QuestPanel> _questPanel;
+    Ref<Button> _receiveButton;
+    Ref<Text> _titleText;
+    Ref<Image> _gaugeFillImage;
+    Ref<Text> _currentCountText;
     // The button's caption: "claim" while a claim is possible or open, "done" once claimed.
-    WeakRef<CustomText> _receiveLabel;
+    Ref<CustomText> _receiveLabel;
     std::array<SpritePtr, 3> _clearStateButtonSpriteArray{};
     QuestData _questData;
     QuestType _questType = QuestType::Money;
@@ -39,7 +39,6 @@ public:
     void SetFillImage(int current, int max);
     void OnTouchReceiveButton();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "QuestBox"; }
 
     // The localized title with the piece between the first two '|' replaced by `goal`.

@@ -56,10 +56,4 @@ bool QuestPanel::GetCloseInput() {
 
 bool QuestPanel::IsOpened() { return gameObject()->activeSelf(); }
 
-void QuestPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(questScrollView);
-    map.Remap(touchBlockingPopup);
-    map.Remap(rewardMessagePanel);
-}
-
 }  // namespace ob

@@ -14,9 +14,9 @@ class SimpleBackClosablePanel;
 
 class QuestPanel : public Copyable<QuestPanel, BackClosePanel> {
 public:
-    WeakRef<QuestScrollView> questScrollView;
-    WeakRef<GameObject> touchBlockingPopup;
-    WeakRef<SimpleBackClosablePanel> rewardMessagePanel;
+    Ref<QuestScrollView> questScrollView;
+    Ref<GameObject> touchBlockingPopup;
+    Ref<SimpleBackClosablePanel> rewardMessagePanel;
 
     void ResetQuestScroll();
     void ShowReward(ItemType itemType, int value);
@@ -28,7 +28,6 @@ public:
     bool IsOpened() override;
     void ResetWhenFrontStackClosed() override {}
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "QuestPanel"; }
 
 protected:

@@ -49,14 +49,4 @@ void RandomDrawPanel::OnTouchCloseButton() {
     }
 }
 
-void RandomDrawPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_itemNotEnoughMessagePanel);
-    map.Remap(_characterDrawPanel);
-    map.Remap(_decoItemDrawPanel);
-    map.Remap(_currentGoldText);
-    map.Remap(_currentTokenSetText);
-    map.Remap(charSetObject);
-    map.Remap(decoSetObject);
-}
-
 }  // namespace ob

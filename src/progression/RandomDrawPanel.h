@@ -16,13 +16,13 @@ class Text;
 
 class RandomDrawPanel : public Copyable<RandomDrawPanel, BackClosePanel> {
 public:
-    SimpleBackClosablePanel* _itemNotEnoughMessagePanel = nullptr;
-    CharacterDrawPanel* _characterDrawPanel = nullptr;
-    GameObject* _decoItemDrawPanel = nullptr;
-    Text* _currentGoldText = nullptr;
-    Text* _currentTokenSetText = nullptr;
-    GameObject* charSetObject = nullptr;
-    GameObject* decoSetObject = nullptr;
+    Ref<SimpleBackClosablePanel> _itemNotEnoughMessagePanel;
+    Ref<CharacterDrawPanel> _characterDrawPanel;
+    Ref<GameObject> _decoItemDrawPanel;
+    Ref<Text> _currentGoldText;
+    Ref<Text> _currentTokenSetText;
+    Ref<GameObject> charSetObject;
+    Ref<GameObject> decoSetObject;
 
     void SetTexts(int idx);
     void OnTouchCharButton();
@@ -33,7 +33,6 @@ public:
     bool IsOpened() override;
     void ResetWhenFrontStackClosed() override { SetTexts(-1); }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "RandomDrawPanel"; }
 
 protected:

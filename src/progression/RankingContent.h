@@ -15,16 +15,15 @@ class Text;
 
 class RankingContent : public Copyable<RankingContent> {
 public:
-    WeakRef<RankingPanel> _rankingPanel;
-    WeakRef<Image> _characterIconImage;
-    WeakRef<Text> _playerNameText;
-    WeakRef<Text> _playerScoreText;
-    WeakRef<Text> _playerRankText;
-    WeakRef<Image> _rankImage;
+    Ref<RankingPanel> _rankingPanel;
+    Ref<Image> _characterIconImage;
+    Ref<Text> _playerNameText;
+    Ref<Text> _playerScoreText;
+    Ref<Text> _playerRankText;
+    Ref<Image> _rankImage;
 
     void SetRankingInfo(const std::string& name, const std::string& score, int rank);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "RankingContent"; }
 };
 

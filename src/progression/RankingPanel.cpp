@@ -27,15 +27,6 @@ void RankingContent::SetRankingInfo(const std::string& name, const std::string& 
     }
 }
 
-void RankingContent::RemapReferences(const CloneMap& map) {
-    map.Remap(_rankingPanel);
-    map.Remap(_characterIconImage);
-    map.Remap(_playerNameText);
-    map.Remap(_playerScoreText);
-    map.Remap(_playerRankText);
-    map.Remap(_rankImage);
-}
-
 void RankingPanel::OnEnable() {
     GameScene::AddPanelStack(this, true);
     if (GameScene* scene = _gameScene.get()) scene->PlayOnOffPanelAnimation(true);
@@ -74,11 +65,5 @@ bool RankingPanel::GetCloseInput() {
 }
 
 bool RankingPanel::IsOpened() { return gameObject()->activeSelf(); }
-
-void RankingPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_gameScene);
-    map.Remap(_playerContent);
-    for (auto& r : _rankingContentList) map.Remap(r);
-}
 
 }  // namespace ob

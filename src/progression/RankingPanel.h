@@ -14,9 +14,9 @@ class RankingContent;
 
 class RankingPanel : public Copyable<RankingPanel, BackClosePanel> {
 public:
-    WeakRef<GameScene> _gameScene;
-    WeakRef<RankingContent> _playerContent;
-    std::vector<WeakRef<RankingContent>> _rankingContentList;
+    Ref<GameScene> _gameScene;
+    Ref<RankingContent> _playerContent;
+    std::vector<Ref<RankingContent>> _rankingContentList;
     std::vector<SpritePtr> rankSpriteArray;  // medals of ranks 0, 1 and 2
 
     void OnTouchCloseButton();
@@ -25,7 +25,6 @@ public:
     bool IsOpened() override;
     void ResetWhenFrontStackClosed() override { SetPlayerRow(); }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "RankingPanel"; }
 
 protected:

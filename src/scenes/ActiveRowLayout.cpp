@@ -5,10 +5,6 @@
 
 namespace ob {
 
-void ActiveRowLayout::RemapReferences(const CloneMap& map) {
-    for (RectTransform*& r : items) map.Remap(r);
-}
-
 void ActiveRowLayout::Arrange() {
     float total = 0;
     int shown = 0;

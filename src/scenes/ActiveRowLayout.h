@@ -14,13 +14,12 @@ class RectTransform;
 
 class ActiveRowLayout : public Copyable<ActiveRowLayout> {
 public:
-    std::vector<RectTransform*> items;
+    std::vector<Ref<RectTransform>> items;
     float spacing = 20;
     float y = 0;
 
     void Arrange();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ActiveRowLayout"; }
 
 protected:

@@ -22,14 +22,6 @@ std::string Fixed(double value, int decimals) {
 std::string Seconds(double s) { return Fixed(s, 1) + " s"; }
 }  // namespace
 
-void GallerySoundButton::RemapReferences(const CloneMap& map) {
-    map.Remap(source);
-    map.Remap(disc);
-    map.Remap(icon);
-    map.Remap(progressFill);
-    map.Remap(status);
-}
-
 std::string GallerySoundButton::Description() const {
     if (!clip) return "missing";
     const char* channels = clip->channels() == 1 ? "mono" : clip->channels() == 2 ? "stereo" : "multi";

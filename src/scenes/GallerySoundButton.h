@@ -21,11 +21,11 @@ public:
     std::string key;
     bool isMusic = false;
     AudioClipPtr clip;  // null: the file is missing (the card says so and taps do nothing)
-    WeakRef<AudioSource> source;
-    WeakRef<Image> disc;
-    WeakRef<Image> icon;
-    WeakRef<Image> progressFill;
-    WeakRef<Text> status;
+    Ref<AudioSource> source;
+    Ref<Image> disc;
+    Ref<Image> icon;
+    Ref<Image> progressFill;
+    Ref<Text> status;
     SpritePtr playSprite, stopSprite;
     Color idleColor = Color::White(), playingColor = Color::White();
 
@@ -36,7 +36,6 @@ public:
     // The text shown while idle: "1.24 s · mono · 44.1 kHz".
     std::string Description() const;
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "GallerySoundButton"; }
 
 protected:

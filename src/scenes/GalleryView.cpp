@@ -19,29 +19,6 @@
 
 namespace ob {
 
-void GalleryView::RemapReferences(const CloneMap& map) {
-    map.Remap(scroll);
-    map.Remap(content);
-    map.Remap(tabContent);
-    map.Remap(tabViewport);
-    map.Remap(scrollThumb);
-    map.Remap(preview);
-    map.Remap(previewBox);
-    map.Remap(previewImage);
-    map.Remap(previewTitle);
-    map.Remap(previewInfo);
-    for (Section& s : _sections) {
-        map.Remap(s.tab);
-        map.Remap(s.tabLabel);
-    }
-    for (Card& c : _cards) map.Remap(c.object);
-    for (Slot& s : _slots) {
-        map.Remap(s.image);
-        map.Remap(s.sizeText);
-    }
-    for (auto*& b : _sounds) map.Remap(b);
-}
-
 void GalleryView::AddSound(GallerySoundButton* button) { _sounds.push_back(button); }
 
 float GalleryView::ViewHeight() const {

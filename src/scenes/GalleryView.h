@@ -29,21 +29,21 @@ public:
     struct Section {
         std::string kind;
         float top = 0;
-        WeakRef<Image> tab;
-        WeakRef<Text> tabLabel;
+        Ref<Image> tab;
+        Ref<Text> tabLabel;
     };
     struct Card {
-        WeakRef<GameObject> object;
+        Ref<GameObject> object;
         float top = 0, bottom = 0;
     };
     // One picture to load: a whole file, or one frame of a sheet (`frame` set).
     struct Slot {
-        WeakRef<Image> image;
+        Ref<Image> image;
         std::string resourcePath;
         std::string frame;
         Vec2 box;  // reference pixels it is shown in
         int expectedWidth = 0, expectedHeight = 0;
-        WeakRef<Text> sizeText;  // turns red when the file's size is not the listed one
+        Ref<Text> sizeText;  // turns red when the file's size is not the listed one
         Color tint = Color::White();
         bool backdrop = false;  // context behind a key's picture (the home planet behind decorations)
         float top = 0, bottom = 0;
@@ -52,16 +52,16 @@ public:
         int sourceWidth = 0, sourceHeight = 0;
     };
 
-    WeakRef<ScrollRect> scroll;
-    WeakRef<RectTransform> content;
-    WeakRef<RectTransform> tabContent;
-    WeakRef<RectTransform> tabViewport;
-    WeakRef<RectTransform> scrollThumb;
+    Ref<ScrollRect> scroll;
+    Ref<RectTransform> content;
+    Ref<RectTransform> tabContent;
+    Ref<RectTransform> tabViewport;
+    Ref<RectTransform> scrollThumb;
     // The full-size view of one picture, opened by a tap on its card.
-    WeakRef<GameObject> preview;
-    WeakRef<RectTransform> previewBox;  // the area the picture is fitted to
-    WeakRef<Image> previewImage;
-    WeakRef<Text> previewTitle, previewInfo;
+    Ref<GameObject> preview;
+    Ref<RectTransform> previewBox;  // the area the picture is fitted to
+    Ref<Image> previewImage;
+    Ref<Text> previewTitle, previewInfo;
     SpritePtr tabSprite, tabSelectedSprite;
     Color tabTextColor = Color::White(), tabSelectedTextColor = Color::Black();
     Color sizeErrorColor = Color::Red();
@@ -84,7 +84,7 @@ public:
 
     const std::vector<Section>& sections() const { return _sections; }
     const std::vector<Slot>& slots() const { return _slots; }
-    const std::vector<GallerySoundButton*>& sounds() const { return _sounds; }
+    const std::vector<Ref<GallerySoundButton>>& sounds() const { return _sounds; }
 
     // Moves the list (smoothly) so the group's header is at the top; false for an unknown kind.
     bool JumpTo(const std::string& kind);
@@ -107,7 +107,6 @@ public:
     void HidePreview();
     bool isPreviewOpen() const;
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "GalleryView"; }
 
 protected:
@@ -127,7 +126,7 @@ private:
     std::vector<Section> _sections;
     std::vector<Card> _cards;
     std::vector<Slot> _slots;
-    std::vector<GallerySoundButton*> _sounds;
+    std::vector<Ref<GallerySoundButton>> _sounds;
     bool _jumping = false;
     float _jumpTarget = 0;
     size_t _current = static_cast<size_t>(-1);

@@ -6,10 +6,6 @@
 
 namespace ob {
 
-void ScreenPointFollower::RemapReferences(const CloneMap& map) {
-    map.Remap(target);
-}
-
 void ScreenPointFollower::Follow() {
     Camera* camera = Camera::main();
     if (!target || !camera) return;

@@ -15,14 +15,13 @@ class RectTransform;
 
 class ScreenPointFollower : public Copyable<ScreenPointFollower> {
 public:
-    RectTransform* target = nullptr;
+    Ref<RectTransform> target;
     Vec2 localPoint{};
     float referenceSize = 5;
     float depth = 10;  // distance in front of the camera
 
     void Follow();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ScreenPointFollower"; }
 
 protected:

@@ -4,11 +4,6 @@
 
 namespace ob {
 
-void TextShadow::RemapReferences(const CloneMap& map) {
-    map.Remap(source);
-    map.Remap(face);
-}
-
 void TextShadow::LateUpdate() {
     if (!source || !face) return;
     if (face->text != source->displayedText()) face->text = source->displayedText();

@@ -13,10 +13,9 @@ class Text;
 
 class TextShadow : public Copyable<TextShadow> {
 public:
-    Text* source = nullptr;
-    Text* face = nullptr;
+    Ref<Text> source;
+    Ref<Text> face;
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "TextShadow"; }
 
 protected:

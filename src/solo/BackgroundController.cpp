@@ -27,7 +27,7 @@ void BackgroundController::OnOffBackgroundStar(bool isOn) {
     if (_backgroundStarObject) _backgroundStarObject->SetActive(isOn);
 }
 
-void BackgroundController::MoveLayer(GameObject*& target, GameObject*& a, GameObject*& b, float speed, float dt) {
+void BackgroundController::MoveLayer(Ref<GameObject>& target, Ref<GameObject>& a, Ref<GameObject>& b, float speed, float dt) {
     if (!target || !a || !b) return;
     target->transform().localPosition.y += speed * dt;
     a->transform().localPosition.y = target->transform().localPosition.y - _starSize;
@@ -46,17 +46,6 @@ void BackgroundController::Update() {
     const float dt = TimeController::Instance()->ObjectDeltaTime();
     MoveLayer(_targetBigStarObject, _subABigStarObject, _subBBigStarObject, _bigStarSpeed, dt);
     MoveLayer(_targetSmallStarObject, _subASmallStarObject, _subBSmallStarObject, _smallStarSpeed, dt);
-}
-
-void BackgroundController::RemapReferences(const CloneMap& map) {
-    map.Remap(backgroundRenderer);
-    map.Remap(_backgroundStarObject);
-    map.Remap(_targetBigStarObject);
-    map.Remap(_subABigStarObject);
-    map.Remap(_subBBigStarObject);
-    map.Remap(_targetSmallStarObject);
-    map.Remap(_subASmallStarObject);
-    map.Remap(_subBSmallStarObject);
 }
 
 }  // namespace ob

@@ -14,7 +14,7 @@ namespace ob {
 
 class BackgroundController : public Copyable<BackgroundController> {
 public:
-    SpriteRenderer* backgroundRenderer = nullptr;
+    Ref<SpriteRenderer> backgroundRenderer;
 
     // Scene wiring: the parent of the star tiles and each layer's tiles (target, A, B).
     void SetStarObjects(GameObject* starParent, GameObject* bigTarget, GameObject* bigA, GameObject* bigB,
@@ -36,7 +36,6 @@ public:
     GameObject* smallTarget() const { return _targetSmallStarObject; }
     GameObject* backgroundStarObject() const { return _backgroundStarObject; }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "BackgroundController"; }
 
 protected:
@@ -47,15 +46,15 @@ private:
         _smallStarSpeed = small;
         _bigStarSpeed = big;
     }
-    void MoveLayer(GameObject*& target, GameObject*& a, GameObject*& b, float speed, float dt);
+    void MoveLayer(Ref<GameObject>& target, Ref<GameObject>& a, Ref<GameObject>& b, float speed, float dt);
 
-    GameObject* _backgroundStarObject = nullptr;
-    GameObject* _targetBigStarObject = nullptr;
-    GameObject* _subABigStarObject = nullptr;
-    GameObject* _subBBigStarObject = nullptr;
-    GameObject* _targetSmallStarObject = nullptr;
-    GameObject* _subASmallStarObject = nullptr;
-    GameObject* _subBSmallStarObject = nullptr;
+    Ref<GameObject> _backgroundStarObject;
+    Ref<GameObject> _targetBigStarObject;
+    Ref<GameObject> _subABigStarObject;
+    Ref<GameObject> _subBBigStarObject;
+    Ref<GameObject> _targetSmallStarObject;
+    Ref<GameObject> _subASmallStarObject;
+    Ref<GameObject> _subBSmallStarObject;
     bool _isBackgroundMove = false;
     float _starSize = 10.24f;
     float _smallStarSpeed = 0;

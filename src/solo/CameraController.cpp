@@ -117,10 +117,4 @@ void CameraController::ShakeCameraForSuccess(Vec3 shakeAmountVector3, float shak
     s->ShakeRotation(shakeAmountVector3, shakeTime);
 }
 
-void CameraController::RemapReferences(const CloneMap& map) {
-    map.Remap(targetCamera);
-    map.Remap(_backgroundController);
-    map.Remap(_cameraShaker);
-}
-
 }  // namespace ob

@@ -17,7 +17,7 @@ namespace ob {
 
 class CameraController : public Copyable<CameraController> {
 public:
-    Camera* targetCamera = nullptr;
+    Ref<Camera> targetCamera;
 
     void SetBackgroundController(BackgroundController* c) { _backgroundController = c; }
     void SetCameraShaker(CameraShaker* s) { _cameraShaker = s; }
@@ -32,7 +32,6 @@ public:
     void ShakeCameraForFail(float shakeTime = 1, float shakeAmount = 0.7f);
     void ShakeCameraForSuccess(Vec3 shakeAmountVector3, float shakeAmountFloat = 0.7f, float shakeTime = 1);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CameraController"; }
 
 private:
@@ -45,8 +44,8 @@ private:
     float BackgroundFactor(const SpriteRenderer* bg) const;
     void ScaleBackground(SpriteRenderer* bg, float factor) const;
 
-    WeakRef<BackgroundController> _backgroundController;
-    WeakRef<CameraShaker> _cameraShaker;
+    Ref<BackgroundController> _backgroundController;
+    Ref<CameraShaker> _cameraShaker;
     Vec2 _backgroundOriginScale{2.2f, 1.05f};
 };
 

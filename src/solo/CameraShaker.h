@@ -13,7 +13,7 @@ namespace ob {
 
 class CameraShaker : public Copyable<CameraShaker> {
 public:
-    GameObject* camObject = nullptr;
+    Ref<GameObject> camObject;
 
     void Shaking(float shakeTime = 1, float shakeAmount = 0.7f);
     void ShakeRotation(Vec3 shakeAmount, float shakeTime = 1);
@@ -24,7 +24,6 @@ public:
     float shakeAmount() const { return _shakeAmount; }
     Vec3 originPos() const { return _originPos; }
 
-    void RemapReferences(const CloneMap& map) override { map.Remap(camObject); }
     std::string TypeName() const override { return "CameraShaker"; }
 
 protected:

@@ -18,11 +18,10 @@ public:
         if (_animator) _animator->Play("Crashed", 0, 0);
     }
 
-    void RemapReferences(const CloneMap& map) override { map.Remap(_animator); }
     std::string TypeName() const override { return "CrashEffectScript"; }
 
 private:
-    Animator* _animator = nullptr;
+    Ref<Animator> _animator;
 };
 
 }  // namespace ob

@@ -11,9 +11,8 @@ namespace ob {
 
 class CustomSpriteMask : public Copyable<CustomSpriteMask> {
 public:
-    SpriteMask* spriteMask = nullptr;
+    Ref<SpriteMask> spriteMask;
 
-    void RemapReferences(const CloneMap& map) override { map.Remap(spriteMask); }
     std::string TypeName() const override { return "CustomSpriteMask"; }
 };
 

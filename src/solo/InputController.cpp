@@ -9,8 +9,6 @@
 
 namespace ob {
 
-void InputController::RemapReferences(const CloneMap& map) { map.Remap(_gameController); }
-
 void InputController::OnPatternButtonPointDown(int value) {
     if (_gameController) _gameController->ReceivePatternButtonDown(value);
 }

@@ -16,7 +16,7 @@ class GameController;
 
 class InputController : public Copyable<InputController> {
 public:
-    GameController* _gameController = nullptr;
+    Ref<GameController> _gameController;
 
     void OnPatternButtonPointDown(int value);
     void OnPatternButtonPointUp(int value);
@@ -24,7 +24,6 @@ public:
     // The pattern value (0 red, 1 blue) a desktop key stands for; -1 for any other key.
     static int PatternValueForKey(KeyCode key);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "InputController"; }
 
 protected:

@@ -5,11 +5,6 @@
 
 namespace ob {
 
-void Particle::RemapReferences(const CloneMap& map) {
-    map.Remap(particle);
-    map.Remap(rectTransform);
-}
-
 bool Particle::IsPlaying() const { return particle && particle->isPlaying(); }
 void Particle::Play() {
     if (particle) particle->Play();

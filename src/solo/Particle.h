@@ -11,15 +11,14 @@ class RectTransform;
 
 class Particle : public Copyable<Particle> {
 public:
-    ParticleSystem* particle = nullptr;
-    RectTransform* rectTransform = nullptr;
+    Ref<ParticleSystem> particle;
+    Ref<RectTransform> rectTransform;
 
     bool IsPlaying() const;
     void Play();
     void Stop();
     void SetStartColor(const Color& color);
 
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace ob

@@ -199,11 +199,4 @@ bool PlanetController::IsInCollectSearch(const std::string& number) const {
     return false;
 }
 
-void PlanetController::RemapReferences(const CloneMap& map) {
-    map.Remap(_planetResourceStorage);
-    for (auto*& p : _planetList) map.Remap(p);
-    map.Remap(currentPlanet);
-    map.Remap(_nextPlanet);
-}
-
 }  // namespace ob

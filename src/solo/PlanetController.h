@@ -25,11 +25,13 @@ public:
     static constexpr int MAXPLANETCOUNT = 10;
 
     std::vector<StagePlanet> stagePlanetList;
-    PlanetScript* currentPlanet = nullptr;
+    Ref<PlanetScript> currentPlanet;
 
     void SetPlanetResourceStorage(PlanetResourceStorage* storage) { _planetResourceStorage = storage; }
-    void SetPlanetList(std::vector<PlanetScript*> planets) { _planetList = std::move(planets); }
-    const std::vector<PlanetScript*>& planetList() const { return _planetList; }
+    void SetPlanetList(const std::vector<PlanetScript*>& planets) {
+        _planetList.assign(planets.begin(), planets.end());
+    }
+    const std::vector<Ref<PlanetScript>>& planetList() const { return _planetList; }
     PlanetScript* nextPlanet() const { return _nextPlanet; }
     const StagePlanet& nextPlanetData() const { return _nextPlanetData; }
 
@@ -59,7 +61,6 @@ public:
     PlanetScript* PlanetObjectForPixelSize(int pixelSize) const;
     static int GamePixelForPixelSize(int pixelSize);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlanetController"; }
 
 protected:
@@ -69,9 +70,9 @@ private:
     void BuildCollectSearch();
     StagePlanet DrawRandomPlanet(const std::vector<StagePlanet>& list, const PlanetData* boss) const;
 
-    WeakRef<PlanetResourceStorage> _planetResourceStorage;
-    std::vector<PlanetScript*> _planetList;
-    PlanetScript* _nextPlanet = nullptr;
+    Ref<PlanetResourceStorage> _planetResourceStorage;
+    std::vector<Ref<PlanetScript>> _planetList;
+    Ref<PlanetScript> _nextPlanet;
     StagePlanet _nextPlanetData;
     std::vector<const PlanetData*> _planetDataList;
     WeightTable<const PlanetData*> _planetCollectSearch;

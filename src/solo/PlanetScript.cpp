@@ -32,7 +32,7 @@ int ParsePixels(const std::string& text) {
 
 void PlanetScript::InitPlanetScript() {
     if (_parts.animator) _parts.animator->Play("Idle", 0, 0);
-    if (auto* m = _parts.mainSpriteMask) {
+    if (CustomSpriteMask* m = _parts.mainSpriteMask) {
         m->transform().localPosition = Vec3(0, kMainMaskRestHeight, 0);
         m->gameObject()->SetActive(true);
     }
@@ -75,7 +75,7 @@ void PlanetScript::SetBoss(bool isBoss) {
 }
 
 void PlanetScript::PlayCracking(bool last, bool crackSuccess, bool perpect) {
-    if (auto* m = _parts.mainSpriteMask) m->transform().localPosition = Vec3(0, kMainMaskRestHeight, 0);
+    if (CustomSpriteMask* m = _parts.mainSpriteMask) m->transform().localPosition = Vec3(0, kMainMaskRestHeight, 0);
     Animator* animator = _parts.animator;
     if (!animator) return;
     animator->speed = last ? 0.6f : 1.0f;
@@ -117,22 +117,6 @@ bool PlanetScript::OnAnimationEvent(const std::string& function, const Animation
     else if (function == "SelectRandomCrackEffect") SelectRandomCrackEffect();
     else return false;
     return true;
-}
-
-void PlanetScript::RemapReferences(const CloneMap& map) {
-    map.Remap(_planetController);
-    map.Remap(_parts.animator);
-    map.Remap(_parts.leftRenderer);
-    map.Remap(_parts.rightRenderer);
-    map.Remap(_parts.leftEffectRenderer);
-    map.Remap(_parts.rightEffectRenderer);
-    map.Remap(_parts.explosionEffectRenderer);
-    map.Remap(_parts.mainCrackingEffectRenderer);
-    map.Remap(_parts.leftCrackedEffectRenderer);
-    map.Remap(_parts.rightCrackedEffectRenderer);
-    map.Remap(_parts.mainSpriteMask);
-    map.Remap(_parts.leftSpriteMask);
-    map.Remap(_parts.rightSpriteMask);
 }
 
 }  // namespace ob

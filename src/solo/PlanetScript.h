@@ -35,18 +35,18 @@ class PlanetScript : public Copyable<PlanetScript>, public AnimationEventReceive
 public:
     // The object's scene parts, set once by the scene.
     struct Parts {
-        Animator* animator = nullptr;
-        SpriteRenderer* leftRenderer = nullptr;
-        SpriteRenderer* rightRenderer = nullptr;
-        SpriteRenderer* leftEffectRenderer = nullptr;
-        SpriteRenderer* rightEffectRenderer = nullptr;
-        SpriteRenderer* explosionEffectRenderer = nullptr;
-        SpriteRenderer* mainCrackingEffectRenderer = nullptr;
-        SpriteRenderer* leftCrackedEffectRenderer = nullptr;
-        SpriteRenderer* rightCrackedEffectRenderer = nullptr;
-        CustomSpriteMask* mainSpriteMask = nullptr;
-        CustomSpriteMask* leftSpriteMask = nullptr;
-        CustomSpriteMask* rightSpriteMask = nullptr;
+        Ref<Animator> animator;
+        Ref<SpriteRenderer> leftRenderer;
+        Ref<SpriteRenderer> rightRenderer;
+        Ref<SpriteRenderer> leftEffectRenderer;
+        Ref<SpriteRenderer> rightEffectRenderer;
+        Ref<SpriteRenderer> explosionEffectRenderer;
+        Ref<SpriteRenderer> mainCrackingEffectRenderer;
+        Ref<SpriteRenderer> leftCrackedEffectRenderer;
+        Ref<SpriteRenderer> rightCrackedEffectRenderer;
+        Ref<CustomSpriteMask> mainSpriteMask;
+        Ref<CustomSpriteMask> leftSpriteMask;
+        Ref<CustomSpriteMask> rightSpriteMask;
     };
 
     int spritePixel = 0;
@@ -75,7 +75,6 @@ public:
     static constexpr float kMainMaskRestHeight = 8.0f;
 
     bool OnAnimationEvent(const std::string& function, const AnimationEvent& args) override;
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlanetScript"; }
 
 protected:
@@ -85,7 +84,7 @@ private:
     void ApplyCrackSet(const CrackEffectSet& set);
     void ApplyRandomCrackSet();
 
-    WeakRef<PlanetController> _planetController;
+    Ref<PlanetController> _planetController;
     PlanetData _planetData;
     Parts _parts;
 };

@@ -173,14 +173,4 @@ bool PlayerScript::OnAnimationEvent(const std::string& function, const Animation
     return true;
 }
 
-void PlayerScript::RemapReferences(const CloneMap& map) {
-    map.Remap(playerRenderer);
-    map.Remap(changeCharRenderer);
-    map.Remap(_parts.backgroundController);
-    map.Remap(_parts.characterAnimator);
-    map.Remap(_parts.effectAnimator);
-    map.Remap(_parts.crashAttackEffect);
-    map.Remap(_parts.soundPlayer);
-}
-
 }  // namespace ob

@@ -30,18 +30,18 @@ enum class ScrAnimState { None = 0, Wait = 1, Up = 2, Down = 3 };
 class PlayerScript : public Copyable<PlayerScript>, public AnimationEventReceiver {
 public:
     struct Parts {
-        BackgroundController* backgroundController = nullptr;
-        Animator* characterAnimator = nullptr;
-        Animator* effectAnimator = nullptr;
-        CrashEffectScript* crashAttackEffect = nullptr;
+        Ref<BackgroundController> backgroundController;
+        Ref<Animator> characterAnimator;
+        Ref<Animator> effectAnimator;
+        Ref<CrashEffectScript> crashAttackEffect;
         AudioClipPtr crashSound;
         AudioClipPtr spinSound;
-        AudioSource* soundPlayer = nullptr;
+        Ref<AudioSource> soundPlayer;
     };
 
     bool isOwn = true;
-    SpriteRenderer* playerRenderer = nullptr;
-    SpriteRenderer* changeCharRenderer = nullptr;
+    Ref<SpriteRenderer> playerRenderer;
+    Ref<SpriteRenderer> changeCharRenderer;
 
     Event<> OnFlyDownStartListener;
     Event<> OnFlyInEndListener;
@@ -83,7 +83,6 @@ public:
     static void SetFirstEnd(bool value) { _isFirstEnd = value; }
 
     bool OnAnimationEvent(const std::string& function, const AnimationEvent& args) override;
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlayerScript"; }
 
 protected:

@@ -56,8 +56,4 @@ void StageProgress::Update() {
     isPlayProgress = false;
 }
 
-void StageProgress::RemapReferences(const CloneMap& map) {
-    for (auto*& m : _progressSetList) map.Remap(m);
-}
-
 }  // namespace ob

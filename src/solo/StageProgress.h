@@ -21,15 +21,16 @@ public:
     std::array<SpritePtr, 3> stageSpriteArray;
     int frameCount = 45;
 
-    void SetProgressSetList(std::vector<StageProgressSet*> markers) { _progressSetList = std::move(markers); }
-    const std::vector<StageProgressSet*>& progressSetList() const { return _progressSetList; }
+    void SetProgressSetList(const std::vector<StageProgressSet*>& markers) {
+        _progressSetList.assign(markers.begin(), markers.end());
+    }
+    const std::vector<Ref<StageProgressSet>>& progressSetList() const { return _progressSetList; }
     float moveDt() const { return _moveDt; }
 
     void ShowStage(int stageNum);
     // Marker i's place when the strip is at rest.
     float RestY(int i) const { return _setInterval * static_cast<float>(2 - i); }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "StageProgress"; }
 
 protected:
@@ -39,7 +40,7 @@ protected:
 private:
     void PlaceMarkers(float t);
 
-    std::vector<StageProgressSet*> _progressSetList;
+    std::vector<Ref<StageProgressSet>> _progressSetList;
     float _moveDt = 0;
     float _setInterval = 120;
 };

@@ -15,12 +15,4 @@ void StageProgressSet::SetProgressType(StageType type, int stageNum, bool isMidd
     }
 }
 
-void StageProgressSet::RemapReferences(const CloneMap& map) {
-    map.Remap(rectTransform);
-    map.Remap(_stageProgress);
-    map.Remap(_stageImage);
-    map.Remap(_stageText);
-    map.Remap(_bossEffectImage);
-}
-
 }  // namespace ob

@@ -18,7 +18,7 @@ enum class StageType { Normal = 0, Current = 1, Boss = 2 };
 
 class StageProgressSet : public Copyable<StageProgressSet> {
 public:
-    RectTransform* rectTransform = nullptr;
+    Ref<RectTransform> rectTransform;
 
     void SetParts(StageProgress* owner, Image* stageImage, Text* stageText, Image* bossEffectImage) {
         _stageProgress = owner;
@@ -32,14 +32,13 @@ public:
 
     void SetProgressType(StageType type, int stageNum, bool isMiddle);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "StageProgressSet"; }
 
 private:
-    WeakRef<StageProgress> _stageProgress;
-    Image* _stageImage = nullptr;
-    Text* _stageText = nullptr;
-    Image* _bossEffectImage = nullptr;
+    Ref<StageProgress> _stageProgress;
+    Ref<Image> _stageImage;
+    Ref<Text> _stageText;
+    Ref<Image> _bossEffectImage;
 };
 
 }  // namespace ob

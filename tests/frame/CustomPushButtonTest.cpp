@@ -63,6 +63,21 @@ TEST_F(PushButtonFixture, TouchSlidesToTheOtherSideInAQuarterSecond) {
     EXPECT_EQ(push->_dt, 0);
 }
 
+TEST_F(PushButtonFixture, ACopySlidesItsOwnKnobAndRunsItsEventsOnce) {
+    GameObject* copy = GameObject::Instantiate(*push->gameObject(), push->gameObject()->parent());
+    auto* other = copy->GetComponent<CustomPushButton>();
+    RectTransform* otherKnob = copy->FindChild("Knob")->GetComponent<RectTransform>();
+    EXPECT_EQ(other->_touchTarget, otherKnob);
+    d.Step();
+    other->OnTouchButton();
+    d.Step(8);
+    EXPECT_FLOAT_EQ(otherKnob->anchoredPosition().x, 60);
+    EXPECT_FLOAT_EQ(X(), -60) << "the template's knob stays";
+    EXPECT_EQ(push->Dir, Direction::Left);
+    // The scene-bound listeners came with the copy; the button's own relays are the copy's alone.
+    EXPECT_EQ(log, "TRE");
+}
+
 TEST_F(PushButtonFixture, SecondTouchDuringASlideFlipsWithoutRestarting) {
     push->OnTouchButton();  // to the right
     d.Step(3);              // 3/30 * 4 = 0.4 of the way

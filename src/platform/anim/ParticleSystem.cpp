@@ -211,10 +211,10 @@ void ParticleSystem::Layout() {
     }
 }
 
-void ParticleSystem::RemapReferences(const CloneMap& map) {
+void ParticleSystem::RemapReferences(const CloneMap&) {
+    // The slot objects are the copy's own by now; their renderers follow them.
     for (auto& s : _slots) {
-        GameObject* copy = map.Map(s.object.raw());
-        s.object = copy;
+        GameObject* copy = s.object.get();
         s.renderer = copy ? copy->GetComponent<SpriteRenderer>() : nullptr;
         if (!s.renderer) s.object = nullptr;
     }

@@ -109,7 +109,7 @@ private:
         Color color;
     };
     struct Slot {
-        WeakRef<GameObject> object;
+        Ref<GameObject> object;
         SpriteRenderer* renderer = nullptr;
         bool shown = false;
     };

@@ -6,41 +6,23 @@
 //   OnDisable  when it stops being enabled or its object stops being active (also before destruction);
 //   OnDestroy  when it is destroyed (only if Awake ran).
 // Components are owned by their GameObject. To be copied by Instantiate, derive through
-// Copyable<Derived> (or override Clone) and remap internal references in RemapReferences.
+// Copyable<Derived> (or override Clone). Hold references to objects and components as Ref<T>
+// members: a copy then points at its own parts without further code (see Ref.h).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 
+#include "platform/core/CloneMap.h"
 #include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
 namespace ob {
 
 class GameObject;
 class Transform;
-
-// Maps the objects of a copied hierarchy to their copies, for reference remapping.
-class CloneMap {
-public:
-    void Add(const Object* from, Object* to) { _map[from] = to; }
-    // The copy of `p` when it is inside the copied hierarchy, else `p` itself.
-    template <class T>
-    T* Map(T* p) const {
-        if (!p) return p;
-        auto it = _map.find(static_cast<const Object*>(p));
-        return it == _map.end() ? p : static_cast<T*>(it->second);
-    }
-    template <class T>
-    void Remap(T*& p) const { p = Map(p); }
-    template <class T>
-    void Remap(WeakRef<T>& r) const { r = Map(r.raw()); }
-
-private:
-    std::unordered_map<const Object*, Object*> _map;
-};
 
 class Component : public Object {
 public:
@@ -69,7 +51,8 @@ public:
 
     // A copy of this component for Instantiate; the default is "not copyable" (nullptr, logged).
     virtual std::unique_ptr<Component> Clone() const;
-    // After a hierarchy is copied: point references into the original hierarchy at the copies.
+    // After a hierarchy is copied and its Ref members fixed: for what a copy must do beyond that
+    // (plain pointers, state that must not carry over).
     virtual void RemapReferences(const CloneMap&) {}
 
     // Type name for logs and the object that Singleton creates.

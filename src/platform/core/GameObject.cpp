@@ -160,7 +160,14 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 GameObject* GameObject::Instantiate(const GameObject& origin, GameObject* parent) {
     CloneMap map;
     std::vector<Component*> copies;
-    auto root = CopyTree(origin, map, copies);
+    // Every Ref and listener list made while copying enters `fixups`; fixed once the copy is whole.
+    CloneFixups fixups;
+    std::unique_ptr<GameObject> root;
+    {
+        CloneFixups::Scope collecting(fixups);
+        root = CopyTree(origin, map, copies);
+    }
+    fixups.Apply(map);
     for (Component* c : copies) c->RemapReferences(map);
 
     GameObject* raw = root.get();

@@ -24,13 +24,12 @@ public:
     Vec2 referenceResolution{1080, 1920};
     // 0 matches the width, 1 the height (blended logarithmically between).
     float matchWidthOrHeight = 1;
-    WeakRef<Camera> targetCamera;
+    Ref<Camera> targetCamera;
 
     // Whether this (root) canvas draws into its camera's render texture.
     bool rendersToTexture() const;
     // Pixels of what the root canvas covers: the screen, or its camera's texture.
     Vec2 targetPixels() const;
-    void RemapReferences(const CloneMap& map) override { map.Remap(targetCamera); }
 
     RectTransform* rectTransform() const;
     bool isRootCanvas() const;

@@ -30,13 +30,8 @@ T* Counterpart(const GameObject& original, GameObject& copy, const T* part) {
 }
 }  // namespace
 
-void Dropdown::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(listTemplate);
-    map.Remap(captionText);
-    map.Remap(captionImage);
-    map.Remap(itemText);
-    map.Remap(itemImage);
+// The open list belongs to the template's opening; a copy starts closed.
+void Dropdown::RemapReferences(const CloneMap&) {
     _list = nullptr;
     _blocker = nullptr;
 }

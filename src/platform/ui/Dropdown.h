@@ -25,11 +25,11 @@ public:
         SpritePtr image;
     };
 
-    WeakRef<RectTransform> listTemplate;
-    WeakRef<Text> captionText;
-    WeakRef<Image> captionImage;
-    WeakRef<Text> itemText;    // inside the template's item
-    WeakRef<Image> itemImage;  // inside the template's item (optional)
+    Ref<RectTransform> listTemplate;
+    Ref<Text> captionText;
+    Ref<Image> captionImage;
+    Ref<Text> itemText;    // inside the template's item
+    Ref<Image> itemImage;  // inside the template's item (optional)
     std::vector<OptionData> options;
     Event<int> onValueChanged;
 

@@ -22,12 +22,6 @@ std::string Encode(const std::u32string& s) {
 }
 }  // namespace
 
-void InputField::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(textComponent);
-    map.Remap(placeholder);
-}
-
 size_t InputField::Utf16Length(const std::string& utf8) {
     size_t n = 0;
     for (char32_t c : Utf8::Decode(utf8)) n += Units(c);

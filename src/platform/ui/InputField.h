@@ -23,8 +23,8 @@ class InputField : public Copyable<InputField, Selectable>,
 public:
     enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
-    WeakRef<Text> textComponent;
-    WeakRef<Graphic> placeholder;
+    Ref<Text> textComponent;
+    Ref<Graphic> placeholder;
     int characterLimit = 0;  // 0: no limit
     LineType lineType = LineType::SingleLine;
     bool readOnly = false;
@@ -53,7 +53,6 @@ public:
     // UTF-16 length of UTF-8 text.
     static size_t Utf16Length(const std::string& utf8);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "InputField"; }
 
 protected:

@@ -59,8 +59,6 @@ public:
     // Sync for every RectTransform of a subtree, inactive ones included (before copying a template).
     static void SyncTree(GameObject* root);
 
-    void RemapReferences(const CloneMap& map) override { map.Remap(_refParent); }
-
     std::string TypeName() const override { return "RectTransform"; }
 
 protected:
@@ -72,7 +70,7 @@ private:
 
     Vec2 _ref{};  // anchor reference point the Transform's local position was last measured from
     bool _refValid = false;
-    const GameObject* _refParent = nullptr;
+    Ref<const GameObject> _refParent;
 };
 
 }  // namespace ob

@@ -33,11 +33,6 @@ float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 }  // namespace
 
-void ScrollRect::RemapReferences(const CloneMap& map) {
-    map.Remap(content);
-    map.Remap(viewport);
-}
-
 RectTransform* ScrollRect::ViewRect() const {
     if (RectTransform* v = viewport.get()) return v;
     return GetComponent<RectTransform>();

@@ -23,8 +23,8 @@ class ScrollRect : public Copyable<ScrollRect>,
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
-    WeakRef<RectTransform> content;
-    WeakRef<RectTransform> viewport;  // its own rectangle when empty
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // its own rectangle when empty
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
@@ -55,7 +55,6 @@ public:
     // One step of motion (LateUpdate runs it with the frame's delta).
     void Step(float dt);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ScrollRect"; }
 
 protected:

@@ -19,8 +19,6 @@ Selectable::Selectable(const Selectable& o)
       targetGraphic(o.targetGraphic),
       _interactable(o._interactable) {}
 
-void Selectable::RemapReferences(const CloneMap& map) { map.Remap(targetGraphic); }
-
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }

@@ -44,7 +44,7 @@ public:
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     SpriteState spriteState;
-    WeakRef<Graphic> targetGraphic;
+    Ref<Graphic> targetGraphic;
 
     bool interactable() const { return _interactable; }
     void SetInteractable(bool value);
@@ -59,7 +59,6 @@ public:
     void OnPointerEnter(PointerEventData& data) override;
     void OnPointerExit(PointerEventData& data) override;
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "Selectable"; }
 
 protected:

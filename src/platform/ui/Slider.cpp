@@ -8,12 +8,6 @@
 
 namespace ob {
 
-void Slider::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(fillRect);
-    map.Remap(handleRect);
-}
-
 void Slider::OnEnable() {
     Selectable::OnEnable();
     UpdateVisuals();

@@ -17,8 +17,8 @@ class Slider : public Copyable<Slider, Selectable>,
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-    WeakRef<RectTransform> fillRect;
-    WeakRef<RectTransform> handleRect;
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
     Direction direction = Direction::LeftToRight;
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
@@ -35,7 +35,6 @@ public:
     void OnPointerDown(PointerEventData& data) override;
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "Slider"; }
 
 protected:

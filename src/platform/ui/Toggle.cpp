@@ -4,11 +4,6 @@
 
 namespace ob {
 
-void Toggle::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(graphic);
-}
-
 void Toggle::OnEnable() {
     Selectable::OnEnable();
     ShowCheck();

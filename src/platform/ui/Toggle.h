@@ -10,7 +10,7 @@ namespace ob {
 
 class Toggle : public Copyable<Toggle, Selectable>, public IPointerClickHandler {
 public:
-    WeakRef<Graphic> graphic;  // the check mark
+    Ref<Graphic> graphic;  // the check mark
     Event<bool> onValueChanged;
 
     bool isOn() const { return _isOn; }
@@ -18,7 +18,6 @@ public:
     void SetIsOnWithoutNotify(bool value);
 
     void OnPointerClick(PointerEventData& data) override;
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "Toggle"; }
 
 protected:
