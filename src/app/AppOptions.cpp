@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 
+#include "platform/core/WallClock.h"
+
 namespace ob {
 
 std::filesystem::path DefaultDataDir() {
@@ -34,6 +36,11 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     app.add_option("--nickname", o.nickname, "Nickname the autoplayer enters on a first start");
     std::string dump;
     app.add_option("--dump-state", dump, "Write the player's state and the games played as JSON");
+    std::string script, clock;
+    app.add_option("--script", script, "Run the commands of FILE (one a line: tap, tap-text, wait, wait-until, key, "
+                                       "text, screenshot, dump, clock, advance-clock); before --autoplay's plan")
+        ->check(CLI::ExistingFile);
+    app.add_option("--clock", clock, "Start the wall clock at this local time, e.g. 2026-12-24T23:59:30");
     std::vector<std::string> shots;
     app.add_option("--screenshot-at", shots, "FRAME:FILE, a PNG of that frame");
     try {
@@ -47,6 +54,12 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     o.dumpState = dump;
     o.assets = assets;
     if (*seedOpt) o.seed = seed;
+    o.script = script;
+    if (!clock.empty()) {
+        o.clock = WallClock::ParseIso(clock);
+        if (!o.clock)
+            return {std::nullopt, 2, "orbit-breaker: --clock wants a local time like 2026-12-24T23:59:30, got '" + clock + "'"};
+    }
     for (const std::string& s : shots) {
         const size_t colon = s.find(':');
         char* end = nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DateTime.h"
+
 namespace ob {
 
 struct ScreenshotRequest {
@@ -24,13 +26,15 @@ struct AppOptions {
     uint64_t maxFrames = 0;  // 0: no limit (a headless run without a plan stops at 300)
     std::vector<ScreenshotRequest> screenshots;
     std::string settingsFile;
-    // Automation (headless only).
+    // Automation (either backend).
     std::string autoplay;  // the plan's text, checked by the autoplayer
     int games = 1;
     std::string then = "retry";
     std::string ads;  // empty: the settings decide (ready by default)
     std::string nickname = "Player1";
     std::filesystem::path dumpState;
+    std::filesystem::path script;   // the script mode's file (before the plan, if any)
+    std::optional<DateTime> clock;  // the wall clock's local time at start
 };
 
 struct ParseResult {

@@ -1,6 +1,4 @@
 #include "app/Autoplayer.h"
-#include "app/CharactersDump.h"
-#include "app/QuestsDump.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +9,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/ui/InputField.h"
-#include "progression/QuestController.h"
 #include "scenes/ScenePaths.h"
 #include "services/HouseAdService.h"
 #include "solo/GameController.h"
@@ -56,25 +53,7 @@ Autoplayer::Autoplayer(Engine& engine, AutoplayPlan plan, int games, Then then, 
     : _engine(engine), _plan(plan), _gamesWanted(games), _then(then), _nickname(std::move(nickname)) {}
 
 void Autoplayer::QueuePointer(const PointerEvent& e, int framesAhead) {
-    _pending.push_back(Pending{_ticks + static_cast<uint64_t>(framesAhead), false, e, {}});
-}
-
-void Autoplayer::QueueText(const std::string& text, int framesAhead) {
-    _pending.push_back(Pending{_ticks + static_cast<uint64_t>(framesAhead), true, {}, text});
-}
-
-void Autoplayer::DeliverDue() {
-    Input& input = _engine.input();
-    size_t kept = 0;
-    for (size_t i = 0; i < _pending.size(); ++i) {
-        if (_pending[i].tick > _ticks) {
-            _pending[kept++] = std::move(_pending[i]);
-            continue;
-        }
-        if (_pending[i].isText) input.QueueText(_pending[i].text);
-        else input.QueuePointer(_pending[i].pointer);
-    }
-    _pending.resize(kept);
+    _engine.scripted().QueuePointer(e, framesAhead);
 }
 
 void Autoplayer::Fail(std::string why) {
@@ -83,22 +62,11 @@ void Autoplayer::Fail(std::string why) {
 }
 
 bool Autoplayer::TapPath(const char* path, int pointerId) {
-    GameObject* o = GameObject::Find(path);
-    auto point = o ? _engine.ScreenPointOf(*o) : std::nullopt;
-    if (!point) return false;
-    QueuePointer(PointerEvent{PointerPhase::Down, pointerId, *point}, 0);
-    QueuePointer(PointerEvent{PointerPhase::Up, pointerId, *point}, 1);
-    return true;
+    return _engine.scripted().TapPath(path, pointerId) == ScriptedInput::TapResult::Queued;
 }
 
 bool Autoplayer::Tick() {
     if (_done) return false;
-    ++_ticks;
-    // Input decided earlier goes in first, so this tick's own decisions keep their frame order.
-    struct Deliver {
-        Autoplayer* self;
-        ~Deliver() { self->DeliverDue(); }
-    } deliver{this};
     if (_wait > 0) {
         --_wait;
         return true;
@@ -108,7 +76,7 @@ bool Autoplayer::Tick() {
         case Phase::Boot:
             if (Visible(ScenePaths::kNicknameInput)) {
                 if (!TapPath(ScenePaths::kNicknameInput)) return true;
-                QueueText(_nickname, 2);
+                _engine.scripted().QueueText(_nickname, 2);
                 _phase = Phase::NicknameTyped;
                 _wait = 4;
             } else if (scene && Visible(ScenePaths::kStartButton)) {
@@ -288,33 +256,8 @@ void Autoplayer::WatchVideo() {
     _wait = 3;
 }
 
-std::string Autoplayer::DumpState() const {
+void Autoplayer::DumpGames(nlohmann::json& j) const {
     using nlohmann::json;
-    json j;
-    if (DataController* data = DataController::Exists() ? DataController::Instance() : nullptr) {
-        const PlayerData& p = data->playerData;
-        j["nickname"] = p.nickName;
-        j["stage"] = p.currentStageNumber;
-        j["gold"] = p.gold;
-        j["tokens"] = p.token;
-        j["bestScore"] = data->MaximumScore();
-        j["collectedPlanets"] = json::array();
-        for (const std::string& planet : p.collectedPlanetHash) j["collectedPlanets"].push_back(planet);
-        const PlayerRecordData& r = *p.recordData;
-        j["record"] = {{"earnGold", r.earnGold},       {"useGold", r.useGold},     {"earnToken", r.earnToken},
-                       {"useToken", r.useToken},       {"breakCount", r.breakCount}, {"failCount", r.failCount},
-                       {"playCount", r.playCount},     {"lottoCount", r.lottoCount}, {"maximumScore", r.maximumScore},
-                       {"maxComboCount", r.maxComboCount}};
-    }
-    if (QuestController::Exists()) {
-        const DailyRecordData& d = QuestController::Instance()->DailyRecordData();
-        j["daily"] = {{"dailyAdsCount", d.dailyAdsCount}, {"clearQuest", d.clearQuest},  {"perpectCombo", d.perpectCombo},
-                      {"maxScore", d.maxScore},           {"viewAds", d.viewAds},        {"breakPlanet", d.breakPlanet},
-                      {"playEnd", d.playEnd},             {"gold", d.gold},              {"successPattern", d.successPattern},
-                      {"failPattern", d.failPattern}};
-    }
-    DumpQuests(j);
-    DumpCharacters(j);
     j["games"] = json::array();
     for (const PlayedGame& g : _played)
         j["games"].push_back({{"totalScore", g.totalScore},
@@ -324,9 +267,7 @@ std::string Autoplayer::DumpState() const {
                               {"planetCollected", g.planetCollected},
                               {"stage", g.stageBefore},
                               {"continues", g.continues}});
-    j["frames"] = _engine.frameCount();
     if (!_failure.empty()) j["failure"] = _failure;
-    return j.dump(2);
 }
 
 }  // namespace ob

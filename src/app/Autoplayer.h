@@ -5,6 +5,8 @@
 // "mistakes:P" (each press wrong with probability P, from the seeded generator).
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,32 +56,21 @@ public:
     const std::string& failure() const { return _failure; }
     const std::vector<PlayedGame>& games() const { return _played; }
 
-    // The whole state as JSON (player data, records, daily counters, every game played).
-    std::string DumpState() const;
+    // Its section of the state dump: every game played, and the failure if any.
+    void DumpGames(nlohmann::json& j) const;
 
 private:
     enum class Phase { Boot, NicknameTyped, NicknameConfirm, Home, Playing, Result, AfterResult, Video, Continue };
 
     bool TapPath(const char* path, int pointerId = 0);
-    // Input for a frame ahead (0: the next one).
+    // Input for a frame ahead (0: the next one), through the engine's scripted input.
     void QueuePointer(const PointerEvent& e, int framesAhead = 0);
-    void QueueText(const std::string& text, int framesAhead = 0);
-    void DeliverDue();
     void Fail(std::string why);
     void PlayFrame();
     void ReadResult();
     void WatchVideo();
 
-    struct Pending {
-        uint64_t tick;
-        bool isText;
-        PointerEvent pointer;
-        std::string text;
-    };
-
     Engine& _engine;
-    uint64_t _ticks = 0;
-    std::vector<Pending> _pending;
     AutoplayPlan _plan;
     int _gamesWanted;
     Then _then;

@@ -8,6 +8,9 @@
 
 #include "app/AppOptions.h"
 #include "app/Autoplayer.h"
+#include "app/StateDump.h"
+#include "platform/automation/Script.h"
+#include "platform/core/WallClock.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/audio/IAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -34,12 +37,81 @@ std::filesystem::path ExecutablePath(const char* argv0) {
 // The scene a run opens with: the game's loading scene, or the gallery.
 int FirstScene(const ob::AppOptions& options) { return options.gallery ? ob::kGallerySceneIndex : 0; }
 
-// What a run does besides the game: the autoplayer and the screenshots, on either backend.
+// The backend's part of the run loop: step one frame, show it, wait for the next.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    // Input and one engine step; false once the application quits.
+    virtual bool Step() = 0;
+    // Shows the frame just stepped (a window draws and presents it).
+    virtual void Present() {}
+    // Waits until the next frame is due (a window keeps the target frame rate).
+    virtual void Pace() {}
+    // A PNG of the frame just stepped.
+    virtual bool Screenshot(const std::filesystem::path& file, std::string& error) = 0;
+    virtual uint64_t frames() const = 0;
+};
+
+class HeadlessFrames final : public FrameSource {
+public:
+    explicit HeadlessFrames(ob::Engine& engine) : _backend(engine), _render(engine) {}
+    bool Step() override {
+        _backend.Step();
+        return !_backend.engine().app().quitRequested;
+    }
+    bool Screenshot(const std::filesystem::path& file, std::string& error) override {
+        return ob::HeadlessScreenshot::Save(file, &error);
+    }
+    uint64_t frames() const override { return _backend.framesRun(); }
+
+private:
+    ob::HeadlessBackend _backend;
+    ob::RenderSystem _render;
+};
+
+class WindowFrames final : public FrameSource {
+public:
+    explicit WindowFrames(ob::SdlBackend& window) : _window(window) {}
+    bool Step() override { return _window.StepFrame(); }
+    void Present() override { _window.Present(); }
+    void Pace() override { _window.WaitForNextFrame(); }
+    // The capture happens as the frame is presented; a failure there is logged by the backend.
+    bool Screenshot(const std::filesystem::path& file, std::string&) override {
+        _window.RequestScreenshot(file);
+        return true;
+    }
+    uint64_t frames() const override { return _window.frames(); }
+
+private:
+    ob::SdlBackend& _window;
+};
+
+// What a run does besides the game, on either backend: the script, then the autoplayer's plan,
+// the screenshots, the frame limit and the dump.
 class RunExtras {
 public:
-    // False (with the exit code) when the plan cannot be read.
-    bool Init(ob::Engine& engine, const ob::AppOptions& options, int& exitCode) {
+    // False (with the exit code) when the plan or the script cannot be read.
+    bool Init(ob::Engine& engine, const ob::AppOptions& options, FrameSource& frames, int& exitCode) {
+        _engine = &engine;
         _options = &options;
+        _frames = &frames;
+        if (!options.script.empty()) {
+            std::string error;
+            auto script = ob::Script::Load(options.script, error);
+            if (!script) {
+                std::fprintf(stderr, "orbit-breaker: script %s: %s\n", options.script.c_str(), error.c_str());
+                exitCode = 1;
+                return false;
+            }
+            ob::ScriptRunner::Host host;
+            host.screenshot = [this](const std::filesystem::path& file, std::string& why) {
+                return _frames->Screenshot(file, why);
+            };
+            host.dump = [this](const std::filesystem::path& file, std::string& why) {
+                return ob::WriteStateDump(Dump(), file, why);
+            };
+            _script = std::make_unique<ob::ScriptRunner>(engine, std::move(*script), std::move(host));
+        }
         if (options.autoplay.empty()) return true;
         std::string error;
         auto plan = ob::AutoplayPlan::Parse(options.autoplay, error);
@@ -57,32 +129,50 @@ public:
         return true;
     }
 
-    // The frame limit: the flag, else a generous bound per planned game, else a short demo run.
-    uint64_t FrameLimit(uint64_t unlimited) const {
-        if (_options->maxFrames) return _options->maxFrames;
-        if (_autoplayer) return 30ull * 60 * 20 * static_cast<uint64_t>(_options->games);
-        return unlimited;
+    // The frame limit: the flag, else a generous bound per planned game from the plan's start
+    // (none while a script runs: its waits bound themselves), else a short demo run headless.
+    bool LimitReached(uint64_t frame) const {
+        if (_options->maxFrames) return frame >= _options->maxFrames;
+        if (_script && !_scriptOver) return false;
+        if (_autoplayer) return frame - _planStart >= PlanBound();
+        return _options->headless && frame >= 300;
     }
 
-    // Between frames: the autoplayer's next input; false once its plan is done.
-    bool Tick() { return !_autoplayer || _autoplayer->Tick(); }
+    // Between frames: the script's next lines, then the plan's next input; false once both are done.
+    bool Tick(uint64_t frame) {
+        if (_script && !_scriptOver) {
+            if (_script->Tick()) return true;
+            _scriptOver = true;
+            _planStart = frame;
+            if (_script->failed()) return false;
+        }
+        if (_autoplayer) return _autoplayer->Tick();
+        // A script alone ends the run with its last line; without one the game runs on.
+        return !_script;
+    }
 
-    // The screenshots wanted of this frame, taken by `take` (which reports success).
-    template <class Take>
-    void Screenshots(uint64_t frame, Take take) {
+    // The screenshots wanted of this frame.
+    void Screenshots(uint64_t frame) {
         for (const ob::ScreenshotRequest& shot : _options->screenshots) {
             if (shot.frame != frame) continue;
-            if (take(shot.file)) {
+            std::string error;
+            if (_frames->Screenshot(shot.file, error)) {
                 ob::Log::Info("screenshot of frame " + std::to_string(frame) + ": " + shot.file.string());
             } else {
-                ob::Log::Error("screenshot of frame " + std::to_string(frame) + " failed");
+                ob::Log::Error("screenshot of frame " + std::to_string(frame) + " failed: " + error);
                 ++_failures;
             }
         }
     }
 
-    // After the last frame: missing screenshots, the dump, and the plan's outcome.
-    int Finish(uint64_t framesRun, uint64_t limit) {
+    nlohmann::json Dump() const {
+        nlohmann::json j = ob::DumpState(*_engine);
+        if (_autoplayer) _autoplayer->DumpGames(j);
+        return j;
+    }
+
+    // After the last frame: missing screenshots, the dump, and the outcome of script and plan.
+    int Finish(uint64_t framesRun) {
         for (const ob::ScreenshotRequest& shot : _options->screenshots) {
             if (shot.frame > framesRun) {
                 ob::Log::Error("no screenshot at frame " + std::to_string(shot.frame) + ": the run ended at frame " +
@@ -90,64 +180,73 @@ public:
                 ++_failures;
             }
         }
-        if (!_autoplayer) return _failures == 0 ? 0 : 1;
         if (!_options->dumpState.empty()) {
-            std::FILE* f = std::fopen(_options->dumpState.c_str(), "wb");
-            const std::string json = _autoplayer->DumpState();
-            if (!f || std::fwrite(json.data(), 1, json.size(), f) != json.size()) {
-                std::fprintf(stderr, "orbit-breaker: cannot write %s\n", _options->dumpState.c_str());
+            std::string error;
+            if (!ob::WriteStateDump(Dump(), _options->dumpState, error)) {
+                std::fprintf(stderr, "orbit-breaker: %s\n", error.c_str());
                 ++_failures;
             }
-            if (f) std::fclose(f);
         }
-        if (!_autoplayer->failure().empty()) {
+        if (_script && _script->failed()) {
+            std::fprintf(stderr, "orbit-breaker: script %s: %s\n", _options->script.c_str(),
+                         _script->failure().c_str());
+            return 1;
+        }
+        if (_script && !_script->done()) {
+            std::fprintf(stderr, "orbit-breaker: script %s: the run ended at frame %llu, during line %d\n",
+                         _options->script.c_str(), static_cast<unsigned long long>(framesRun), _script->currentLine());
+            return 1;
+        }
+        if (_autoplayer && !_autoplayer->failure().empty()) {
             std::fprintf(stderr, "orbit-breaker: the plan stopped: %s\n", _autoplayer->failure().c_str());
             return 1;
         }
-        if (!_autoplayer->done()) {
+        if (_autoplayer && !_autoplayer->done()) {
             std::fprintf(stderr, "orbit-breaker: the plan did not finish within %llu frames\n",
-                         static_cast<unsigned long long>(limit));
+                         static_cast<unsigned long long>(_options->maxFrames ? _options->maxFrames : PlanBound()));
             return 1;
         }
         return _failures == 0 ? 0 : 1;
     }
 
 private:
+    uint64_t PlanBound() const { return 30ull * 60 * 20 * static_cast<uint64_t>(_options->games); }
+
+    ob::Engine* _engine = nullptr;
     const ob::AppOptions* _options = nullptr;
+    FrameSource* _frames = nullptr;
+    std::unique_ptr<ob::ScriptRunner> _script;
+    bool _scriptOver = false;
+    uint64_t _planStart = 0;
     std::unique_ptr<ob::Autoplayer> _autoplayer;
     int _failures = 0;
 };
 
-int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
-    ob::HeadlessBackend backend(engine);
-    ob::RenderSystem render(engine);
+// The one run loop, for either backend.
+int Run(ob::Engine& engine, const ob::AppOptions& options, FrameSource& frames) {
     RunExtras extras;
     int exitCode = 0;
-    if (!extras.Init(engine, options, exitCode)) return exitCode;
+    if (!extras.Init(engine, options, frames, exitCode)) return exitCode;
     engine.LoadSceneAsync(FirstScene(options));
-    const uint64_t limit = extras.FrameLimit(300);
-    while (backend.framesRun() < limit && !engine.app().quitRequested) {
-        if (!extras.Tick()) break;
-        backend.Step();
-        extras.Screenshots(backend.framesRun(), [](const std::filesystem::path& file) {
-            std::string error;
-            const bool ok = ob::HeadlessScreenshot::Save(file, &error);
-            if (!ok) ob::Log::Error(error);
-            return ok;
-        });
+    while (!extras.LimitReached(frames.frames())) {
+        if (!frames.Step()) break;
+        extras.Screenshots(frames.frames());
+        const bool more = extras.Tick(frames.frames());
+        frames.Present();
+        if (!more) break;
+        frames.Pace();
     }
-    ob::Log::Info("headless run ended after " + std::to_string(backend.framesRun()) + " frames");
-    return extras.Finish(backend.framesRun(), limit);
+    ob::Log::Info("run ended after " + std::to_string(frames.frames()) + " frames");
+    return extras.Finish(frames.frames());
+}
+
+int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
+    HeadlessFrames frames(engine);
+    return Run(engine, options, frames);
 }
 
 int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
-    RunExtras extras;
-    int exitCode = 0;
-    if (!extras.Init(engine, options, exitCode)) return exitCode;
-    const uint64_t limit = extras.FrameLimit(0);
-    ob::SdlBackend::Options windowOptions;
-    windowOptions.maxFrames = static_cast<int>(limit);
-    auto backend = std::make_unique<ob::SdlBackend>(engine, windowOptions);
+    auto backend = std::make_unique<ob::SdlBackend>(engine, ob::SdlBackend::Options{});
     std::string error;
     if (!backend->Init(&error)) {
         std::fprintf(stderr, "orbit-breaker: cannot open a window: %s\n(run with --headless to play without one)\n",
@@ -155,24 +254,16 @@ int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
         return 1;
     }
     if (!ob::SdlMixerAudioDevice::InstallDefault()) ob::Log::Warning("no sound device: the game plays silently");
-    // At the end of each frame: screenshots of the frame about to be drawn, then the next input.
-    ob::SdlBackend* window = backend.get();
-    const int hook = engine.AddHook(ob::FramePhase::Render, [&engine, &extras, window] {
-        extras.Screenshots(engine.frameCount(), [window](const std::filesystem::path& file) {
-            window->RequestScreenshot(file);
-            return true;
-        });
-        if (!extras.Tick()) engine.app().quitRequested = true;
-    });
-    engine.LoadSceneAsync(FirstScene(options));
-    backend->Run();
-    engine.RemoveHook(hook);
-    const uint64_t frames = engine.frameCount();
+    int code = 0;
+    {
+        WindowFrames frames(*backend);
+        code = Run(engine, options, frames);
+    }
     // Sound closes before SDL does; then the window; the engine's teardown then lets every
     // component save on its way out.
     ob::AudioDevice::Install(nullptr);
     backend.reset();
-    return extras.Finish(frames, limit);
+    return code;
 }
 
 }  // namespace
@@ -184,6 +275,8 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const ob::AppOptions& options = *parsed.options;
+    // Before anything reads the wall clock: the game starts at the chosen local time.
+    if (options.clock) ob::WallClock::Set(*options.clock);
 
     const auto assets = ob::Resources::Locate(ExecutablePath(argv[0]), options.assets);
     if (!assets) {

@@ -27,4 +27,13 @@ void BackClosableStack::TraceStackForPanelClose() {
     if (!_backCloseInputStack.empty()) TraceToStackEndPoint();
 }
 
+std::vector<BackClosePanel*> BackClosableStack::OpenPanels() const {
+    std::vector<BackClosePanel*> open;
+    for (const auto& entry : _backCloseInputStack) {
+        BackClosePanel* panel = entry.second.get();
+        if (panel && panel->IsOpened()) open.push_back(panel);
+    }
+    return open;
+}
+
 }  // namespace ob

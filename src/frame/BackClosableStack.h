@@ -21,6 +21,8 @@ public:
     void Clear() { _backCloseInputStack.clear(); }
     bool IsEmptyStack() const { return _backCloseInputStack.empty(); }
     size_t Count() const { return _backCloseInputStack.size(); }
+    // The panels still open, bottom first (the back key goes to the last one).
+    std::vector<BackClosePanel*> OpenPanels() const;
 
 private:
     BackClosePanel* TraceToStackEndPoint();

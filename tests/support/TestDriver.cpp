@@ -12,7 +12,7 @@
 #include "data/BinaryStream.h"
 #include "services/AnalyticsServices.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
-#include "platform/core/DateTime.h"
+#include "platform/core/WallClock.h"
 #include "platform/core/Random.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Resources.h"
@@ -67,7 +67,8 @@ TestDriver::~TestDriver() {
     // on their way out find it gone (RenderSystem::Current is then empty).
     _render.reset();
     _engine.reset();
-    DateTime::SetNowOverride(nullptr);
+    // A test that set or replaced the wall clock leaves the next one the system's.
+    WallClock::Reset();
     AtomicFile::SetWriteFaultForTests(nullptr);
     BinaryStream::ForgetUnsaved();
     // The analytics services are made once, in the first data folder they see: they go with the
@@ -91,16 +92,13 @@ void TestDriver::StepSeconds(double seconds) {
 }
 
 bool TestDriver::Tap(const std::string& path, int pointerId) {
-    GameObject* o = Find(path);
-    if (!o) return false;
-    auto point = _engine->ScreenPointOf(*o);
-    if (!point) return false;
-    TapAt(*point, pointerId);
+    if (_engine->scripted().TapPath(path, pointerId) != ScriptedInput::TapResult::Queued) return false;
+    Step(2);
     return true;
 }
 
 void TestDriver::TapAt(Vec2 screen, int pointerId) {
-    _backend->QueueTap(screen, pointerId);
+    _engine->scripted().QueueTap(screen, pointerId);
     Step(2);
 }
 
@@ -112,8 +110,7 @@ bool TestDriver::Screenshot(const std::filesystem::path& png) {
 }
 
 void TestDriver::PressKey(KeyCode key) {
-    _backend->QueueKey(key, true);
-    _backend->QueueKey(key, false, 1);
+    _engine->scripted().QueueKeyPress(key);
     Step(2);
 }
 

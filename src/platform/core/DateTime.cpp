@@ -1,10 +1,9 @@
 #include "platform/core/DateTime.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <mutex>
+
+#include "platform/core/WallClock.h"
 
 namespace ob {
 namespace {
@@ -33,30 +32,6 @@ void CivilFromDays(int64_t days, int& y, int& m, int& d) {
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-std::mutex& OverrideMutex() {
-    static std::mutex m;
-    return m;
-}
-std::function<DateTime()>& Override() {
-    static std::function<DateTime()> f;
-    return f;
-}
-
-DateTime SystemNow(bool local) {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const int64_t unixTicks = duration_cast<microseconds>(now.time_since_epoch()).count() * 10;
-    int64_t offsetSeconds = 0;
-    if (local) {
-        const std::time_t t = system_clock::to_time_t(now);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        offsetSeconds = tm.tm_gmtoff;
-    }
-    return DateTime(DateTime::UnixEpochTicks + unixTicks + offsetSeconds * TimeSpan::TicksPerSecond,
-                    local ? DateTimeKind::Local : DateTimeKind::Utc);
-}
-
 }  // namespace
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind)
@@ -68,30 +43,11 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
              minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond;
 }
 
-void DateTime::SetNowOverride(std::function<DateTime()> localNow) {
-    std::lock_guard lock(OverrideMutex());
-    Override() = std::move(localNow);
-}
+void DateTime::SetNowOverride(std::function<DateTime()> localNow) { WallClock::SetSource(std::move(localNow)); }
 
-DateTime DateTime::Now() {
-    {
-        std::lock_guard lock(OverrideMutex());
-        if (Override()) return Override()();
-    }
-    return SystemNow(true);
-}
+DateTime DateTime::Now() { return WallClock::Now(); }
 
-DateTime DateTime::UtcNow() {
-    {
-        std::lock_guard lock(OverrideMutex());
-        if (Override()) {
-            // The override speaks local time; without a zone of its own, UTC is taken as equal to it.
-            DateTime local = Override()();
-            return DateTime(local.Ticks(), DateTimeKind::Utc);
-        }
-    }
-    return SystemNow(false);
-}
+DateTime DateTime::UtcNow() { return WallClock::UtcNow(); }
 
 DateTime DateTime::Today() { return Now().Date(); }
 

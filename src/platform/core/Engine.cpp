@@ -70,6 +70,7 @@ void Engine::Guarded(Component* c, const char* step, F&& f) {
 }
 
 void Engine::Step(double realSeconds) {
+    _scripted.DeliverDue(_input);
     _clock.Advance(realSeconds);
     _input.BeginFrame();
     ProcessSceneOperations();

@@ -22,6 +22,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScriptedInput.h"
 
 namespace ob {
 
@@ -63,6 +64,8 @@ public:
     void Step(double realSeconds);
     Clock& clock() { return _clock; }
     Input& input() { return _input; }
+    // Input queued for frames ahead (automation, tests), delivered as each frame starts.
+    ScriptedInput& scripted() { return _scripted; }
     ApplicationInfo& app() { return _app; }
     uint64_t frameCount() const { return _clock.frameCount(); }
 
@@ -141,6 +144,7 @@ private:
 
     Clock _clock;
     Input _input;
+    ScriptedInput _scripted{*this};
     ApplicationInfo _app;
     const ITimeLineSource* _timeSource = nullptr;
 

@@ -15,23 +15,6 @@ HeadlessBackend::HeadlessBackend(Engine& engine, Options options) : _engine(engi
 }
 
 void HeadlessBackend::Step() {
-    // Deliver everything due by this frame, in the order it was queued.
-    Input& input = _engine.input();
-    size_t kept = 0;
-    for (size_t i = 0; i < _script.size(); ++i) {
-        Scripted& s = _script[i];
-        if (s.frame > _frames) {
-            if (kept != i) _script[kept] = std::move(s);
-            ++kept;
-            continue;
-        }
-        switch (s.kind) {
-            case Scripted::Kind::Pointer: input.QueuePointer(s.pointer); break;
-            case Scripted::Kind::Key: input.QueueKey(s.key); break;
-            case Scripted::Kind::Text: input.QueueText(s.text); break;
-        }
-    }
-    _script.resize(kept);
     _engine.Step(_options.frameSeconds);
     ++_frames;
 }
@@ -58,24 +41,19 @@ int HeadlessBackend::Run(int maxFrames) {
 }
 
 void HeadlessBackend::QueuePointer(const PointerEvent& e, int framesFromNow) {
-    Scripted s{_frames + static_cast<uint64_t>(std::max(0, framesFromNow)), Scripted::Kind::Pointer, e, {}, {}};
-    _script.push_back(std::move(s));
+    _engine.scripted().QueuePointer(e, framesFromNow);
 }
 
 void HeadlessBackend::QueueKey(KeyCode key, bool down, int framesFromNow) {
-    Scripted s{_frames + static_cast<uint64_t>(std::max(0, framesFromNow)), Scripted::Kind::Key, {}, KeyEvent{key, down},
-               {}};
-    _script.push_back(std::move(s));
+    _engine.scripted().QueueKey(key, down, framesFromNow);
 }
 
 void HeadlessBackend::QueueText(const std::string& utf8, int framesFromNow) {
-    Scripted s{_frames + static_cast<uint64_t>(std::max(0, framesFromNow)), Scripted::Kind::Text, {}, {}, utf8};
-    _script.push_back(std::move(s));
+    _engine.scripted().QueueText(utf8, framesFromNow);
 }
 
 void HeadlessBackend::QueueTap(Vec2 screen, int pointerId, int framesFromNow) {
-    QueuePointer(PointerEvent{PointerPhase::Down, pointerId, screen}, framesFromNow);
-    QueuePointer(PointerEvent{PointerPhase::Up, pointerId, screen}, framesFromNow + 1);
+    _engine.scripted().QueueTap(screen, pointerId, framesFromNow);
 }
 
 }  // namespace ob

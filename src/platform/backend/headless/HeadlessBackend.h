@@ -1,6 +1,6 @@
-// The headless backend: no window, no sound device, a fixed-step clock, and a scripted queue of
-// pointer, key and text events delivered at chosen frames. It owns the loop for tests and the
-// automation mode; the engine only exposes one step.
+// The headless backend: no window, no sound device, a fixed-step clock. Its scripted input is
+// the engine's (ScriptedInput): events queued here arrive at the chosen frames like any other.
+// Tests step it directly; the game's run loop steps it one frame at a time.
 // Implemented: fixed step, scripted input, run-until. Drawing to PNG lives in HeadlessScreenshot.
 #pragma once
 
@@ -26,7 +26,7 @@ public:
     explicit HeadlessBackend(Engine& engine) : HeadlessBackend(engine, Options{}) {}
     HeadlessBackend(Engine& engine, Options options);
 
-    // One frame: the events due now go to the engine's input, then the engine steps once.
+    // One frame: the engine steps once (the scripted events due now reach its input first).
     void Step();
     void RunFrames(int frames);
     // Steps until `done` holds (checked after each frame) or `maxFrames` pass; true if it held.
@@ -40,25 +40,16 @@ public:
     void QueueText(const std::string& utf8, int framesFromNow = 0);
     // A press and release at one point: down on the next frame, up on the one after.
     void QueueTap(Vec2 screen, int pointerId = 0, int framesFromNow = 0);
-    size_t PendingEvents() const { return _script.size(); }
+    size_t PendingEvents() const { return _engine.scripted().pending(); }
 
     Engine& engine() { return _engine; }
     const Options& options() const { return _options; }
     uint64_t framesRun() const { return _frames; }
 
 private:
-    struct Scripted {
-        uint64_t frame;
-        enum class Kind { Pointer, Key, Text } kind;
-        PointerEvent pointer;
-        KeyEvent key;
-        std::string text;
-    };
-
     Engine& _engine;
     Options _options;
     uint64_t _frames = 0;
-    std::vector<Scripted> _script;
 };
 
 }  // namespace ob

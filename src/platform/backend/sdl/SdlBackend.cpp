@@ -240,8 +240,15 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
 }
 
 bool SdlBackend::RunFrame() {
+    if (!StepFrame()) return false;
+    Present();
+    return !_engine.app().quitRequested &&
+           (_options.maxFrames <= 0 || _frames < static_cast<uint64_t>(_options.maxFrames));
+}
+
+bool SdlBackend::StepFrame() {
     if (!_renderer) return false;
-    const double workStart = Now();
+    _workStart = Now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (_engine.app().quitRequested) return false;
@@ -261,7 +268,10 @@ bool SdlBackend::RunFrame() {
 
     _engine.Step(_frames == 0 ? 0.0 : dt);
     ++_frames;
+    return true;
+}
 
+void SdlBackend::Present() {
     RenderSystem* rs = RenderSystem::Current();
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, nullptr);
@@ -271,31 +281,30 @@ bool SdlBackend::RunFrame() {
     if (rs) _draw->Draw(rs->drawList(), viewport);
     if (!_screenshotPath.empty()) CaptureScreenshot();
     SDL_RenderPresent(_renderer);
-    const double work = Now() - workStart;
+    const double work = Now() - _workStart;
     if (_work.size() < kStatFrames)
         _work.push_back(work);
     else
         _work[_workNext] = work;
     _workNext = (_workNext + 1) % kStatFrames;
-    return !_engine.app().quitRequested &&
-           (_options.maxFrames <= 0 || _frames < static_cast<uint64_t>(_options.maxFrames));
 }
 
 void SdlBackend::Run() {
-    const double start = Now();
-    _nextDeadline = start;
-    while (RunFrame()) {
-        const int fps = _engine.app().targetFrameRate;
-        if (fps <= 0) continue;
-        const double period = 1.0 / fps;
-        _nextDeadline += period;
-        double now = Now();
-        // After a stall, pace from now rather than racing to catch up.
-        if (now - _nextDeadline > period) _nextDeadline = now;
-        while ((now = Now()) < _nextDeadline) {
-            const double left = _nextDeadline - now;
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-        }
+    _nextDeadline = Now();
+    while (RunFrame()) WaitForNextFrame();
+}
+
+void SdlBackend::WaitForNextFrame() {
+    const int fps = _engine.app().targetFrameRate;
+    if (fps <= 0) return;
+    const double period = 1.0 / fps;
+    _nextDeadline += period;
+    double now = Now();
+    // After a stall, pace from now rather than racing to catch up.
+    if (now - _nextDeadline > period) _nextDeadline = now;
+    while ((now = Now()) < _nextDeadline) {
+        const double left = _nextDeadline - now;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
     }
 }
 

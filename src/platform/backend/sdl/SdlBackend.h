@@ -67,6 +67,12 @@ public:
     // One pass of the loop without the wait; false once quitting. A browser build calls this
     // from its animation-frame callback instead of Run.
     bool RunFrame();
+    // The two halves of a pass, for a loop of the caller's: events and one engine step (false
+    // once quitting), then drawing and presenting that frame.
+    bool StepFrame();
+    void Present();
+    // Waits until the next frame is due at the app's target frame rate.
+    void WaitForNextFrame();
 
     // Captures the next drawn frame (the letterboxed area) to a PNG file.
     void RequestScreenshot(std::filesystem::path png) { _screenshotPath = std::move(png); }
@@ -106,6 +112,7 @@ private:
     std::unordered_map<int64_t, int> _fingers;  // SDL finger id -> pointer id
     uint64_t _lastCounter = 0;
     double _nextDeadline = 0;
+    double _workStart = 0;
     uint64_t _frames = 0;
     std::vector<double> _intervals;  // ring of recent frame intervals
     size_t _intervalNext = 0;
