@@ -11,6 +11,7 @@
 
 #include "data/BinaryStream.h"
 #include "services/AnalyticsServices.h"
+#include "platform/automation/Script.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/WallClock.h"
 #include "platform/core/Random.h"
@@ -107,6 +108,24 @@ bool TestDriver::Screenshot(const std::filesystem::path& png) {
     if (HeadlessScreenshot::Save(png, &error)) return true;
     ADD_FAILURE() << "screenshot failed: " << error;
     return false;
+}
+
+std::string TestDriver::RunScript(const std::string& text, DumpWriter dump, int maxFrames) {
+    std::string error;
+    auto script = Script::Parse(text, error);
+    if (!script) return error;
+    ScriptRunner::Host host;
+    host.screenshot = [](const std::filesystem::path& file, std::string& why) {
+        return HeadlessScreenshot::Save(file, &why);
+    };
+    host.dump = std::move(dump);
+    ScriptRunner runner(*_engine, std::move(*script), std::move(host));
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (!runner.Tick()) return runner.failure();
+        Step();
+    }
+    return "the script did not end within " + std::to_string(maxFrames) + " frames (at line " +
+           std::to_string(runner.currentLine()) + ")";
 }
 
 void TestDriver::PressKey(KeyCode key) {

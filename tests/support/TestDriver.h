@@ -83,6 +83,13 @@ public:
     void TapAt(Vec2 screen, int pointerId = 0);
     void PressKey(KeyCode key);
 
+    // Runs a script of the game's script mode (platform/automation/Script.h) on this driver,
+    // stepping frames until it ends: "" when it ran to its last line, else the failure naming
+    // the line (a bad script, a failing line, or `maxFrames` passing). Its screenshots are
+    // Screenshot's; its `dump` lines go to `dump` (a test passes the game's DumpState writer).
+    using DumpWriter = std::function<bool(const std::filesystem::path&, std::string& error)>;
+    std::string RunScript(const std::string& text, DumpWriter dump = {}, int maxFrames = 30 * 60 * 5);
+
     // The last frame drawn with the software renderer, as a PNG (for reviewers and pixel checks).
     bool Screenshot(const std::filesystem::path& png);
     // Only when the driver draws (Options::render).
