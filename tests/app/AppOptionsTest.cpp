@@ -23,6 +23,13 @@ TEST(AppOptions, ReadsFlags) {
     ASSERT_EQ(r.options->screenshots.size(), 2u);
     EXPECT_EQ(r.options->screenshots[1].frame, 60u);
     EXPECT_EQ(r.options->screenshots[1].file, "/tmp/b.png");
+    EXPECT_FALSE(r.options->clock);
+}
+
+TEST(AppOptions, ReadsTheClockAsLocalTime) {
+    auto r = Parse({"--clock", "2026-12-24T23:59:30"});
+    ASSERT_TRUE(r.options) << r.message;
+    EXPECT_EQ(r.options->clock, DateTime(2026, 12, 24, 23, 59, 30));
 }
 
 TEST(AppOptions, BadInputIsAClearErrorWithNonZeroExit) {
@@ -32,6 +39,9 @@ TEST(AppOptions, BadInputIsAClearErrorWithNonZeroExit) {
         {"--headless", "--screenshot-at", "x.png"},
         {"--headless", "--screenshot-at", "12:"},
         {"--assets", "/no/such/folder"},
+        {"--script", "/no/such/script.txt"},
+        {"--clock", "2026-12-24"},
+        {"--clock", "2026-12-32T10:00:00"},
     };
     for (const auto& args : bad) {
         auto r = Parse(args);
