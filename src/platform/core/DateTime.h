@@ -1,6 +1,7 @@
 // Calendar time as the game stores it: 100-nanosecond ticks since 0001-01-01 00:00 with a kind
 // (unspecified, UTC or local), the same model as the save files' date-time members.
-// `Now()` reads the system clock in local time; tests may replace the clock with SetNowOverride.
+// `Now()` reads the game's wall clock (WallClock: the system clock in local time unless automation
+// set or moved it); tests may replace its source with SetNowOverride.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +62,8 @@ public:
     static constexpr DateTime MinValue() { return DateTime(0); }
     static constexpr DateTime MaxValue() { return DateTime(MaxTicks); }
 
-    // Replaces the clock behind Now/UtcNow/Today (tests of day changes); an empty function restores it.
+    // Replaces the wall clock's source behind Now/UtcNow/Today (tests of day changes); an empty
+    // function restores the system clock.
     static void SetNowOverride(std::function<DateTime()> localNow);
 
     constexpr int64_t Ticks() const { return _ticks; }
