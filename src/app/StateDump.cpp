@@ -48,28 +48,37 @@ void DumpPlayer(nlohmann::json& j) {
     j["collectedPlanets"] = json::array();
     for (const std::string& planet : p.collectedPlanetHash) j["collectedPlanets"].push_back(planet);
     const PlayerRecordData& r = *p.recordData;
-    j["record"] = {{"earnGold", r.earnGold},       {"useGold", r.useGold},     {"earnToken", r.earnToken},
-                   {"useToken", r.useToken},       {"breakCount", r.breakCount}, {"failCount", r.failCount},
-                   {"playCount", r.playCount},     {"lottoCount", r.lottoCount}, {"maximumScore", r.maximumScore},
-                   {"maxComboCount", r.maxComboCount}};
+    j["record"] = {{"earnGold", r.earnGold},         {"useGold", r.useGold},
+                   {"earnToken", r.earnToken},       {"useToken", r.useToken},
+                   {"breakCount", r.breakCount},     {"failCount", r.failCount},
+                   {"playCount", r.playCount},       {"lottoCount", r.lottoCount},
+                   {"maximumScore", r.maximumScore}, {"maxComboCount", r.maxComboCount}};
 }
 
 void DumpDaily(nlohmann::json& j) {
     if (!QuestController::Exists()) return;
     const DailyRecordData& d = QuestController::Instance()->DailyRecordData();
-    j["daily"] = {{"dailyAdsCount", d.dailyAdsCount}, {"clearQuest", d.clearQuest},  {"perpectCombo", d.perpectCombo},
-                  {"maxScore", d.maxScore},           {"viewAds", d.viewAds},        {"breakPlanet", d.breakPlanet},
-                  {"playEnd", d.playEnd},             {"gold", d.gold},              {"successPattern", d.successPattern},
+    j["daily"] = {{"dailyAdsCount", d.dailyAdsCount},
+                  {"clearQuest", d.clearQuest},
+                  {"perpectCombo", d.perpectCombo},
+                  {"maxScore", d.maxScore},
+                  {"viewAds", d.viewAds},
+                  {"breakPlanet", d.breakPlanet},
+                  {"playEnd", d.playEnd},
+                  {"gold", d.gold},
+                  {"successPattern", d.successPattern},
                   {"failPattern", d.failPattern}};
 }
 
 void DumpControls(Engine& engine, nlohmann::json& j) {
     nlohmann::json list = nlohmann::json::array();
     for (const UiControl& c : ReachableControls(engine))
-        list.push_back({{"path", c.path},
-                        {"label", c.Label()},
-                        {"rect", {{"x", c.screen.x}, {"y", c.screen.y}, {"width", c.screen.width}, {"height", c.screen.height}}},
-                        {"interactable", c.interactable}});
+        list.push_back(
+            {{"path", c.path},
+             {"label", c.Label()},
+             {"rect",
+              {{"x", c.screen.x}, {"y", c.screen.y}, {"width", c.screen.width}, {"height", c.screen.height}}},
+             {"interactable", c.interactable}});
     j["controls"] = std::move(list);
 }
 

@@ -17,9 +17,9 @@ nlohmann::json DumpState(Engine& engine);
 bool WriteStateDump(const nlohmann::json& dump, const std::filesystem::path& file, std::string& error);
 
 // Sections.
-void DumpPlayer(nlohmann::json& j);        // player data and records
-void DumpDaily(nlohmann::json& j);         // the daily counters
+void DumpPlayer(nlohmann::json& j);                    // player data and records
+void DumpDaily(nlohmann::json& j);                     // the daily counters
 void DumpControls(Engine& engine, nlohmann::json& j);  // what a tap would reach now
-void DumpPanels(nlohmann::json& j);        // the panels open, bottom first (back-key stack)
+void DumpPanels(nlohmann::json& j);                    // the panels open, bottom first (back-key stack)
 
 }  // namespace ob

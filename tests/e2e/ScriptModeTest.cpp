@@ -43,8 +43,9 @@ protected:
     Outcome Game(std::vector<std::string> args, bool window = false) {
         std::filesystem::path assets = BuildDir() / "assets";
         if (!std::filesystem::is_directory(assets / "Datas")) assets = SourceDir() / "assets";
-        std::vector<std::string> argv = {OB_GAME_BINARY, "--data-dir", (dir / "data").string(), "--assets",
-                                         assets.string(), "--seed", "7"};
+        std::vector<std::string> argv = {
+            OB_GAME_BINARY, "--data-dir", (dir / "data").string(), "--assets", assets.string(),
+            "--seed",       "7"};
         if (!window) argv.push_back("--headless");
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env = {"LANG=en_US.UTF-8", "HOME=" + dir.string(), "SDL_VIDEODRIVER=dummy",
@@ -120,10 +121,13 @@ TEST_P(ScriptModeOnBothBackends, OpensAndClosesThePausePanel) {
                                                "wait 1\n"
                                                "tap Canvas/Game/PauseButton\n"
                                                "wait-until Canvas/Panels/PausePanel/ContinueButton\n"
-                                               "dump " + (dir / "paused.json").string() + "\n"
+                                               "dump " +
+                                               (dir / "paused.json").string() +
+                                               "\n"
                                                "key back\n"
                                                "wait 0.5\n"
-                                               "dump " + (dir / "resumed.json").string() + "\n");
+                                               "dump " +
+                                               (dir / "resumed.json").string() + "\n");
     const Outcome run = Game({"--script", script.string()}, GetParam());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
@@ -131,7 +135,8 @@ TEST_P(ScriptModeOnBothBackends, OpensAndClosesThePausePanel) {
     EXPECT_EQ(paused["nickname"], "Scripter");
     ASSERT_EQ(paused["panels"].size(), 1u) << paused["panels"].dump();
     EXPECT_EQ(paused["panels"][0]["path"], "Canvas/Panels/PausePanel");
-    EXPECT_TRUE(HasControl(paused, "Canvas/Panels/PausePanel/ContinueButton", "Resume")) << paused["controls"].dump();
+    EXPECT_TRUE(HasControl(paused, "Canvas/Panels/PausePanel/ContinueButton", "Resume"))
+        << paused["controls"].dump();
     EXPECT_FALSE(HasControl(paused, "Canvas/Game/PauseButton", "")) << "the panel covers the game";
 
     const nlohmann::json resumed = Json("resumed.json");
@@ -141,16 +146,21 @@ TEST_P(ScriptModeOnBothBackends, OpensAndClosesThePausePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScriptModeOnBothBackends, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Window" : "Headless"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Window" : "Headless";
+                         });
 
 TEST_F(ScriptMode, AFailingLineStopsTheRunAndIsNamed) {
-    const auto script = Write("missing.txt", "# look for a button that is not there\n"
-                                             "wait 0.2\n"
-                                             "tap Canvas/Home/NoSuchButton\n"
-                                             "screenshot " + (dir / "never.png").string() + "\n");
+    const auto script = Write("missing.txt",
+                              "# look for a button that is not there\n"
+                              "wait 0.2\n"
+                              "tap Canvas/Home/NoSuchButton\n"
+                              "screenshot " +
+                                  (dir / "never.png").string() + "\n");
     Outcome run = Game({"--script", script.string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("line 3 (tap Canvas/Home/NoSuchButton): no object at this path"), std::string::npos)
+    EXPECT_NE(run.output.find("line 3 (tap Canvas/Home/NoSuchButton): no object at this path"),
+              std::string::npos)
         << run.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
 
@@ -163,7 +173,8 @@ TEST_F(ScriptMode, AFailingLineStopsTheRunAndIsNamed) {
 }
 
 TEST_F(ScriptMode, TakesAScreenshotOfTheHomeScreen) {
-    const auto script = Write("shot.txt", std::string(kToHome) + "screenshot " + (dir / "home.png").string() + "\n");
+    const auto script =
+        Write("shot.txt", std::string(kToHome) + "screenshot " + (dir / "home.png").string() + "\n");
     const Outcome run = Game({"--script", script.string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
@@ -182,11 +193,15 @@ TEST_F(ScriptMode, CrossingLocalMidnightResetsTheDailyCounters) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // Later that night the game runs across midnight; after the script, the plan plays a game.
-    const auto script = Write("midnight.txt", "wait-until Canvas/Home/SkipPanel\n"
-                                              "dump " + (dir / "before.json").string() + "\n"
-                                              "advance-clock 45\n"
-                                              "wait 0.5\n"
-                                              "dump " + (dir / "after.json").string() + "\n");
+    const auto script = Write("midnight.txt",
+                              "wait-until Canvas/Home/SkipPanel\n"
+                              "dump " +
+                                  (dir / "before.json").string() +
+                                  "\n"
+                                  "advance-clock 45\n"
+                                  "wait 0.5\n"
+                                  "dump " +
+                                  (dir / "after.json").string() + "\n");
     run = Game({"--clock", "2026-12-24T23:59:30", "--script", script.string(), "--autoplay", "perfect",
                 "--then", "home", "--dump-state", (dir / "end.json").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;

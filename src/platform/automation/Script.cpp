@@ -39,11 +39,11 @@ std::string Lower(std::string s) {
 
 KeyCode Script::KeyNamed(const std::string& name) {
     static const std::pair<const char*, KeyCode> kNames[] = {
-        {"back", KeyCode::Escape},       {"escape", KeyCode::Escape}, {"enter", KeyCode::Return},
-        {"return", KeyCode::Return},     {"space", KeyCode::Space},   {"backspace", KeyCode::Backspace},
-        {"tab", KeyCode::Tab},           {"delete", KeyCode::Delete}, {"left", KeyCode::Left},
-        {"right", KeyCode::Right},       {"up", KeyCode::Up},         {"down", KeyCode::Down},
-        {"home", KeyCode::Home},         {"end", KeyCode::End},
+        {"back", KeyCode::Escape},   {"escape", KeyCode::Escape}, {"enter", KeyCode::Return},
+        {"return", KeyCode::Return}, {"space", KeyCode::Space},   {"backspace", KeyCode::Backspace},
+        {"tab", KeyCode::Tab},       {"delete", KeyCode::Delete}, {"left", KeyCode::Left},
+        {"right", KeyCode::Right},   {"up", KeyCode::Up},         {"down", KeyCode::Down},
+        {"home", KeyCode::Home},     {"end", KeyCode::End},
     };
     const std::string n = Lower(name);
     for (const auto& [text, key] : kNames)
@@ -55,7 +55,8 @@ KeyCode Script::KeyNamed(const std::string& name) {
     if (n.size() >= 2 && n[0] == 'f') {
         char* end = nullptr;
         const long f = std::strtol(n.c_str() + 1, &end, 10);
-        if (*end == '\0' && f >= 1 && f <= 12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (f - 1));
+        if (*end == '\0' && f >= 1 && f <= 12)
+            return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (f - 1));
     }
     return KeyCode::None;
 }
@@ -102,7 +103,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         if (arg.empty()) return bad("'" + word + "' needs an argument");
         switch (c.kind) {
             case ScriptCommand::Kind::Wait:
-                if (!ParseSeconds(arg, c.seconds) || c.seconds < 0) return bad("wait wants seconds (0 or more)");
+                if (!ParseSeconds(arg, c.seconds) || c.seconds < 0)
+                    return bad("wait wants seconds (0 or more)");
                 break;
             case ScriptCommand::Kind::AdvanceClock:
                 if (!ParseSeconds(arg, c.seconds)) return bad("advance-clock wants seconds");
@@ -174,7 +176,8 @@ bool ScriptRunner::CheckWait(const ScriptCommand& c) {
         if (!over && waited >= _options.waitUntilSeconds) {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", _options.waitUntilSeconds);
-            return Fail(c, std::string(o ? "the object did not become active and reachable" : "no object at this path") +
+            return Fail(c, std::string(o ? "the object did not become active and reachable"
+                                         : "no object at this path") +
                                " within " + limit + " s of game time");
         }
     }
@@ -187,10 +190,12 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
     switch (c.kind) {
         case ScriptCommand::Kind::Tap:
             switch (input.TapPath(c.arg)) {
-                case ScriptedInput::TapResult::Missing: return Fail(c, "no object at this path");
+                case ScriptedInput::TapResult::Missing:
+                    return Fail(c, "no object at this path");
                 case ScriptedInput::TapResult::Unreachable:
                     return Fail(c, "the object is inactive or covered: a tap does not reach it");
-                case ScriptedInput::TapResult::Queued: break;
+                case ScriptedInput::TapResult::Queued:
+                    break;
             }
             _waitFrames = 2;  // down, then up
             return false;
@@ -226,7 +231,8 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
         case ScriptCommand::Kind::Dump: {
             const bool shot = c.kind == ScriptCommand::Kind::Screenshot;
             const auto& write = shot ? _host.screenshot : _host.dump;
-            if (!write) return Fail(c, std::string("this run cannot take ") + (shot ? "screenshots" : "dumps"));
+            if (!write)
+                return Fail(c, std::string("this run cannot take ") + (shot ? "screenshots" : "dumps"));
             std::string error;
             if (!write(c.arg, error)) return Fail(c, error.empty() ? "cannot write " + c.arg : error);
             return true;

@@ -70,7 +70,9 @@ public:
     // Call once between frames: runs the lines that are due and queues their input for the next
     // frames. False once the script has ended (done or failed).
     bool Tick();
-    bool done() const { return !failed() && _next >= _script.commands.size() && _waitFrames == 0 && !_waiting; }
+    bool done() const {
+        return !failed() && _next >= _script.commands.size() && _waitFrames == 0 && !_waiting;
+    }
     bool failed() const { return !_failure.empty(); }
     // "line 3 (tap Canvas/Nope): no object at this path"
     const std::string& failure() const { return _failure; }
@@ -89,7 +91,7 @@ private:
     Host _host;
     Options _options;
     size_t _next = 0;
-    int _waitFrames = 0;  // frames the last input needs before the next line
+    int _waitFrames = 0;    // frames the last input needs before the next line
     bool _waiting = false;  // a wait or wait-until in progress
     double _waitStart = 0;
     std::string _failure;

@@ -34,7 +34,9 @@ State& TheState() {
     return s;
 }
 
-DateTime SourceNow(const State& s) { return s.source ? s.source() : SystemNow(true); }
+DateTime SourceNow(const State& s) {
+    return s.source ? s.source() : SystemNow(true);
+}
 
 }  // namespace
 

@@ -60,8 +60,10 @@ TEST(ScriptParse, ABadLineIsNamedByNumberAndText) {
         {"wait 1s\n", "line 1 (wait 1s): wait wants seconds (0 or more)"},
         {"advance-clock 1e999\n", "line 1 (advance-clock 1e999): advance-clock wants seconds"},
         {"key hyper\n", "line 1 (key hyper): unknown key 'hyper'"},
-        {"clock 2026-02-29T00:00\n", "line 1 (clock 2026-02-29T00:00): clock wants a local time like 2026-12-24T23:59:30"},
-        {"clock 2026-12-24T24:00:00\n", "line 1 (clock 2026-12-24T24:00:00): clock wants a local time like 2026-12-24T23:59:30"},
+        {"clock 2026-02-29T00:00\n",
+         "line 1 (clock 2026-02-29T00:00): clock wants a local time like 2026-12-24T23:59:30"},
+        {"clock 2026-12-24T24:00:00\n",
+         "line 1 (clock 2026-12-24T24:00:00): clock wants a local time like 2026-12-24T23:59:30"},
         {"Tap A\n", "line 1 (Tap A): unknown command 'Tap'"},
     };
     for (const Case& c : cases) {
@@ -138,7 +140,8 @@ protected:
         MakeButton("Twin2", canvas->gameObject(), "Twin", {300, -100});
         Image* box = MakeImage("Field", canvas->gameObject(), {600, 100}, {0, -300});
         field = box->gameObject()->AddComponent<InputField>();
-        auto* fieldText = RectTransform::Create("Text", box->gameObject())->gameObject()->AddComponent<Text>();
+        auto* fieldText =
+            RectTransform::Create("Text", box->gameObject())->gameObject()->AddComponent<Text>();
         field->textComponent = fieldText;
         // A panel over everything, closed at first: what the OK button opens.
         panel = MakeImage("Panel", canvas->gameObject(), {1080, 1920})->gameObject();
@@ -172,7 +175,8 @@ TEST_F(ScriptRun, TapsByPathAndByLabelThroughThePlayersInput) {
     // The panel now covers the OK button: a tap would not reach it.
     EXPECT_EQ(driver->RunScript("tap Canvas/OKButton\n"),
               "line 1 (tap Canvas/OKButton): the object is inactive or covered: a tap does not reach it");
-    EXPECT_EQ(driver->RunScript("tap-text OK\n"), "line 1 (tap-text OK): no control a tap can reach shows \"OK\"");
+    EXPECT_EQ(driver->RunScript("tap-text OK\n"),
+              "line 1 (tap-text OK): no control a tap can reach shows \"OK\"");
     EXPECT_EQ(okClicks, 1);
 }
 
@@ -182,7 +186,9 @@ TEST_F(ScriptRun, AFailingLineStopsTheScriptAndIsNamed) {
         const char* failure;
     };
     const Case cases[] = {
-        {"tap-text Cancel\n", "line 1 (tap-text Cancel): the control showing \"Cancel\" (Canvas/CancelButton) is not interactable"},
+        {"tap-text Cancel\n",
+         "line 1 (tap-text Cancel): the control showing \"Cancel\" (Canvas/CancelButton) is not "
+         "interactable"},
         {"tap-text Twin\n", "line 1 (tap-text Twin): 2 controls show \"Twin\": Canvas/Twin1 Canvas/Twin2"},
         {"text abc\n", "line 1 (text abc): no input field has the focus (tap one first)"},
         {"dump a.json\n", "line 1 (dump a.json): this run cannot take dumps"},
@@ -197,15 +203,18 @@ TEST_F(ScriptRun, AFailingLineStopsTheScriptAndIsNamed) {
 
 TEST_F(ScriptRun, WaitUntilWaitsForTheObjectAndTimesOutInGameTime) {
     const double start = engine().clock().time();
-    EXPECT_EQ(driver->RunScript("wait-until Canvas/Panel/CloseButton\n"),
-              "line 1 (wait-until Canvas/Panel/CloseButton): the object did not become active and reachable within "
-              "20 s of game time");
+    EXPECT_EQ(
+        driver->RunScript("wait-until Canvas/Panel/CloseButton\n"),
+        "line 1 (wait-until Canvas/Panel/CloseButton): the object did not become active and reachable within "
+        "20 s of game time");
     EXPECT_NEAR(engine().clock().time() - start, 20.0, 0.1);
     EXPECT_EQ(driver->RunScript("wait-until Canvas/Nowhere\n"),
               "line 1 (wait-until Canvas/Nowhere): no object at this path within 20 s of game time");
 
     const double before = engine().clock().time();
-    EXPECT_EQ(driver->RunScript("wait 1.5\ntap-text OK\nwait-until Canvas/Panel/CloseButton\ntap-text Close\n"), "");
+    EXPECT_EQ(
+        driver->RunScript("wait 1.5\ntap-text OK\nwait-until Canvas/Panel/CloseButton\ntap-text Close\n"),
+        "");
     EXPECT_NEAR(engine().clock().time() - before, 1.5 + 4.0 / 30.0, 0.05);
     EXPECT_EQ(okClicks, 1);
     EXPECT_EQ(closeClicks, 1);
@@ -228,7 +237,8 @@ TEST_F(ScriptRun, ClockLinesSetAndMoveTheWallClock) {
 TEST_F(ScriptRun, ScreenshotsAndDumpsGoToTheirFiles) {
     const std::filesystem::path dir = MakeTempDir("ob-script");
     std::vector<std::filesystem::path> dumps;
-    const std::string script = "screenshot " + (dir / "shot.png").string() + "\ndump " + (dir / "d.json").string() + "\n";
+    const std::string script =
+        "screenshot " + (dir / "shot.png").string() + "\ndump " + (dir / "d.json").string() + "\n";
     EXPECT_EQ(driver->RunScript(script,
                                 [&](const std::filesystem::path& f, std::string&) {
                                     dumps.push_back(f);
@@ -237,18 +247,22 @@ TEST_F(ScriptRun, ScreenshotsAndDumpsGoToTheirFiles) {
               "");
     EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 1000u);
     EXPECT_EQ(dumps, (std::vector<std::filesystem::path>{dir / "d.json"}));
-    EXPECT_EQ(driver->RunScript("screenshot " + (dir / "shot.png").string() + "/inside\n").rfind("line 1 (screenshot ", 0), 0u);
+    EXPECT_EQ(driver->RunScript("screenshot " + (dir / "shot.png").string() + "/inside\n")
+                  .rfind("line 1 (screenshot ", 0),
+              0u);
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptRun, ControlsListWhatATapReachesWithLabelsAndRectangles) {
     auto paths = [&] {
         std::vector<std::string> out;
-        for (const UiControl& c : ReachableControls(engine())) out.push_back(c.path + "|" + c.Label() + "|" + (c.interactable ? "on" : "off"));
+        for (const UiControl& c : ReachableControls(engine()))
+            out.push_back(c.path + "|" + c.Label() + "|" + (c.interactable ? "on" : "off"));
         return out;
     };
-    EXPECT_EQ(paths(), (std::vector<std::string>{"Canvas/OKButton|OK|on", "Canvas/CancelButton|Cancel|off",
-                                                 "Canvas/Twin1|Twin|on", "Canvas/Twin2|Twin|on", "Canvas/Field||on"}));
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"Canvas/OKButton|OK|on", "Canvas/CancelButton|Cancel|off",
+                                        "Canvas/Twin1|Twin|on", "Canvas/Twin2|Twin|on", "Canvas/Field||on"}));
     const UiControl ok = ReachableControls(engine())[0];
     // 400 x 120 reference pixels at (0, 300) from the centre: half that in screen pixels.
     EXPECT_NEAR(ok.screen.x, 270 - 100, 0.5);

@@ -18,7 +18,9 @@ public:
         const Input& in = Engine::Get().input();
         std::string line;
         for (const PointerEvent& p : in.pointerEvents())
-            line += (p.phase == PointerPhase::Down ? "down" : p.phase == PointerPhase::Up ? "up" : "other") +
+            line += (p.phase == PointerPhase::Down ? "down"
+                     : p.phase == PointerPhase::Up ? "up"
+                                                   : "other") +
                     std::to_string(p.pointerId) + " ";
         for (const KeyEvent& k : in.keyEvents()) line += std::string(k.down ? "key" : "unkey") + " ";
         line += in.inputString();
@@ -33,7 +35,7 @@ TEST(ScriptedInput, EventsArriveAtTheFrameTheyWereQueuedForInQueueOrder) {
     log->frames.clear();
     ScriptedInput& in = d.engine().scripted();
     in.QueueText("late", 3);
-    in.QueueTap({10, 10}, 1);              // down next frame, up the one after
+    in.QueueTap({10, 10}, 1);                        // down next frame, up the one after
     d.backend().QueueKey(KeyCode::Escape, true, 1);  // the backend's queue is the same one
     in.QueueKeyPress(KeyCode::Left, 0);
     EXPECT_EQ(d.backend().PendingEvents(), 6u);
