@@ -37,8 +37,9 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     std::string dump;
     app.add_option("--dump-state", dump, "Write the player's state and the games played as JSON");
     std::string script, clock;
-    app.add_option("--script", script, "Run the commands of FILE (one a line: tap, tap-text, wait, wait-until, key, "
-                                       "text, screenshot, dump, clock, advance-clock); before --autoplay's plan")
+    app.add_option("--script", script,
+                   "Run the commands of FILE (one a line: tap, tap-text, wait, wait-until, key, "
+                   "text, screenshot, dump, clock, advance-clock); before --autoplay's plan")
         ->check(CLI::ExistingFile);
     app.add_option("--clock", clock, "Start the wall clock at this local time, e.g. 2026-12-24T23:59:30");
     std::vector<std::string> shots;
@@ -58,7 +59,9 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     if (!clock.empty()) {
         o.clock = WallClock::ParseIso(clock);
         if (!o.clock)
-            return {std::nullopt, 2, "orbit-breaker: --clock wants a local time like 2026-12-24T23:59:30, got '" + clock + "'"};
+            return {
+                std::nullopt, 2,
+                "orbit-breaker: --clock wants a local time like 2026-12-24T23:59:30, got '" + clock + "'"};
     }
     for (const std::string& s : shots) {
         const size_t colon = s.find(':');

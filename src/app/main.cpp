@@ -9,16 +9,16 @@
 #include "app/AppOptions.h"
 #include "app/Autoplayer.h"
 #include "app/StateDump.h"
-#include "platform/automation/Script.h"
-#include "platform/core/WallClock.h"
-#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/audio/IAudioDevice.h"
+#include "platform/automation/Script.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/audio/SdlMixerAudioDevice.h"
-#include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/WallClock.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderSystem.h"
@@ -194,7 +194,8 @@ public:
         }
         if (_script && !_script->done()) {
             std::fprintf(stderr, "orbit-breaker: script %s: the run ended at frame %llu, during line %d\n",
-                         _options->script.c_str(), static_cast<unsigned long long>(framesRun), _script->currentLine());
+                         _options->script.c_str(), static_cast<unsigned long long>(framesRun),
+                         _script->currentLine());
             return 1;
         }
         if (_autoplayer && !_autoplayer->failure().empty()) {
@@ -202,8 +203,9 @@ public:
             return 1;
         }
         if (_autoplayer && !_autoplayer->done()) {
-            std::fprintf(stderr, "orbit-breaker: the plan did not finish within %llu frames\n",
-                         static_cast<unsigned long long>(_options->maxFrames ? _options->maxFrames : PlanBound()));
+            std::fprintf(
+                stderr, "orbit-breaker: the plan did not finish within %llu frames\n",
+                static_cast<unsigned long long>(_options->maxFrames ? _options->maxFrames : PlanBound()));
             return 1;
         }
         return _failures == 0 ? 0 : 1;

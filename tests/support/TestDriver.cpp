@@ -13,8 +13,8 @@
 #include "services/AnalyticsServices.h"
 #include "platform/automation/Script.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
-#include "platform/core/WallClock.h"
 #include "platform/core/Random.h"
+#include "platform/core/WallClock.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Resources.h"
 
