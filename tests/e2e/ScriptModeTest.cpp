@@ -198,11 +198,11 @@ TEST_F(ScriptMode, CrossingLocalMidnightResetsTheDailyCounters) {
                               "dump " +
                                   (dir / "before.json").string() +
                                   "\n"
-                                  "advance-clock 45\n"
+                                  "advance-clock 90\n"
                                   "wait 0.5\n"
                                   "dump " +
                                   (dir / "after.json").string() + "\n");
-    run = Game({"--clock", "2026-12-24T23:59:30", "--script", script.string(), "--autoplay", "perfect",
+    run = Game({"--clock", "2026-12-24T23:59:00", "--script", script.string(), "--autoplay", "perfect",
                 "--then", "home", "--dump-state", (dir / "end.json").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json before = Json("before.json"), after = Json("after.json"), end = Json("end.json");
