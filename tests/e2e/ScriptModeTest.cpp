@@ -170,6 +170,12 @@ TEST_F(ScriptMode, AFailingLineStopsTheRunAndIsNamed) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("line 2 (wait-for Canvas/Home): unknown command 'wait-for'"), std::string::npos)
         << run.output;
+
+    // A frame limit that ends the run mid-script is a failure too.
+    const auto slow = Write("slow.txt", "# long\nwait 100\n");
+    run = Game({"--script", slow.string(), "--max-frames", "30"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("the run ended at frame 30, during line 2"), std::string::npos) << run.output;
 }
 
 TEST_F(ScriptMode, TakesAScreenshotOfTheHomeScreen) {
