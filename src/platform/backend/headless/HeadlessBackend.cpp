@@ -1,7 +1,5 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
-#include <algorithm>
-
 #include "platform/core/SystemLanguage.h"
 
 namespace ob {
