@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "platform/anim/RuntimeAnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Font.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/SceneIndex.h"
-#include "frame/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 

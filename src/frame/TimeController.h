@@ -3,7 +3,7 @@
 // wait in object or interface time read the same values.
 #pragma once
 
-#include "frame/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "platform/core/Engine.h"
 
 namespace ob {

@@ -8,7 +8,6 @@
 #include "data/TableLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "services/AnalyticsReporter.h"
 
 namespace ob {
 
@@ -51,12 +50,22 @@ void QuestController::Awake() {
         _dailyRecordData = std::move(*daily);
     } else {
         Log::Info("data null");
-        AnalyticsReporter::EventNewDateOpen();
+        newDateOpened.Invoke();
         _dailyRecordData = ob::DailyRecordData();
     }
     ResetDailyData();
     SaveQuestClearData();
     SaveDailyRecordData();
+    // Earned gold counts for today; the start-up makes the data controller first.
+    if (DataController::Exists()) {
+        DataController* data = DataController::Instance();
+        _goldSource = data;
+        _goldListener = data->goldEarned.Add(this, &QuestController::OnGoldEarned);
+    }
+}
+
+void QuestController::OnDestroy() {
+    if (DataController* data = _goldSource.get()) data->goldEarned.Remove(_goldListener);
 }
 
 void QuestController::ResetDailyData() {

@@ -12,8 +12,10 @@
 #include "data/ClearQuestData.h"
 #include "data/DailyRecordData.h"
 #include "data/OrderedMap.h"
-#include "frame/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "progression/AchieveType.h"
 #include "progression/QuestData.h"
 #include "progression/QuestType.h"
@@ -21,8 +23,13 @@
 
 namespace ob {
 
+class DataController;
+
 class QuestController : public Singleton<QuestController> {
 public:
+    // Raised when the start finds no daily record: the first day this data folder is played.
+    static inline Event<> newDateOpened;
+
     OrderedMap<std::string, QuestData> questDictionary;
     // The "QuestData" table as read from the resources; a defect throws TableError.
     static OrderedMap<std::string, QuestData> ReadTable();
@@ -63,13 +70,17 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     void ResetDailyData();
+    void OnGoldEarned(int gold) { RecordDailyQuestData(DailyRecordType::Gold, gold, true); }
 
     ClearQuestData _clearQuestData;
     std::filesystem::path _dataPath;
     ob::DailyRecordData _dailyRecordData;
+    WeakRef<DataController> _goldSource;
+    ListenerId _goldListener = 0;
 };
 
 }  // namespace ob

@@ -6,7 +6,7 @@
 
 #include "data/DataController.h"
 #include "frame/CustomText.h"
-#include "frame/LoadingScene.h"
+#include "scenes/LoadingScene.h"
 #include "frame/LocalizeController.h"
 #include "frame/SaveFailureNotice.h"
 #include "platform/anim/Animator.h"

@@ -9,6 +9,7 @@
 #include "frame/BackClosableStack.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -35,8 +36,6 @@ class GameScene : public Component {
 public:
     static GameScene* Instance() { return _instance.get(); }
     static inline bool isMulty = false;
-    static BackClosableStack* backClosableStack() { return _backClosableStack.get(); }
-    static void AddPanelStack(BackClosePanel* item, bool isPlayPanelAnim);
 
     bool isPlayGame = false;
     float startTime = 0;
@@ -94,6 +93,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    void OnAdClipShown();
+    void OnAdClipClosed();
+    void OnButtonSoundRequested();
     Routine HomeMusic();
     Routine GameMusic();
     bool PausePossible() const;
@@ -104,8 +106,9 @@ private:
     BGMType _bgmType = BGMType::Home;
     RoutineId _bgmRoutine = kNoRoutine;
 
+    ListenerId _adShownListener = 0, _adClosedListener = 0, _buttonSoundListener = 0;
+
     static inline WeakRef<GameScene> _instance;
-    static inline std::unique_ptr<BackClosableStack> _backClosableStack;
 };
 
 }  // namespace ob

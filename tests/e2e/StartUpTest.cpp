@@ -2,7 +2,7 @@
 // nickname lets the bar fill and the game scene come in; a stored nickname skips the panel.
 #include "e2e/E2EScenes.h"
 
-#include "frame/LoadingScene.h"
+#include "scenes/LoadingScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "frame/SceneChanger.h"
-#include "frame/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "frame/TimeController.h"
 #include "support/TestDriver.h"
 
