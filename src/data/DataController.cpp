@@ -165,6 +165,7 @@ void DataController::ResetGoldText() {
     Refresh(characterDrawPanel);
     Refresh(shopPanel);
     Refresh(homeGoldDisplay);
+    goldChanged.Invoke();
 }
 
 void DataController::AddPlayerStageNumber() {

@@ -38,8 +38,11 @@ public:
     WeakRef<Component> characterDrawPanel;
     WeakRef<Component> shopPanel;
     WeakRef<Component> homeGoldDisplay;
-    // Raised with the amount each time earned gold is recorded (the daily quests count it).
-    Event<int> goldEarned;
+    // Raised with the amount each time earned gold is recorded (the daily quests count it). One
+    // for the class, so a listener made before the controller hears it too.
+    static inline Event<int> goldEarned;
+    // Raised after every change of the player's gold (the home screen's label shows it).
+    Event<> goldChanged;
 
     // --- persistence ---
     void SavePlayerData();

@@ -56,17 +56,11 @@ void QuestController::Awake() {
     ResetDailyData();
     SaveQuestClearData();
     SaveDailyRecordData();
-    // Earned gold counts for today; the start-up makes the data controller first.
-    if (DataController::Exists()) {
-        DataController* data = DataController::Instance();
-        _goldSource = data;
-        _goldListener = data->goldEarned.Add(this, &QuestController::OnGoldEarned);
-    }
+    // Earned gold counts for today.
+    _goldListener = DataController::goldEarned.Add(this, &QuestController::OnGoldEarned);
 }
 
-void QuestController::OnDestroy() {
-    if (DataController* data = _goldSource.get()) data->goldEarned.Remove(_goldListener);
-}
+void QuestController::OnDestroy() { DataController::goldEarned.Remove(_goldListener); }
 
 void QuestController::ResetDailyData() {
     Log::Info("Reset Daily Data");

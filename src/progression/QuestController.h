@@ -14,7 +14,6 @@
 #include "data/OrderedMap.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Event.h"
-#include "platform/core/Object.h"
 #include "platform/core/Singleton.h"
 #include "progression/AchieveType.h"
 #include "progression/QuestData.h"
@@ -22,8 +21,6 @@
 #include "progression/SelectType.h"
 
 namespace ob {
-
-class DataController;
 
 class QuestController : public Singleton<QuestController> {
 public:
@@ -79,7 +76,6 @@ private:
     ClearQuestData _clearQuestData;
     std::filesystem::path _dataPath;
     ob::DailyRecordData _dailyRecordData;
-    WeakRef<DataController> _goldSource;
     ListenerId _goldListener = 0;
 };
 

@@ -45,6 +45,7 @@ void GameScene::OnDestroy() {
     HouseAdService::shown.Remove(_adShownListener);
     HouseAdService::closed.Remove(_adClosedListener);
     ButtonSound::requested.Remove(_buttonSoundListener);
+    if (DataController* data = _goldSource.get()) data->goldChanged.Remove(_goldListener);
     if (_instance.get() == this) _instance = nullptr;
 }
 
@@ -68,8 +69,11 @@ void GameScene::Start() {
     BackClosableStack::Current().Clear();
     isMulty = false;
     PlayBGM(BGMType::Home);
-    LoadSavedCharacter(DataController::Instance()->GetCurrentCharacterNumber());
+    DataController* data = DataController::Instance();
+    LoadSavedCharacter(data->GetCurrentCharacterNumber());
     ShowPlayerGold();
+    _goldSource = data;
+    _goldListener = data->goldChanged.Add(this, &GameScene::ShowPlayerGold);
     QuestController::Instance()->SaveDailyRecordData();
 }
 

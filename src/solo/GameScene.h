@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/BackClosableStack.h"
+#include "frame/PanelHost.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -16,6 +17,7 @@
 namespace ob {
 
 class Animator;
+class DataController;
 class AnimatorStorage;
 class BackgroundController;
 class CameraController;
@@ -32,7 +34,7 @@ class Text;
 
 enum class BGMType { Home = 0, InGame = 1 };
 
-class GameScene : public Component {
+class GameScene : public Component, public PanelHost {
 public:
     static GameScene* Instance() { return _instance.get(); }
     static inline bool isMulty = false;
@@ -72,10 +74,10 @@ public:
     void OnTouchDeviceBackKey() { PopBackCloseStack(); }
     void PopBackCloseStack();
     void OnTouchQuitButton();
-    void TraceStackForPanelClose();
-    void PlayOnOffPanelAnimation(bool isOn);
+    void TraceStackForPanelClose() override;
+    void PlayOnOffPanelAnimation(bool isOn) override;
     void OnOffSkipButton(bool isOn);
-    void PlayUIButtonSound();
+    void PlayUIButtonSound() override;
     void ShowPlayerGold();
     void InitScoreText();
     void PlayHomeToGameSwitchAnimation();
@@ -106,7 +108,8 @@ private:
     BGMType _bgmType = BGMType::Home;
     RoutineId _bgmRoutine = kNoRoutine;
 
-    ListenerId _adShownListener = 0, _adClosedListener = 0, _buttonSoundListener = 0;
+    ListenerId _adShownListener = 0, _adClosedListener = 0, _buttonSoundListener = 0, _goldListener = 0;
+    WeakRef<DataController> _goldSource;
 
     static inline WeakRef<GameScene> _instance;
 };
