@@ -34,6 +34,7 @@ namespace ob {
 
 void GameScene::Awake() {
     _instance = this;
+    PanelHost::SetCurrent(this);
     _adShownListener = HouseAdService::shown.Add(this, &GameScene::OnAdClipShown);
     _adClosedListener = HouseAdService::closed.Add(this, &GameScene::OnAdClipClosed);
     _buttonSoundListener = ButtonSound::requested.Add(this, &GameScene::OnButtonSoundRequested);
@@ -47,6 +48,7 @@ void GameScene::OnDestroy() {
     ButtonSound::requested.Remove(_buttonSoundListener);
     if (DataController* data = _goldSource.get()) data->goldChanged.Remove(_goldListener);
     if (_instance.get() == this) _instance = nullptr;
+    if (PanelHost::Current() == this) PanelHost::SetCurrent(nullptr);
 }
 
 // A rewarded clip holds the object time; the speed controller holds animations, tweens and

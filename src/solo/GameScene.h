@@ -76,7 +76,7 @@ public:
     void OnTouchQuitButton();
     void TraceStackForPanelClose() override;
     void PlayOnOffPanelAnimation(bool isOn) override;
-    void OnOffSkipButton(bool isOn);
+    void OnOffSkipButton(bool isOn) override;
     void PlayUIButtonSound() override;
     void ShowPlayerGold();
     void InitScoreText();
