@@ -9,7 +9,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the game: window, rendering, text, sound, pictures
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-nanum
+  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libfreetype-dev fonts-nanum
   libpng-dev zlib1g-dev
   # libraries shared by the game, the server and the tools
   nlohmann-json3-dev libcli11-dev libboost-dev libboost-system-dev libcurl4-openssl-dev

@@ -84,9 +84,8 @@ void DumpControls(Engine& engine, nlohmann::json& j) {
 
 void DumpPanels(nlohmann::json& j) {
     nlohmann::json list = nlohmann::json::array();
-    if (BackClosableStack* stack = GameScene::backClosableStack())
-        for (BackClosePanel* panel : stack->OpenPanels())
-            list.push_back({{"path", panel->gameObject()->Path()}, {"type", panel->TypeName()}});
+    for (BackClosePanel* panel : BackClosableStack::Current().OpenPanels())
+        list.push_back({{"path", panel->gameObject()->Path()}, {"type", panel->TypeName()}});
     j["panels"] = std::move(list);
 }
 

@@ -6,13 +6,20 @@
 #include <map>
 #include <system_error>
 
-#include "frame/Function.h"
 #include "platform/core/Log.h"
 #include "platform/io/AtomicFile.h"
 
 namespace ob {
-
 namespace {
+
+// The development log line (development builds only), as the frame layer's Function::Log writes it.
+void DevLog(const std::string& content) {
+#ifndef OB_RELEASE
+    Log::Debug(content, "dev");
+#else
+    (void)content;
+#endif
+}
 
 struct Unsaved {
     std::map<std::filesystem::path, std::string> files;  // full path to the bytes still to write
@@ -67,7 +74,7 @@ void BinaryStream::ForgetUnsaved() {
 }
 
 void BinaryStream::ReportSaveFailure(bool accessRights, const std::string& what) {
-    Function::Log((accessRights ? "access authority error : " : "Unkown Error : ") + what);
+    DevLog((accessRights ? "access authority error : " : "Unkown Error : ") + what);
     Log::Error("save failed: " + what);
 }
 
@@ -103,7 +110,7 @@ bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_
         // Opening in open-or-create mode leaves an empty file behind when there was none.
         const int fd = ::open(file.string().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) ::close(fd);
-        Function::Log("Unknown Error : no file " + file.string());
+        DevLog("Unknown Error : no file " + file.string());
         return false;
     }
     if (!AtomicFile::Read(file, bytes, &ec)) {
@@ -122,7 +129,7 @@ bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_
 
 void BinaryStream::ReportLoadFailure(const std::filesystem::path& dataPath, std::string_view fileName,
                                      const std::string& what) {
-    Function::Log("Unknown Error : " + what);
+    DevLog("Unknown Error : " + what);
     const std::filesystem::path file = FilePath(dataPath, fileName);
     std::string message;
     if (auto aside = AtomicFile::MoveAside(file, &message))

@@ -10,7 +10,6 @@
 #include "data/TableLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "progression/QuestController.h"
 
 namespace ob {
 
@@ -119,7 +118,7 @@ void DataController::RecordPlayerData(RecordDataType type, int value, bool autoS
     switch (type) {
         case RecordDataType::EarnGold:
             r.earnGold += value;
-            QuestController::Instance()->RecordDailyQuestData(DailyRecordType::Gold, value, true);
+            goldEarned.Invoke(value);
             break;
         case RecordDataType::UseGold: r.useGold += value; break;
         case RecordDataType::EarnToken: r.earnToken += value; break;
@@ -166,6 +165,7 @@ void DataController::ResetGoldText() {
     Refresh(characterDrawPanel);
     Refresh(shopPanel);
     Refresh(homeGoldDisplay);
+    goldChanged.Invoke();
 }
 
 void DataController::AddPlayerStageNumber() {

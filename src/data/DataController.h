@@ -22,7 +22,8 @@
 #include "data/PlayerData.h"
 #include "data/RecordDataType.h"
 #include "data/ShopItemData.h"
-#include "frame/Singleton.h"
+#include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 
 namespace ob {
 
@@ -37,6 +38,11 @@ public:
     WeakRef<Component> characterDrawPanel;
     WeakRef<Component> shopPanel;
     WeakRef<Component> homeGoldDisplay;
+    // Raised with the amount each time earned gold is recorded (the daily quests count it). One
+    // for the class, so a listener made before the controller hears it too.
+    static inline Event<int> goldEarned;
+    // Raised after every change of the player's gold (the home screen's label shows it).
+    Event<> goldChanged;
 
     // --- persistence ---
     void SavePlayerData();

@@ -2,6 +2,11 @@
 
 namespace ob {
 
+BackClosableStack& BackClosableStack::Current() {
+    static BackClosableStack stack;
+    return stack;
+}
+
 void BackClosableStack::PushBackCloseStack(BackClosePanel* item, bool isPlayPanelAnim) {
     if (!item) return;
     _backCloseInputStack.emplace_back(isPlayPanelAnim, WeakRef<BackClosePanel>(item));

@@ -1,6 +1,8 @@
 // The panels open on screen in opening order. The same panel may stand in it more than once (it
 // is pushed each time it opens); entries of closed panels are dropped lazily, when they reach
 // the top. Panels are referenced weakly: a destroyed panel counts as closed.
+// `Current()` is the game's one stack: panels push themselves on it as they open, the device
+// back key pops it, and the home scene starts it empty.
 #pragma once
 
 #include <utility>
@@ -13,6 +15,8 @@ namespace ob {
 
 class BackClosableStack {
 public:
+    static BackClosableStack& Current();
+
     void PushBackCloseStack(BackClosePanel* item, bool isPlayPanelAnim);
     // One back-key press: the front panel handles it; if it closed, the next one is told.
     void PopBackCloseStack();

@@ -10,7 +10,7 @@
 #include "data/LocalizeData.h"
 #include "data/OrderedMap.h"
 #include "data/TableError.h"
-#include "frame/Singleton.h"
+#include "platform/core/Singleton.h"
 
 namespace ob {
 

@@ -1,20 +1,13 @@
 #include "frame/RequestMessagePanel.h"
 
+#include "frame/BackClosableStack.h"
+#include "frame/ButtonSound.h"
 #include "frame/CustomText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "solo/GameScene.h"
 
 namespace ob {
-namespace {
-
-void PlayButtonSound() {
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
-}
-
-}  // namespace
-
-void RequestMessagePanel::OnEnable() { GameScene::AddPanelStack(this, false); }
+void RequestMessagePanel::OnEnable() { BackClosableStack::Current().PushBackCloseStack(this, false); }
 
 void RequestMessagePanel::ClearListener() {
     if (OnRequestYesEventListener.Empty()) Log::Info("OnRequestYesEventListener is Null");
@@ -33,12 +26,12 @@ void RequestMessagePanel::SetRequestMessage(const std::string& arg) {
 }
 
 void RequestMessagePanel::OnTouchYesButton() {
-    PlayButtonSound();
+    ButtonSound::Play();
     OnRequestYesEventListener.Invoke({});
 }
 
 void RequestMessagePanel::OnTouchNoButton() {
-    PlayButtonSound();
+    ButtonSound::Play();
     OnRequestNoEventListener.Invoke({});
 }
 

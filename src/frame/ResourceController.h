@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "frame/Singleton.h"
 #include "platform/anim/RuntimeAnimatorController.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Singleton.h"
 #include "platform/render/Font.h"
 #include "platform/render/Sprite.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "frame/SceneIndex.h"
-#include "frame/Singleton.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Singleton.h"
 
 namespace ob {
 

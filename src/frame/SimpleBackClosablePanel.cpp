@@ -1,13 +1,13 @@
 #include "frame/SimpleBackClosablePanel.h"
 
+#include "frame/BackClosableStack.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
-void SimpleBackClosablePanel::OnEnable() { GameScene::AddPanelStack(this, isRoot); }
+void SimpleBackClosablePanel::OnEnable() { BackClosableStack::Current().PushBackCloseStack(this, isRoot); }
 
 void SimpleBackClosablePanel::OnDisable() {
     if (OnCloseInputEventListener.Empty()) {

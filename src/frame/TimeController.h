@@ -3,8 +3,8 @@
 // wait in object or interface time read the same values.
 #pragma once
 
-#include "frame/Singleton.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Singleton.h"
 
 namespace ob {
 

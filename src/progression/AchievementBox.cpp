@@ -1,6 +1,7 @@
 #include "progression/AchievementBox.h"
 
 #include "data/DataController.h"
+#include "frame/ButtonSound.h"
 #include "frame/Function.h"
 #include "frame/LocalizeController.h"
 #include "platform/core/GameObject.h"
@@ -10,7 +11,6 @@
 #include "progression/AchievementPanel.h"
 #include "progression/QuestBox.h"
 #include "progression/QuestController.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
@@ -48,7 +48,7 @@ void AchievementBox::Update() {
 
 void AchievementBox::OnTouchReceiveButton() {
     if (Button* button = _receiveButton.get()) button->SetInteractable(false);
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    ButtonSound::Play();
     AchievementPanel* panel = _achievementPanel.get();
     if (!panel) return;
     panel->ShowReward(_questData.rewardType, _questData.reward);
@@ -71,7 +71,6 @@ void AchievementBox::ClaimAction() {
         case ItemType::Gold:
             data->GetGold(_questData.reward, false);
             data->RecordPlayerData(RecordDataType::EarnGold, _questData.reward, true);
-            if (GameScene* scene = GameScene::Instance()) scene->ShowPlayerGold();
             break;
         default: break;
     }

@@ -1,16 +1,17 @@
 #include "progression/AchievementPanel.h"
 
+#include "frame/BackClosableStack.h"
+#include "frame/ButtonSound.h"
 #include "frame/SimpleBackClosablePanel.h"
 #include "platform/core/GameObject.h"
 #include "progression/AchievementBox.h"
 #include "progression/AchievementScrollView.h"
 #include "progression/QuestController.h"
 #include "progression/RewardMessage.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
-void AchievementPanel::OnEnable() { GameScene::AddPanelStack(this, false); }
+void AchievementPanel::OnEnable() { BackClosableStack::Current().PushBackCloseStack(this, false); }
 
 void AchievementPanel::ResetQuestScroll() {
     if (AchievementScrollView* view = _achieveScrollView.get()) view->ReturnAllToPool();
@@ -39,7 +40,7 @@ void AchievementPanel::SetAction(std::function<void()> action) {
 void AchievementPanel::OnTouchCloseButton() {
     if (AchievementScrollView* view = _achieveScrollView.get()) view->ReturnAllToPool();
     gameObject()->SetActive(false);
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    ButtonSound::Play();
 }
 
 bool AchievementPanel::GetCloseInput() {

@@ -6,6 +6,8 @@
 #include "data/CharacterData.h"
 #include "data/DataController.h"
 #include "data/LottoData.h"
+#include "frame/BackClosableStack.h"
+#include "frame/ButtonSound.h"
 #include "frame/Function.h"
 #include "frame/RequestMessagePanel.h"
 #include "frame/RewardPanel.h"
@@ -20,14 +22,13 @@
 #include "progression/CharacterBox.h"
 #include "progression/CharacterSelectPanel.h"
 #include "services/AdsManager.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
 namespace {
 
 void PlayButtonSound() {
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    ButtonSound::Play();
 }
 
 void Show(GameObject* o, bool on) {
@@ -57,7 +58,7 @@ ItemArgs CharacterDrawPanel::PrizeFromKey(const std::string& key) {
 
 void CharacterDrawPanel::OnEnable() {
     _currentIdx = -1;
-    GameScene::AddPanelStack(this, false);
+    BackClosableStack::Current().PushBackCloseStack(this, false);
     DataController::Instance()->characterDrawPanel = this;
     AdsManager::Instance()->SetAdType(RewardType::Lotto, 0);
     if (_isStarted) {
@@ -232,7 +233,6 @@ void CharacterDrawPanel::SelectBox() {
     data->UseGold(kPickGold, false);
     data->RecordPlayerData(RecordDataType::UseGold, kPickGold, false);
     data->RecordPlayerData(RecordDataType::GachaCount, 1, true);
-    if (GameScene* scene = GameScene::Instance()) scene->ShowPlayerGold();
     ResetPlayerGold();
     lottoCount += 1;
     const ItemArgs prize = PopPrize();

@@ -3,6 +3,7 @@
 #include "data/CharacterData.h"
 #include "data/DataController.h"
 #include "frame/AnimatorStorage.h"
+#include "frame/BackClosableStack.h"
 #include "frame/LocalizeController.h"
 #include "frame/SpriteStorage.h"
 #include "platform/core/GameObject.h"
@@ -14,8 +15,6 @@
 #include "progression/CharacterDrawPanel.h"
 #include "progression/CircularScrollView.h"
 #include "progression/ListBank.h"
-#include "solo/GameScene.h"
-#include "solo/PlayerScript.h"
 
 namespace ob {
 
@@ -31,7 +30,7 @@ void CharacterSelectPanel::Awake() {
 }
 
 void CharacterSelectPanel::OnEnable() {
-    GameScene::AddPanelStack(this, true);
+    BackClosableStack::Current().PushBackCloseStack(this, true);
     if (_isStart) SetCenterCharacter();
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "frame/BackClosePanel.h"
+#include "frame/PanelHost.h"
+#include "progression/HomeCharacter.h"
 
 namespace ob {
 
@@ -18,18 +20,16 @@ class CharacterData;
 class CharacterDrawPanel;
 class CircularScrollView;
 class DataForm;
-class GameScene;
 class Image;
 class ListBank;
-class PlayerScript;
 class SpriteStorage;
 class Text;
 
 class CharacterSelectPanel : public Copyable<CharacterSelectPanel, BackClosePanel> {
 public:
-    GameScene* _gameScene = nullptr;
+    PanelHost* _gameScene = nullptr;
     Ref<CharacterDrawPanel> _characterDrawPanel;
-    PlayerScript* _playerCharacter = nullptr;
+    HomeCharacter* _playerCharacter = nullptr;
     AnimatorStorage* _animatorStorage = nullptr;
     Ref<ListBank> _listBank;
     Ref<CircularScrollView> _scrollView;

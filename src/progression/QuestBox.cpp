@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/DataController.h"
+#include "frame/ButtonSound.h"
 #include "frame/CustomText.h"
 #include "frame/Function.h"
 #include "frame/LocalizeController.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Text.h"
 #include "progression/QuestController.h"
 #include "progression/QuestPanel.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
@@ -79,7 +79,7 @@ void QuestBox::OnTouchReceiveButton() {
     QuestPanel* panel = _questPanel.get();
     if (!panel) return;
     panel->ShowReward(_questData.rewardType, _questData.reward);
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    ButtonSound::Play();
     WeakRef<QuestBox> self(this);
     panel->SetAction([self] {
         if (QuestBox* box = self.get()) box->ClaimAction();
@@ -102,7 +102,6 @@ void QuestBox::ClaimAction() {
         case ItemType::Gold:
             data->GetGold(_questData.reward, true);
             data->RecordPlayerData(RecordDataType::EarnGold, _questData.reward, true);
-            if (GameScene* scene = GameScene::Instance()) scene->ShowPlayerGold();
             break;
         default: break;
     }

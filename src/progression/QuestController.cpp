@@ -8,7 +8,6 @@
 #include "data/TableLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "services/AnalyticsReporter.h"
 
 namespace ob {
 
@@ -51,13 +50,17 @@ void QuestController::Awake() {
         _dailyRecordData = std::move(*daily);
     } else {
         Log::Info("data null");
-        AnalyticsReporter::EventNewDateOpen();
+        newDateOpened.Invoke();
         _dailyRecordData = ob::DailyRecordData();
     }
     ResetDailyData();
     SaveQuestClearData();
     SaveDailyRecordData();
+    // Earned gold counts for today.
+    _goldListener = DataController::goldEarned.Add(this, &QuestController::OnGoldEarned);
 }
+
+void QuestController::OnDestroy() { DataController::goldEarned.Remove(_goldListener); }
 
 void QuestController::ResetDailyData() {
     Log::Info("Reset Daily Data");

@@ -12,8 +12,9 @@
 #include "data/ClearQuestData.h"
 #include "data/DailyRecordData.h"
 #include "data/OrderedMap.h"
-#include "frame/Singleton.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 #include "progression/AchieveType.h"
 #include "progression/QuestData.h"
 #include "progression/QuestType.h"
@@ -23,6 +24,9 @@ namespace ob {
 
 class QuestController : public Singleton<QuestController> {
 public:
+    // Raised when the start finds no daily record: the first day this data folder is played.
+    static inline Event<> newDateOpened;
+
     OrderedMap<std::string, QuestData> questDictionary;
     // The "QuestData" table as read from the resources; a defect throws TableError.
     static OrderedMap<std::string, QuestData> ReadTable();
@@ -63,13 +67,16 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     void ResetDailyData();
+    void OnGoldEarned(int gold) { RecordDailyQuestData(DailyRecordType::Gold, gold, true); }
 
     ClearQuestData _clearQuestData;
     std::filesystem::path _dataPath;
     ob::DailyRecordData _dailyRecordData;
+    ListenerId _goldListener = 0;
 };
 
 }  // namespace ob

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "frame/BackClosableStack.h"
+#include "frame/ButtonSound.h"
 #include "frame/SimpleBackClosablePanel.h"
 #include "platform/core/GameObject.h"
 #include "progression/QuestBox.h"
 #include "progression/QuestController.h"
 #include "progression/QuestScrollView.h"
 #include "progression/RewardMessage.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
-void QuestPanel::OnEnable() { GameScene::AddPanelStack(this, false); }
+void QuestPanel::OnEnable() { BackClosableStack::Current().PushBackCloseStack(this, false); }
 
 void QuestPanel::ResetQuestScroll() {
     if (QuestScrollView* view = questScrollView.get()) view->ReturnAllToPool();
@@ -44,7 +45,7 @@ void QuestPanel::SetAction(std::function<void()> action) {
 void QuestPanel::OnTouchCloseButton() {
     gameObject()->SetActive(false);
     if (QuestScrollView* view = questScrollView.get()) view->ReturnAllToPool();
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    ButtonSound::Play();
 }
 
 bool QuestPanel::GetCloseInput() {

@@ -1,17 +1,18 @@
 #include "progression/RandomDrawPanel.h"
 
 #include "data/DataController.h"
+#include "frame/BackClosableStack.h"
+#include "frame/PanelHost.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 #include "frame/SimpleBackClosablePanel.h"
 #include "progression/CharacterDrawPanel.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
 void RandomDrawPanel::OnEnable() {
-    GameScene::AddPanelStack(this, false);
+    BackClosableStack::Current().PushBackCloseStack(this, false);
     SetTexts(0);
 }
 
@@ -43,9 +44,9 @@ void RandomDrawPanel::OnTouchDecoButton() {
 
 void RandomDrawPanel::OnTouchCloseButton() {
     gameObject()->SetActive(false);
-    if (GameScene* scene = GameScene::Instance()) {
-        scene->PlayUIButtonSound();
-        scene->TraceStackForPanelClose();
+    if (PanelHost* host = PanelHost::Current()) {
+        host->PlayUIButtonSound();
+        host->TraceStackForPanelClose();
     }
 }
 

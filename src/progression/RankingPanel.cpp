@@ -4,11 +4,11 @@
 #include <string>
 
 #include "data/DataController.h"
+#include "frame/BackClosableStack.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/RankingContent.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
@@ -28,8 +28,8 @@ void RankingContent::SetRankingInfo(const std::string& name, const std::string& 
 }
 
 void RankingPanel::OnEnable() {
-    GameScene::AddPanelStack(this, true);
-    if (GameScene* scene = _gameScene.get()) scene->PlayOnOffPanelAnimation(true);
+    BackClosableStack::Current().PushBackCloseStack(this, true);
+    if (PanelHost* host = Host()) host->PlayOnOffPanelAnimation(true);
 }
 
 void RankingPanel::Start() {
@@ -53,10 +53,10 @@ void RankingPanel::SetPlayerRow() {
 
 void RankingPanel::OnTouchCloseButton() {
     gameObject()->SetActive(false);
-    GameScene* scene = _gameScene.get();
-    if (!scene) return;
-    scene->PlayUIButtonSound();
-    scene->TraceStackForPanelClose();
+    PanelHost* host = Host();
+    if (!host) return;
+    host->PlayUIButtonSound();
+    host->TraceStackForPanelClose();
 }
 
 bool RankingPanel::GetCloseInput() {

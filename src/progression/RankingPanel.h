@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "frame/BackClosePanel.h"
+#include "frame/PanelHost.h"
 #include "platform/render/Sprite.h"
 
 namespace ob {
 
-class GameScene;
 class RankingContent;
 
 class RankingPanel : public Copyable<RankingPanel, BackClosePanel> {
 public:
-    Ref<GameScene> _gameScene;
+    Ref<Component> _gameScene;  // dynamic type PanelHost
     Ref<RankingContent> _playerContent;
     std::vector<Ref<RankingContent>> _rankingContentList;
     std::vector<SpritePtr> rankSpriteArray;  // medals of ranks 0, 1 and 2
@@ -33,6 +33,7 @@ protected:
 
 private:
     void SetPlayerRow();
+    PanelHost* Host() const { return dynamic_cast<PanelHost*>(_gameScene.get()); }
 };
 
 }  // namespace ob

@@ -33,6 +33,7 @@
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/GameScene.h"
+#include "solo/PlayerScript.h"
 
 namespace ob {
 

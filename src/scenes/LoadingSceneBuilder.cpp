@@ -6,7 +6,6 @@
 
 #include "data/DataController.h"
 #include "frame/CustomText.h"
-#include "frame/LoadingScene.h"
 #include "frame/LocalizeController.h"
 #include "frame/SaveFailureNotice.h"
 #include "platform/anim/Animator.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiAnimations.h"
 #include "scenes/UiKit.h"

@@ -6,7 +6,6 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
 #include "progression/QuestController.h"
-#include "solo/GameOverPanel.h"
 
 namespace ob {
 namespace {
@@ -96,7 +95,7 @@ void AdsManager::GrantWin() {
     DataController* data = DataController::Instance();
     data->GetGold(2 * rewardGold, true);
     data->RecordPlayerData(RecordDataType::EarnGold, 2 * rewardGold, true);
-    if (GameOverPanel* panel = gameOverPanel.get()) panel->SetAdsGold(rewardGold);
+    if (auto* panel = dynamic_cast<IWinAdsTarget*>(gameOverPanel.get())) panel->SetAdsGold(rewardGold);
     rewardGold = 0;
 }
 

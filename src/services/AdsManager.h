@@ -6,13 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/services/RewardedAdService.h"
 
 namespace ob {
-
-class GameOverPanel;
 
 enum class RewardType { Shop = 0, Win = 1, Fail = 2, Lotto = 3 };
 
@@ -21,6 +20,14 @@ class IShopAdsTarget {
 public:
     virtual ~IShopAdsTarget() = default;
     virtual void SetNameText(const std::string& text) = 0;
+};
+
+// The result panel that offered the clear video: told the clear gold once its tripled reward
+// is granted.
+class IWinAdsTarget {
+public:
+    virtual ~IWinAdsTarget() = default;
+    virtual void SetAdsGold(int gold) = 0;
 };
 
 class AdsManager final : public IRewardedAdListener {
@@ -37,7 +44,7 @@ public:
     std::string rewardedID = "rewardedVideo";
     RewardType rewardType = RewardType::Fail;
     int rewardGold = 0;
-    WeakRef<GameOverPanel> gameOverPanel;
+    WeakRef<Component> gameOverPanel;  // dynamic type IWinAdsTarget; a gone panel is skipped
     WeakRef<GameObject> rewardPanel;
     IShopAdsTarget* shopAdsTarget = nullptr;  // set by the shop while it is open
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "progression/QuestController.h"
 #include "services/AnalyticsServices.h"
 
 namespace ob {
@@ -29,7 +30,10 @@ std::string AnalyticsReporter::TimeText(const DateTime& time) {
 void AnalyticsReporter::Awake() {
     _instance = this;
     GameObject::DontDestroyOnLoad(gameObject());
+    _newDateListener = QuestController::newDateOpened.Add(&AnalyticsReporter::EventNewDateOpen);
 }
+
+void AnalyticsReporter::OnDestroy() { QuestController::newDateOpened.Remove(_newDateListener); }
 
 void AnalyticsReporter::Start() { StartRoutine(CheckRoutine()); }
 

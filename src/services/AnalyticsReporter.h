@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Event.h"
 
 namespace ob {
 
@@ -31,9 +32,12 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     Routine CheckRoutine();
+
+    ListenerId _newDateListener = 0;
 
     static inline std::atomic<bool> _available{false};
     static inline WeakRef<AnalyticsReporter> _instance;

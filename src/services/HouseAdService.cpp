@@ -5,7 +5,6 @@
 #include "data/CharacterData.h"
 #include "data/DataController.h"
 #include "frame/SoundController.h"
-#include "frame/SpeedController.h"
 #include "frame/TimeController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -15,7 +14,6 @@
 #include "platform/render/SpriteAssets.h"
 #include "platform/ui/Button.h"
 #include "services/HouseAdClip.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 namespace {
@@ -23,14 +21,6 @@ namespace {
 constexpr int kKorean = 23;
 
 WeakRef<HouseAdService> g_installed;
-
-// Through the scene's speed controller when there is one, so animations and object sounds
-// hold too, as they do for the pause panel.
-void SetObjectPause(bool pause) {
-    GameScene* scene = GameScene::Instance();
-    if (scene && scene->_speedController) scene->_speedController->SetObjectPause(pause);
-    else TimeController::Instance()->SetObjectPause(pause);
-}
 
 }  // namespace
 
@@ -162,7 +152,7 @@ void HouseAdService::Close(AdShowResult result) {
 void HouseAdService::HoldGame() {
     if (TimeController::Exists()) {
         _objectPauseBefore = TimeController::Instance()->ObjectPause();
-        SetObjectPause(true);
+        TimeController::Instance()->SetObjectPause(true);
         _heldObjectTime = true;
     }
     SoundController* sound = SoundController::Instance();
@@ -171,14 +161,16 @@ void HouseAdService::HoldGame() {
         sound->PauseBGM();
         _heldMusic = true;
     }
+    shown.Invoke();
 }
 
 void HouseAdService::ReleaseGame() {
-    if (_heldObjectTime && TimeController::Exists()) SetObjectPause(_objectPauseBefore);
+    if (_heldObjectTime && TimeController::Exists()) TimeController::Instance()->SetObjectPause(_objectPauseBefore);
     _heldObjectTime = false;
     if (_heldMusic)
         if (SoundController* sound = SoundController::Instance()) sound->UnPauseBGM();
     _heldMusic = false;
+    closed.Invoke();
 }
 
 void HouseAdService::Deliver() {

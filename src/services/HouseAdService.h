@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/services/RewardedAdService.h"
 
@@ -50,6 +51,11 @@ public:
     float secondsLeft() const;
     bool rewardEarned() const { return _showing && _elapsed >= kClipSeconds; }
     const std::string& gameId() const { return _gameId; }
+
+    // Raised when a clip opens (after the object time and the music are held) and when it closes
+    // (after they are given back), so the scene on screen can hold and release its own parts.
+    static inline Event<> shown;
+    static inline Event<> closed;
 
     // The clip's close button: before the end a skip, after it the close that collects the reward.
     void OnTouchCloseButton();

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "services/AdsManager.h"
 
 namespace ob {
 
@@ -13,7 +14,7 @@ class GameScene;
 class Image;
 class Text;
 
-class GameOverPanel : public Component {
+class GameOverPanel : public Component, public IWinAdsTarget {
 public:
     GameScene* _gameScene = nullptr;
     Text* _pointText = nullptr;
@@ -28,7 +29,7 @@ public:
     AudioClipPtr _clearSound, _failSound;
 
     void SetPanel(int totalScore, int playerBreak, int gold, bool isClear, bool isGetPlanet);
-    void SetAdsGold(int gold);
+    void SetAdsGold(int gold) override;
 
     void OnTouchRetryButton();
     void OnTouchClearAdButton();

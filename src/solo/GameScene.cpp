@@ -5,6 +5,7 @@
 
 #include "data/DataController.h"
 #include "frame/AnimatorStorage.h"
+#include "frame/ButtonSound.h"
 #include "frame/SoundController.h"
 #include "frame/SpeedController.h"
 #include "frame/TimeController.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "progression/QuestController.h"
 #include "services/AnalyticsReporter.h"
+#include "services/HouseAdService.h"
 #include "solo/BackgroundController.h"
 #include "solo/CameraController.h"
 #include "solo/CameraScaler.h"
@@ -32,26 +34,49 @@ namespace ob {
 
 void GameScene::Awake() {
     _instance = this;
+    PanelHost::SetCurrent(this);
+    _adShownListener = HouseAdService::shown.Add(this, &GameScene::OnAdClipShown);
+    _adClosedListener = HouseAdService::closed.Add(this, &GameScene::OnAdClipClosed);
+    _buttonSoundListener = ButtonSound::requested.Add(this, &GameScene::OnButtonSoundRequested);
     if (Camera* cam = Camera::main())
         cam->orthographicSize = CameraScaler::GetCameraSizeForHeight(static_cast<float>(Engine::Get().app().screenHeight));
 }
 
 void GameScene::OnDestroy() {
+    HouseAdService::shown.Remove(_adShownListener);
+    HouseAdService::closed.Remove(_adClosedListener);
+    ButtonSound::requested.Remove(_buttonSoundListener);
+    if (DataController* data = _goldSource.get()) data->goldChanged.Remove(_goldListener);
     if (_instance.get() == this) _instance = nullptr;
+    if (PanelHost::Current() == this) PanelHost::SetCurrent(nullptr);
+}
+
+// A rewarded clip holds the object time; the speed controller holds animations, tweens and
+// object sounds with it, as the pause panel does.
+void GameScene::OnAdClipShown() {
+    if (_speedController && TimeController::Exists()) _speedController->SetObjectPause(true);
+}
+
+void GameScene::OnAdClipClosed() {
+    if (_speedController && TimeController::Exists())
+        _speedController->SetObjectPause(TimeController::Instance()->ObjectPause());
+}
+
+// Only the current game scene answers (a scene being replaced stays quiet).
+void GameScene::OnButtonSoundRequested() {
+    if (_instance.get() == this) PlayUIButtonSound();
 }
 
 void GameScene::Start() {
-    _backClosableStack = std::make_unique<BackClosableStack>();
+    BackClosableStack::Current().Clear();
     isMulty = false;
     PlayBGM(BGMType::Home);
-    LoadSavedCharacter(DataController::Instance()->GetCurrentCharacterNumber());
+    DataController* data = DataController::Instance();
+    LoadSavedCharacter(data->GetCurrentCharacterNumber());
     ShowPlayerGold();
+    _goldSource = data;
+    _goldListener = data->goldChanged.Add(this, &GameScene::ShowPlayerGold);
     QuestController::Instance()->SaveDailyRecordData();
-}
-
-void GameScene::AddPanelStack(BackClosePanel* item, bool isPlayPanelAnim) {
-    if (!_backClosableStack) _backClosableStack = std::make_unique<BackClosableStack>();
-    _backClosableStack->PushBackCloseStack(item, isPlayPanelAnim);
 }
 
 void GameScene::OnTouchStartButton() {
@@ -153,8 +178,8 @@ void GameScene::OnTouchPauseButton() {
 }
 
 void GameScene::PopBackCloseStack() {
-    if (_backClosableStack && !_backClosableStack->IsEmptyStack()) {
-        _backClosableStack->PopBackCloseStack();
+    if (BackClosableStack& stack = BackClosableStack::Current(); !stack.IsEmptyStack()) {
+        stack.PopBackCloseStack();
         return;
     }
     if (!isPlayGame) {
@@ -179,9 +204,10 @@ void GameScene::OnTouchQuitButton() {
 }
 
 void GameScene::TraceStackForPanelClose() {
-    if (!_backClosableStack || _backClosableStack->IsEmptyStack()) return;
-    _backClosableStack->TraceStackForPanelClose();
-    if (_backClosableStack->IsEmptyStack()) {
+    BackClosableStack& stack = BackClosableStack::Current();
+    if (stack.IsEmptyStack()) return;
+    stack.TraceStackForPanelClose();
+    if (stack.IsEmptyStack()) {
         Log::Info("TraceStackForPanelClose()");
         PlayOnOffPanelAnimation(false);
     }

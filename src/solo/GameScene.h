@@ -7,14 +7,17 @@
 #include <string>
 
 #include "frame/BackClosableStack.h"
+#include "frame/PanelHost.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
 namespace ob {
 
 class Animator;
+class DataController;
 class AnimatorStorage;
 class BackgroundController;
 class CameraController;
@@ -31,12 +34,10 @@ class Text;
 
 enum class BGMType { Home = 0, InGame = 1 };
 
-class GameScene : public Component {
+class GameScene : public Component, public PanelHost {
 public:
     static GameScene* Instance() { return _instance.get(); }
     static inline bool isMulty = false;
-    static BackClosableStack* backClosableStack() { return _backClosableStack.get(); }
-    static void AddPanelStack(BackClosePanel* item, bool isPlayPanelAnim);
 
     bool isPlayGame = false;
     float startTime = 0;
@@ -73,10 +74,10 @@ public:
     void OnTouchDeviceBackKey() { PopBackCloseStack(); }
     void PopBackCloseStack();
     void OnTouchQuitButton();
-    void TraceStackForPanelClose();
-    void PlayOnOffPanelAnimation(bool isOn);
-    void OnOffSkipButton(bool isOn);
-    void PlayUIButtonSound();
+    void TraceStackForPanelClose() override;
+    void PlayOnOffPanelAnimation(bool isOn) override;
+    void OnOffSkipButton(bool isOn) override;
+    void PlayUIButtonSound() override;
     void ShowPlayerGold();
     void InitScoreText();
     void PlayHomeToGameSwitchAnimation();
@@ -94,6 +95,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    void OnAdClipShown();
+    void OnAdClipClosed();
+    void OnButtonSoundRequested();
     Routine HomeMusic();
     Routine GameMusic();
     bool PausePossible() const;
@@ -104,8 +108,10 @@ private:
     BGMType _bgmType = BGMType::Home;
     RoutineId _bgmRoutine = kNoRoutine;
 
+    ListenerId _adShownListener = 0, _adClosedListener = 0, _buttonSoundListener = 0, _goldListener = 0;
+    WeakRef<DataController> _goldSource;
+
     static inline WeakRef<GameScene> _instance;
-    static inline std::unique_ptr<BackClosableStack> _backClosableStack;
 };
 
 }  // namespace ob

@@ -1,5 +1,6 @@
 #include "solo/InGamePausePanel.h"
 
+#include "frame/BackClosableStack.h"
 #include "frame/SceneChanger.h"
 #include "frame/SoundController.h"
 #include "frame/SpeedController.h"
@@ -16,7 +17,7 @@ void InGamePausePanel::SetSoloButtons() {
 }
 
 void InGamePausePanel::OnEnable() {
-    GameScene::AddPanelStack(this, false);
+    BackClosableStack::Current().PushBackCloseStack(this, false);
     SetSoloButtons();
     if (_speedController) _speedController->SetObjectPause(true);
 }

@@ -20,6 +20,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/render/SpriteRenderer.h"
+#include "progression/HomeCharacter.h"
 #include "solo/BackgroundController.h"
 #include "solo/CrashEffectScript.h"
 
@@ -27,7 +28,7 @@ namespace ob {
 
 enum class ScrAnimState { None = 0, Wait = 1, Up = 2, Down = 3 };
 
-class PlayerScript : public Copyable<PlayerScript>, public AnimationEventReceiver {
+class PlayerScript : public Copyable<PlayerScript>, public AnimationEventReceiver, public HomeCharacter {
 public:
     struct Parts {
         Ref<BackgroundController> backgroundController;
@@ -61,12 +62,12 @@ public:
     void PlayAction();
     void SetAnimationSpeed(float speed);
     float AnimationSpeed() const;
-    void ChangeAnimatorController(RuntimeAnimatorControllerPtr rac);
+    void ChangeAnimatorController(RuntimeAnimatorControllerPtr rac) override;
     void PlayFlyDownAnimation() { PlayBody("FlyDown"); }
     void PlayFlyAnimation() { Trigger("flydown"); }
     void PlayCharacterAttackAnimation() { Trigger("attack"); }
     void PlayStayFloatingAnimation() { Trigger("stayfloating"); }
-    void PlayFloatingAnimation() { PlayBody("ReadyFloating"); }
+    void PlayFloatingAnimation() override { PlayBody("ReadyFloating"); }
     void PlayCharacterTurnFrontAnimation() { Trigger("turnfront"); }
     void PlayCharacterTurnAnimation() { PlayBody("TurnFront"); }
     void ForcedPlaySuccessAnimation() { PlayBody("WaitAfterAttack"); }

@@ -127,6 +127,10 @@ TEST_F(DataControllerFixture, RecordTypesChangeTheirCounterAndSaveAsTold) {
 }
 
 TEST_F(DataControllerFixture, EarnedGoldAlsoCountsForTheDayWithoutSavingThePlayer) {
+    // The daily counters listen to the data controller from their creation on (the start-up
+    // makes both); their first save is removed so the one after the gold is seen.
+    QuestController::Create();
+    fs::remove(File("DailyData"));
     fs::remove(File("PlayerData"));
     dc->RecordPlayerData(RecordDataType::EarnGold, 100, false);
     EXPECT_EQ(dc->playerData.recordData->earnGold, 100);

@@ -176,13 +176,14 @@ namespace {
 
 TEST_F(GameFlow, HomeFromTheResultPanelReloadsTheScene) {
     BootToHome();
-    GameScene* first = GameScene::Instance();
+    // Weakly held: the reloaded scene's controller may be allocated at the freed one's address.
+    WeakRef<GameScene> first = GameScene::Instance();
     StartGameToFirstRound();
     ASSERT_TRUE(d->StepUntil([this] { return Shown(ScenePaths::kGameOverPanel); }, 1200));
     d->Step(5);
     const int plays = DataController::Instance()->playerData.recordData->playCount;
     ASSERT_TRUE(d->Tap(ScenePaths::kGameOverHomeButton));
-    ASSERT_TRUE(d->StepUntil([&] { return GameScene::Instance() && GameScene::Instance() != first; }, 200))
+    ASSERT_TRUE(d->StepUntil([&] { return GameScene::Instance() && !first; }, 200))
         << "home is a reload of the game scene";
     d->Step(3);
     EXPECT_EQ(DataController::Instance()->playerData.recordData->playCount, plays + 1);

@@ -2,11 +2,11 @@
 // nickname lets the bar fill and the game scene come in; a stored nickname skips the panel.
 #include "e2e/E2EScenes.h"
 
-#include "frame/LoadingScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/LoadingScene.h"
 
 namespace ob::test {
 namespace {

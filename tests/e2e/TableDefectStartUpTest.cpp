@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "frame/LoadingScene.h"
-#include "progression/QuestController.h"
 #include "platform/ui/Text.h"
+#include "progression/QuestController.h"
+#include "scenes/LoadingScene.h"
 
 namespace ob::test {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DataController.h"
+#include "frame/BackClosableStack.h"
 #include "frame/CustomText.h"
 #include "frame/LocalizeController.h"
 #include "frame/RequestMessagePanel.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "solo/GameScene.h"
 #include "support/TestDriver.h"
 
 namespace ob {
@@ -52,7 +52,7 @@ public:
     void ResetWhenFrontStackClosed() override { ++resets; }
 
 protected:
-    void OnEnable() override { GameScene::AddPanelStack(this, false); }
+    void OnEnable() override { BackClosableStack::Current().PushBackCloseStack(this, false); }
 };
 
 class PanelFixture : public ::testing::Test {
@@ -63,7 +63,7 @@ protected:
         return o;
     }
     PanelFixture() {
-        if (BackClosableStack* stack = GameScene::backClosableStack()) stack->Clear();
+        BackClosableStack::Current().Clear();
         LocalizeController::Create()->ReadLocalizeData();
         DataController::Instance()->SetLanguage(23);
         canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
@@ -86,7 +86,7 @@ protected:
         rt->gameObject()->AddComponent<Image>();
         rt->gameObject()->AddComponent<Button>()->onClick.Add(std::move(onClick));
     }
-    void BackKey() { GameScene::backClosableStack()->PopBackCloseStack(); }
+    void BackKey() { BackClosableStack::Current().PopBackCloseStack(); }
     bool Logged(const std::string& line) const {
         for (const auto& l : logged)
             if (l == line) return true;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "frame/SceneChanger.h"
-#include "frame/Singleton.h"
 #include "frame/TimeController.h"
+#include "platform/core/Singleton.h"
 #include "support/TestDriver.h"
 
 namespace ob {

@@ -1,7 +1,7 @@
 #include "platform/render/Font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,13 +21,29 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasStartHeight = 256;
 constexpr int kAtlasMaxHeight = 4096;
 
-bool EnsureTtf() {
-    if (TTF_WasInit()) return true;
-    if (TTF_Init() != 0) {
-        Log::Error(std::string("font: TTF_Init failed: ") + TTF_GetError());
-        return false;
+// 26.6 fixed point to whole pixels, rounded up.
+int Ceil26(FT_Pos v) { return static_cast<int>(((v + 63) & -64) / 64); }
+
+// The FreeType library, made on first use. Each face keeps it alive, so a face in a cache that
+// outlives this function's static is still closed before the library.
+struct FreeTypeLibrary {
+    FT_Library library = nullptr;
+    ~FreeTypeLibrary() {
+        if (library) FT_Done_FreeType(library);
     }
-    return true;
+};
+
+std::shared_ptr<FreeTypeLibrary> Library(std::string* error) {
+    static std::shared_ptr<FreeTypeLibrary> shared;
+    if (shared) return shared;
+    auto made = std::make_shared<FreeTypeLibrary>();
+    if (const FT_Error e = FT_Init_FreeType(&made->library); e != 0) {
+        made->library = nullptr;
+        if (error) *error = "FreeType cannot start (error " + std::to_string(e) + ")";
+        return nullptr;
+    }
+    shared = made;
+    return shared;
 }
 
 std::map<int, FontPtr>& DefaultCache() {
@@ -63,10 +79,14 @@ std::optional<std::filesystem::path> SearchFolder(const std::filesystem::path& r
 }  // namespace
 
 struct Font::Impl {
-    TTF_Font* font = nullptr;
+    std::shared_ptr<FreeTypeLibrary> library;
+    FT_Face face = nullptr;
     ~Impl() {
-        if (font) TTF_CloseFont(font);
+        if (face) FT_Done_Face(face);
     }
+    FT_UInt Index(char32_t cp) const { return FT_Get_Char_Index(face, static_cast<FT_ULong>(cp)); }
+    // Light hinting, as the interface's text has always been drawn.
+    bool LoadGlyph(FT_UInt index) const { return FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0; }
 };
 
 Font::Font() : _impl(std::make_unique<Impl>()) {}
@@ -77,24 +97,47 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, int pixelSiz
         if (error) *error = "font size out of range";
         return nullptr;
     }
-    if (!EnsureTtf()) {
-        if (error) *error = TTF_GetError();
+    std::string why;
+    std::shared_ptr<FreeTypeLibrary> library = Library(&why);
+    if (!library) {
+        if (error) *error = why;
         return nullptr;
     }
-    TTF_Font* f = TTF_OpenFont(file.string().c_str(), pixelSize);
-    if (!f) {
-        if (error) *error = file.string() + ": " + TTF_GetError();
+    FT_Face face = nullptr;
+    if (const FT_Error e = FT_New_Face(library->library, file.string().c_str(), 0, &face); e != 0) {
+        if (error) *error = file.string() + ": not a font FreeType can open (error " + std::to_string(e) + ")";
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
-    font->_impl->font = f;
+    font->_impl->library = std::move(library);
+    font->_impl->face = face;
     font->_file = file;
     font->_pixelSize = pixelSize;
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    TTF_SetFontKerning(f, 1);
-    font->_ascent = static_cast<float>(TTF_FontAscent(f));
-    font->_descent = static_cast<float>(-TTF_FontDescent(f));
-    font->_lineHeight = static_cast<float>(TTF_FontLineSkip(f));
+    // The size in points at 72 dots per inch, so one point is one pixel.
+    if (FT_IS_SCALABLE(face)) {
+        if (const FT_Error e = FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0); e != 0) {
+            if (error) *error = file.string() + ": cannot be set to size " + std::to_string(pixelSize);
+            return nullptr;
+        }
+        const FT_Fixed scale = face->size->metrics.y_scale;
+        font->_ascent = static_cast<float>(Ceil26(FT_MulFix(face->ascender, scale)));
+        font->_descent = static_cast<float>(-Ceil26(FT_MulFix(face->descender, scale)));
+        font->_lineHeight = static_cast<float>(Ceil26(FT_MulFix(face->height, scale)));
+    } else {
+        // A bitmap-only face: its strike nearest the size.
+        if (face->num_fixed_sizes <= 0) {
+            if (error) *error = file.string() + ": a face without outlines or strikes";
+            return nullptr;
+        }
+        int best = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i)
+            if (std::abs(face->available_sizes[i].height - pixelSize) < std::abs(face->available_sizes[best].height - pixelSize))
+                best = i;
+        FT_Select_Size(face, best);
+        font->_ascent = static_cast<float>(Ceil26(face->size->metrics.ascender));
+        font->_descent = static_cast<float>(-Ceil26(face->size->metrics.descender));
+        font->_lineHeight = static_cast<float>(Ceil26(face->size->metrics.height));
+    }
     font->_atlas = Texture::Create(kAtlasWidth, kAtlasStartHeight);
     font->_atlas->name = "FontAtlas " + file.stem().string() + " " + std::to_string(pixelSize);
     // White with coverage as alpha: the item colour tints it.
@@ -153,14 +196,14 @@ void Font::ClearCache() {
     DefaultCache().clear();
 }
 
-bool Font::HasGlyph(char32_t cp) const {
-    return _impl->font && TTF_GlyphIsProvided32(_impl->font, static_cast<Uint32>(cp)) != 0;
-}
+bool Font::HasGlyph(char32_t cp) const { return _impl->face && _impl->Index(cp) != 0; }
 
 float Font::Kerning(char32_t previous, char32_t current) const {
-    if (!_impl->font || previous == 0) return 0;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(_impl->font, static_cast<Uint32>(previous),
-                                                             static_cast<Uint32>(current)));
+    if (!_impl->face || previous == 0 || !FT_HAS_KERNING(_impl->face)) return 0;
+    FT_Vector delta{};
+    if (FT_Get_Kerning(_impl->face, _impl->Index(previous), _impl->Index(current), FT_KERNING_DEFAULT, &delta) != 0)
+        return 0;
+    return static_cast<float>(delta.x >> 6);
 }
 
 bool Font::PlaceInAtlas(int w, int h, int& x, int& y) {
@@ -194,64 +237,56 @@ const Glyph& Font::GetGlyph(char32_t cp) {
     Glyph g;
     g.codePoint = cp;
     g.present = HasGlyph(cp);
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(_impl->font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) == 0)
-        g.advance = static_cast<float>(advance);
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* raw = cp == ' ' || cp == '\t'
-                           ? nullptr
-                           : TTF_RenderGlyph32_Blended(_impl->font, static_cast<Uint32>(cp), white);
-    if (raw) {
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-        if (s) {
-            SDL_LockSurface(s);
-            // Crop the cell to its inked pixels.
-            int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-            for (int y = 0; y < s->h; ++y) {
-                const auto* row =
-                    reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-                for (int x = 0; x < s->w; ++x) {
-                    if ((row[x] >> 24) != 0) {
-                        x0 = std::min(x0, x);
-                        x1 = std::max(x1, x);
-                        y0 = std::min(y0, y);
-                        y1 = std::max(y1, y);
-                    }
-                }
+    if (!_impl->face || !_impl->LoadGlyph(_impl->Index(cp))) return _glyphs.emplace(cp, g).first->second;
+    FT_GlyphSlot slot = _impl->face->glyph;
+    g.advance = static_cast<float>(Ceil26(slot->metrics.horiAdvance));
+    if (cp == ' ' || cp == '\t') return _glyphs.emplace(cp, g).first->second;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return _glyphs.emplace(cp, g).first->second;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return _glyphs.emplace(cp, g).first->second;
+    const int bw = static_cast<int>(bitmap.width), bh = static_cast<int>(bitmap.rows);
+    auto coverage = [&](int x, int y) -> uint8_t {
+        const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        if (mono) return (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        return row[x];
+    };
+    // Crop the bitmap to its inked pixels.
+    int x0 = bw, y0 = bh, x1 = -1, y1 = -1;
+    for (int y = 0; y < bh; ++y) {
+        for (int x = 0; x < bw; ++x) {
+            if (coverage(x, y) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
             }
-            if (x1 >= x0 && y1 >= y0) {
-                const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-                int ax = 0, ay = 0;
-                if (!PlaceInAtlas(w, h, ax, ay)) {
-                    // Full: start a fresh atlas (glyphs drawn this frame may show stale pixels once).
-                    Log::Warning("font: glyph atlas full, rebuilding " + _atlas->name);
-                    _glyphs.clear();
-                    _penX = _penY = 1;
-                    _rowHeight = 0;
-                    _atlas->Fill(Color(1, 1, 1, 0));
-                    PlaceInAtlas(w, h, ax, ay);
-                }
-                for (int y = 0; y < h; ++y) {
-                    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
-                                                                      (y0 + y) * s->pitch);
-                    uint8_t* dst = _atlas->PixelAt(ax, ay + y);
-                    for (int x = 0; x < w; ++x) dst[x * 4 + 3] = static_cast<uint8_t>(row[x0 + x] >> 24);
-                }
-                _atlas->MarkDirty();
-                // The pen sits at -minx when the glyph reaches left of it; the baseline at the ascent.
-                const int penInCell = minx < 0 ? -minx : 0;
-                g.uv = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w),
-                        static_cast<float>(h)};
-                g.width = static_cast<float>(w);
-                g.height = static_cast<float>(h);
-                g.minX = static_cast<float>(x0 - penInCell);
-                g.maxY = static_cast<float>(TTF_FontAscent(_impl->font) - y0);
-            }
-            SDL_UnlockSurface(s);
-            SDL_FreeSurface(s);
         }
     }
+    if (x1 < x0 || y1 < y0) return _glyphs.emplace(cp, g).first->second;
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    int ax = 0, ay = 0;
+    if (!PlaceInAtlas(w, h, ax, ay)) {
+        // Full: start a fresh atlas (glyphs drawn this frame may show stale pixels once).
+        Log::Warning("font: glyph atlas full, rebuilding " + _atlas->name);
+        _glyphs.clear();
+        _penX = _penY = 1;
+        _rowHeight = 0;
+        _atlas->Fill(Color(1, 1, 1, 0));
+        PlaceInAtlas(w, h, ax, ay);
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dst = _atlas->PixelAt(ax, ay + y);
+        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = coverage(x0 + x, y0 + y);
+    }
+    _atlas->MarkDirty();
+    g.uv = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w), static_cast<float>(h)};
+    g.width = static_cast<float>(w);
+    g.height = static_cast<float>(h);
+    // Bearings of the inked part: from the pen to its left edge, from the baseline to its top.
+    g.minX = static_cast<float>(slot->bitmap_left + x0);
+    g.maxY = static_cast<float>(slot->bitmap_top - y0);
     return _glyphs.emplace(cp, g).first->second;
 }
 

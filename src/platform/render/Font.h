@@ -1,4 +1,4 @@
-// Font: one face at one pixel size, rasterised by SDL2_ttf glyph by glyph into an alpha atlas
+// Font: one face at one pixel size, rasterised by FreeType glyph by glyph into an alpha atlas
 // (a white RGBA texture whose alpha is the coverage), so every renderer draws text as tinted
 // textured quads. Metrics are in pixels at that size, y up from the baseline. Fonts are shared
 // (std::shared_ptr); GetDefault caches one Nanum Gothic face per size (Korean and Latin).
@@ -41,7 +41,7 @@ public:
     // Where the game's face is: $OB_FONT, the asset folder's "Fonts", then the system font folders
     // (searched for NanumGothic.ttf, then any Nanum Gothic file).
     static std::optional<std::filesystem::path> FindDefaultFontFile();
-    // Drops the cached default faces (tests, and backends before shutting SDL down).
+    // Drops the cached default faces (tests, and backends before they shut down).
     static void ClearCache();
 
     int pixelSize() const { return _pixelSize; }

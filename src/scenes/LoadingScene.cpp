@@ -1,4 +1,4 @@
-#include "frame/LoadingScene.h"
+#include "scenes/LoadingScene.h"
 
 #include <algorithm>
 
