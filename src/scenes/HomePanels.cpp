@@ -8,6 +8,7 @@
 #include "progression/AchievementPanel.h"
 #include "progression/QuestPanel.h"
 #include "progression/RankingPanel.h"
+#include "progression/ShopPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/GameScene.h"
@@ -35,6 +36,13 @@ void BuildHomePanels(GameObject* canvas, const HomeParts& home, GameScene* scene
     home.rankingButton->onClick.Add([scene, ranking] {
         scene->PlayUIButtonSound();
         ranking->gameObject()->SetActive(true);
+    });
+
+    ShopPanel* shop = home_panels::BuildShopPanel(layer, scene);
+    home.shopButton->onClick.Add([scene, shop] {
+        scene->PlayUIButtonSound();
+        shop->isCallByHome = true;
+        shop->gameObject()->SetActive(true);
     });
 }
 

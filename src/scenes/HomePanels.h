@@ -15,6 +15,7 @@ class GameObject;
 class GameScene;
 class QuestPanel;
 class RankingPanel;
+class ShopPanel;
 class RectTransform;
 class SimpleBackClosablePanel;
 struct HomeParts;
@@ -33,6 +34,7 @@ SimpleBackClosablePanel* AddMessagePanel(GameObject* parent, const std::string& 
 QuestPanel* BuildQuestPanel(GameObject* parent);
 AchievementPanel* BuildAchievementPanel(GameObject* parent);
 RankingPanel* BuildRankingPanel(GameObject* parent, GameScene* scene);
+ShopPanel* BuildShopPanel(GameObject* parent, GameScene* scene);
 
 }  // namespace home_panels
 

@@ -46,6 +46,8 @@ void GameScene::Start() {
     PlayBGM(BGMType::Home);
     LoadSavedCharacter(DataController::Instance()->GetCurrentCharacterNumber());
     ShowPlayerGold();
+    // The home gold follows every gold change (videos, purchases, claims).
+    DataController::Instance()->homeGoldDisplay = this;
     QuestController::Instance()->SaveDailyRecordData();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/GoldDisplay.h"
 #include "frame/BackClosableStack.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
@@ -31,7 +32,7 @@ class Text;
 
 enum class BGMType { Home = 0, InGame = 1 };
 
-class GameScene : public Component {
+class GameScene : public Component, public GoldDisplay {
 public:
     static GameScene* Instance() { return _instance.get(); }
     static inline bool isMulty = false;
@@ -78,6 +79,7 @@ public:
     void OnOffSkipButton(bool isOn);
     void PlayUIButtonSound();
     void ShowPlayerGold();
+    void ResetPlayerGold() override { ShowPlayerGold(); }
     void InitScoreText();
     void PlayHomeToGameSwitchAnimation();
     void LoadSavedCharacter(const std::string& charNum);

@@ -1,0 +1,52 @@
+// One package row of the shop: a decoration set sold for gold. The buy button asks for a
+// confirmation (or says that gold is short); yes pays the full price and gives the set's items
+// the player does not own yet. A set owned whole cannot be bought again.
+#pragma once
+
+#include <string>
+
+#include "data/ShopItemData.h"
+#include "platform/core/Component.h"
+
+namespace ob {
+
+class Button;
+class CustomText;
+class Image;
+class RequestMessagePanel;
+class ShopPanel;
+class SimpleBackClosablePanel;
+class Text;
+
+class PackageItemContent : public Copyable<PackageItemContent> {
+public:
+    WeakRef<ShopPanel> _shopPanel;
+    WeakRef<Image> _itemIconImage;
+    WeakRef<CustomText> _itemNameText;
+    WeakRef<Button> _goldButton;
+    WeakRef<Text> _goldPriceText;
+    ShopItemData _itemData;
+    WeakRef<SimpleBackClosablePanel> _needGoldPanel;
+    WeakRef<RequestMessagePanel> _purchaseRequestMessagePanel;
+    WeakRef<Image> _purchasePanelImage;
+    WeakRef<Text> _purchasePriceText;
+    WeakRef<SimpleBackClosablePanel> _purchaseEndPanel;
+    WeakRef<Image> _purchaseEndImage;
+    int setNumber = -1;
+
+    void SetItemContent(const ShopItemData& data);
+    void SetLocalizeName();
+    void CheckAlreadyOwn();
+    void OnTouchPurchaseByGoldButton();
+
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "PackageItemContent"; }
+
+protected:
+    void Awake() override;
+
+private:
+    void PurchaseByGold();
+};
+
+}  // namespace ob
