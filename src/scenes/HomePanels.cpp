@@ -5,7 +5,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "frame/CustomTextController.h"
 #include "progression/AchievementPanel.h"
+#include "progression/OptionPanel.h"
 #include "progression/QuestPanel.h"
 #include "progression/RankingPanel.h"
 #include "progression/ShopPanel.h"
@@ -44,6 +46,20 @@ void BuildHomePanels(GameObject* canvas, const HomeParts& home, GameScene* scene
         shop->isCallByHome = true;
         shop->gameObject()->SetActive(true);
     });
+
+    OptionPanel* options = home_panels::BuildOptionPanel(layer, scene);
+    home.optionButton->onClick.Add([scene, options] {
+        scene->PlayUIButtonSound();
+        options->gameObject()->SetActive(true);
+    });
+}
+
+void BindTextTranslation(GameObject* canvas) {
+    auto* texts = canvas->AddComponent<CustomTextController>();
+    std::vector<CustomText*> found;
+    canvas->GetComponentsInChildren(found, true);
+    for (CustomText* t : found) texts->_textList.emplace_back(t);
+    if (auto* options = canvas->GetComponentInChildren<OptionPanel>(true)) options->_customTextController = texts;
 }
 
 }  // namespace ob

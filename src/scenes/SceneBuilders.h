@@ -66,6 +66,7 @@ struct HomeParts {
     Button* characterSelectButton = nullptr;
     Button* randomDrawButton = nullptr;
     Button* shopButton = nullptr;
+    Button* optionButton = nullptr;
     std::vector<Animator*> uiAnimators;
 };
 HomeParts BuildHome(GameObject* canvas);

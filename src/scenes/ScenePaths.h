@@ -23,6 +23,7 @@ inline constexpr const char* kQuestButton = "Canvas/Home/QuestButton";
 inline constexpr const char* kAchievementButton = "Canvas/Home/AchievementButton";
 inline constexpr const char* kRankingButton = "Canvas/Home/RankingButton";
 inline constexpr const char* kShopButton = "Canvas/Home/ShopButton";
+inline constexpr const char* kOptionButton = "Canvas/Home/OptionButton";
 
 // Game scene: the panels the home buttons open.
 inline constexpr const char* kQuestPanel = "Canvas/HomePanels/QuestPanel";
@@ -38,6 +39,13 @@ inline constexpr const char* kRankingPanel = "Canvas/HomePanels/RankingPanel";
 inline constexpr const char* kRankingPlayerRow = "Canvas/HomePanels/RankingPanel/PlayerContent";
 inline constexpr const char* kRankingClose = "Canvas/HomePanels/RankingPanel/CloseButton";
 inline constexpr const char* kAchievementClose = "Canvas/HomePanels/AchievementPanel/CloseButton";
+inline constexpr const char* kOptionPanel = "Canvas/HomePanels/OptionPanel";
+inline constexpr const char* kOptionClose = "Canvas/HomePanels/OptionPanel/CloseButton";
+inline constexpr const char* kOptionOK = "Canvas/HomePanels/OptionPanel/CloseOKButton";
+inline constexpr const char* kOptionBGMSlider = "Canvas/HomePanels/OptionPanel/BGMRow/BGMSlider";
+inline constexpr const char* kOptionSFXSlider = "Canvas/HomePanels/OptionPanel/SFXRow/SFXSlider";
+inline constexpr const char* kOptionLanguage = "Canvas/HomePanels/OptionPanel/LanguageRow/LanguageDropdown";
+inline constexpr const char* kOptionVibration = "Canvas/HomePanels/OptionPanel/VibrationRow/VibrationOptionButton";
 inline constexpr const char* kShopPanel = "Canvas/HomePanels/ShopPanel";
 inline constexpr const char* kShopClose = "Canvas/HomePanels/ShopPanel/CloseButton";
 inline constexpr const char* kShopGoldText = "Canvas/HomePanels/ShopPanel/CurrentGoldText";

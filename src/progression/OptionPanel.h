@@ -1,0 +1,41 @@
+// The options panel: music and effect volumes, the language and vibration. Every change takes
+// effect at once; the options file is written only when the panel closes.
+#pragma once
+
+#include "frame/BackClosePanel.h"
+
+namespace ob {
+
+class CustomTextController;
+class Dropdown;
+class GameScene;
+class Slider;
+
+class OptionPanel : public Copyable<OptionPanel, BackClosePanel> {
+public:
+    WeakRef<GameScene> _gameScene;
+    WeakRef<Slider> _bgmSlider;
+    WeakRef<Slider> _sfxSlider;
+    WeakRef<Dropdown> _languageDropDown;  // 0 Korean, 1 English
+    WeakRef<CustomTextController> _customTextController;
+
+    void OnChangeBGMSlider(Slider* slider);
+    void OnChangeSFXSlider(Slider* slider);
+    void OnChangeLanguageDropDown(Dropdown* dropDown);
+    void OnTouchCloseButton();
+
+    bool GetCloseInput() override;
+    bool IsOpened() override;
+    void ResetWhenFrontStackClosed() override { LoadControls(); }
+
+    void RemapReferences(const CloneMap& map) override;
+    std::string TypeName() const override { return "OptionPanel"; }
+
+protected:
+    void OnEnable() override;
+
+private:
+    void LoadControls();
+};
+
+}  // namespace ob
