@@ -66,6 +66,10 @@ TEST_F(OptionFlow, ChangesApplyAtOnceAndReachTheFileOnClose) {
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(LabelOf(ScenePaths::kStartButton), "시작");
 
+    // Achievement boxes made in Korean, kept in their pool over the change of language.
+    ASSERT_TRUE(d->Tap(ScenePaths::kAchievementButton));
+    ASSERT_TRUE(d->Tap(ScenePaths::kAchievementClose));
+
     ASSERT_TRUE(d->Tap(ScenePaths::kOptionButton));
     ASSERT_TRUE(Shown(ScenePaths::kOptionPanel));
     auto* bgm = d->Get<Slider>(ScenePaths::kOptionBGMSlider);
@@ -127,6 +131,16 @@ TEST_F(OptionFlow, ChangesApplyAtOnceAndReachTheFileOnClose) {
     EXPECT_FALSE(Shown(ScenePaths::kOptionPanel));
     EXPECT_FALSE(Shown(ScenePaths::kQuitMessage)) << "the back key closed only the panel";
     EXPECT_NE(OptionFile(), saved);
+    ASSERT_TRUE(d->Tap(ScenePaths::kAchievementButton));
+    d->Step();
+    GameObject* boxes = d->Find(ScenePaths::kAchievementContent);
+    ASSERT_GT(boxes->transform().childCount(), 0);
+    EXPECT_EQ(d->Get<CustomText>(std::string(ScenePaths::kAchievementContent) + "/" +
+                                 boxes->transform().GetChild(0)->gameObject()->name + "/ReceiveButton/Label")
+                  ->text,
+              "Claim")
+        << "a pooled box shows the new language";
+    d->PressKey(KeyCode::Escape);
 
     // What a new process reads back, and the controls it shows.
     const std::filesystem::path keep = MakeTempDir("ob-option-keep");
