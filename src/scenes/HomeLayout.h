@@ -27,7 +27,7 @@ inline constexpr Slot kQuest{{122, 1040}, {140, 140}};
 inline constexpr Slot kAchievement{{122, 1240}, {140, 140}};
 inline constexpr Slot kRanking{{122, 1440}, {140, 140}};
 // The right side, under the stage strip and under the nickname plate.
-inline constexpr Slot kShop{{945, 530}, {150, 150}};
+inline constexpr Slot kShop{{945, 555}, {150, 150}};
 inline constexpr Slot kOption{{1010, 1725}, {110, 110}};
 
 }  // namespace ob::home
