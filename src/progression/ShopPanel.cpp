@@ -40,6 +40,7 @@ void ShopPanel::Awake() {
 }
 
 void ShopPanel::OnEnable() {
+    _shownWaitSeconds = -1;
     SetAdItemName();
     AdsManager::Instance()->SetAdType(RewardType::Shop, 0);
     SetPackageList();
@@ -135,6 +136,7 @@ void ShopPanel::Update() {
     Text* time = row->adsTimeText.get();
     Image* icon = row->buttonIcon.get();
     if (wait <= 0) {
+        _shownWaitSeconds = -1;
         const bool ready = AdsManager::Instance()->IsReady();
         if (time) time->gameObject()->SetActive(false);
         if (icon) icon->gameObject()->SetActive(true);
@@ -144,8 +146,11 @@ void ShopPanel::Update() {
     if (button) button->SetInteractable(false);
     if (time) time->gameObject()->SetActive(true);
     if (icon) icon->gameObject()->SetActive(false);
-    const FullTime t = Function::SecToFullTime(static_cast<long long>(wait));
-    if (time) time->SetText(TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second));
+    const auto seconds = static_cast<long long>(wait);
+    if (!time || seconds == _shownWaitSeconds) return;
+    _shownWaitSeconds = seconds;
+    const FullTime t = Function::SecToFullTime(seconds);
+    time->SetText(TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second));
 }
 
 void ShopPanel::ShowTab(bool gold) {

@@ -72,6 +72,8 @@ private:
     void SetPackageList();
     PackageItemContent* GetUnusedPackageItemContent();
     void ShowTab(bool gold);
+
+    long long _shownWaitSeconds = -1;  // the count-down's text is rewritten once a second
 };
 
 }  // namespace ob
