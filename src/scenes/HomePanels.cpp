@@ -2,10 +2,10 @@
 // pushes itself on the back-key stack as it shows.
 #include "scenes/HomePanels.h"
 
+#include "frame/CustomTextController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "frame/CustomTextController.h"
 #include "progression/AchievementPanel.h"
 #include "progression/OptionPanel.h"
 #include "progression/QuestPanel.h"
