@@ -28,12 +28,4 @@ void GoldItemContent::OnDestroy() {
         ads->shopAdsTarget = nullptr;
 }
 
-void GoldItemContent::RemapReferences(const CloneMap& map) {
-    map.Remap(acceptButton);
-    map.Remap(buttonIcon);
-    map.Remap(adsTimeText);
-    map.Remap(_itemNameText);
-    map.Remap(_shopPanel);
-}
-
 }  // namespace ob

@@ -17,18 +17,17 @@ class Text;
 
 class GoldItemContent : public Copyable<GoldItemContent>, public IShopAdsTarget {
 public:
-    WeakRef<Button> acceptButton;
-    WeakRef<Image> buttonIcon;
-    WeakRef<Text> adsTimeText;
-    WeakRef<Text> _itemNameText;
-    WeakRef<ShopPanel> _shopPanel;
+    Ref<Button> acceptButton;
+    Ref<Image> buttonIcon;
+    Ref<Text> adsTimeText;
+    Ref<Text> _itemNameText;
+    Ref<ShopPanel> _shopPanel;
 
     // On: icon white and the button interactable; off: icon at alpha 160 and not interactable.
     void OnOffButton(bool isOn);
     void SetNameText(const std::string& text) override;
     void OnTouchAdsButton();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "GoldItemContent"; }
 
 protected:

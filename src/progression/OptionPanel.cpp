@@ -74,12 +74,4 @@ bool OptionPanel::IsOpened() {
     return gameObject()->activeSelf();
 }
 
-void OptionPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_gameScene);
-    map.Remap(_bgmSlider);
-    map.Remap(_sfxSlider);
-    map.Remap(_languageDropDown);
-    map.Remap(_customTextController);
-}
-
 }  // namespace ob

@@ -13,11 +13,11 @@ class Slider;
 
 class OptionPanel : public Copyable<OptionPanel, BackClosePanel> {
 public:
-    WeakRef<GameScene> _gameScene;
-    WeakRef<Slider> _bgmSlider;
-    WeakRef<Slider> _sfxSlider;
-    WeakRef<Dropdown> _languageDropDown;  // 0 Korean, 1 English
-    WeakRef<CustomTextController> _customTextController;
+    Ref<GameScene> _gameScene;
+    Ref<Slider> _bgmSlider;
+    Ref<Slider> _sfxSlider;
+    Ref<Dropdown> _languageDropDown;  // 0 Korean, 1 English
+    Ref<CustomTextController> _customTextController;
 
     void OnChangeBGMSlider(Slider* slider);
     void OnChangeSFXSlider(Slider* slider);
@@ -28,7 +28,6 @@ public:
     bool IsOpened() override;
     void ResetWhenFrontStackClosed() override { LoadControls(); }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "OptionPanel"; }
 
 protected:

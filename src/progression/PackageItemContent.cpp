@@ -55,7 +55,7 @@ void PackageItemContent::OnTouchPurchaseByGoldButton() {
     DataController* data = DataController::Instance();
     Image* icon = _itemIconImage.get();
     if (data->IsEnoughGold(_itemData.goldPrice)) {
-        if (Text* price = _purchasePriceText.get(); price && _goldPriceText)
+        if (Text* price = _purchasePriceText.get(); price && _goldPriceText.get())
             price->SetText(_goldPriceText->text);
         if (Image* image = _purchasePanelImage.get(); image && icon) image->sprite = icon->sprite;
         if (Image* image = _purchaseEndImage.get(); image && icon) image->sprite = icon->sprite;
@@ -93,20 +93,6 @@ void PackageItemContent::PurchaseByGold() {
         request->gameObject()->SetActive(false);
     ShowClosable(_purchaseEndPanel.get());
     CheckAlreadyOwn();
-}
-
-void PackageItemContent::RemapReferences(const CloneMap& map) {
-    map.Remap(_shopPanel);
-    map.Remap(_itemIconImage);
-    map.Remap(_itemNameText);
-    map.Remap(_goldButton);
-    map.Remap(_goldPriceText);
-    map.Remap(_needGoldPanel);
-    map.Remap(_purchaseRequestMessagePanel);
-    map.Remap(_purchasePanelImage);
-    map.Remap(_purchasePriceText);
-    map.Remap(_purchaseEndPanel);
-    map.Remap(_purchaseEndImage);
 }
 
 }  // namespace ob

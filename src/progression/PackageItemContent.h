@@ -20,18 +20,18 @@ class Text;
 
 class PackageItemContent : public Copyable<PackageItemContent> {
 public:
-    WeakRef<ShopPanel> _shopPanel;
-    WeakRef<Image> _itemIconImage;
-    WeakRef<CustomText> _itemNameText;
-    WeakRef<Button> _goldButton;
-    WeakRef<Text> _goldPriceText;
+    Ref<ShopPanel> _shopPanel;
+    Ref<Image> _itemIconImage;
+    Ref<CustomText> _itemNameText;
+    Ref<Button> _goldButton;
+    Ref<Text> _goldPriceText;
     ShopItemData _itemData;
-    WeakRef<SimpleBackClosablePanel> _needGoldPanel;
-    WeakRef<RequestMessagePanel> _purchaseRequestMessagePanel;
-    WeakRef<Image> _purchasePanelImage;
-    WeakRef<Text> _purchasePriceText;
-    WeakRef<SimpleBackClosablePanel> _purchaseEndPanel;
-    WeakRef<Image> _purchaseEndImage;
+    Ref<SimpleBackClosablePanel> _needGoldPanel;
+    Ref<RequestMessagePanel> _purchaseRequestMessagePanel;
+    Ref<Image> _purchasePanelImage;
+    Ref<Text> _purchasePriceText;
+    Ref<SimpleBackClosablePanel> _purchaseEndPanel;
+    Ref<Image> _purchaseEndImage;
     int setNumber = -1;
 
     void SetItemContent(const ShopItemData& data);
@@ -39,7 +39,6 @@ public:
     void CheckAlreadyOwn();
     void OnTouchPurchaseByGoldButton();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PackageItemContent"; }
 
 protected:

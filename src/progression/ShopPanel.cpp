@@ -201,18 +201,4 @@ void ShopPanel::ResetWhenFrontStackClosed() {
     ResetPlayerGold();
 }
 
-void ShopPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_gameScene);
-    map.Remap(_goldScrollView);
-    map.Remap(_packageScrollView);
-    map.Remap(_adItemContent);
-    map.Remap(_packageItemContentBase);
-    map.Remap(_packageContentParent);
-    for (auto& r : _packageItemContentList) map.Remap(r);
-    for (auto& r : _packageItemContentPool) map.Remap(r);
-    map.Remap(_currentGoldText);
-    map.Remap(_goldButton);
-    map.Remap(_packageButton);
-}
-
 }  // namespace ob

@@ -27,23 +27,23 @@ class ShopPanel : public Copyable<ShopPanel, BackClosePanel>, public GoldDisplay
 public:
     static constexpr int kDailyAds = 10;
 
-    WeakRef<GameScene> _gameScene;
+    Ref<GameScene> _gameScene;
     bool isCallByHome = true;
     static constexpr int kAdsWaitSec = 600;
     int _adsWaitSec = kAdsWaitSec;
     std::map<std::string, SpritePtr> _itemSpriteDictionary;
-    WeakRef<CustomScrollView> _goldScrollView;
-    WeakRef<CustomScrollView> _packageScrollView;
-    WeakRef<GoldItemContent> _adItemContent;
-    WeakRef<GameObject> _packageItemContentBase;
-    WeakRef<GameObject> _packageContentParent;
+    Ref<CustomScrollView> _goldScrollView;
+    Ref<CustomScrollView> _packageScrollView;
+    Ref<GoldItemContent> _adItemContent;
+    Ref<GameObject> _packageItemContentBase;
+    Ref<GameObject> _packageContentParent;
     std::vector<SpritePtr> _packageIconSpriteList;
-    std::vector<WeakRef<PackageItemContent>> _packageItemContentList;
-    std::vector<WeakRef<PackageItemContent>> _packageItemContentPool;
-    WeakRef<Text> _currentGoldText;
+    std::vector<Ref<PackageItemContent>> _packageItemContentList;
+    std::vector<Ref<PackageItemContent>> _packageItemContentPool;
+    Ref<Text> _currentGoldText;
     std::vector<SpritePtr> _buttonSpriteArray;  // tab looks: 0 selected, 1 not
-    WeakRef<Button> _goldButton;
-    WeakRef<Button> _packageButton;
+    Ref<Button> _goldButton;
+    Ref<Button> _packageButton;
 
     void OpenGoldScrollView();
     void OpenPackageScrollView();
@@ -59,7 +59,6 @@ public:
     // pause after the last video is over; after the day's last video, until local midnight.
     static double AdsWaitSeconds(const DailyRecordData& daily, const DateTime& now, int adsWaitSec);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ShopPanel"; }
 
 protected:
