@@ -4,6 +4,7 @@
 
 #include "app/CharactersDump.h"
 #include "app/QuestsDump.h"
+#include "app/ShopOptionsDump.h"
 #include "data/DataController.h"
 #include "frame/BackClosableStack.h"
 #include "platform/automation/UiControls.h"
@@ -20,6 +21,7 @@ nlohmann::json DumpState(Engine& engine) {
     DumpDaily(j);
     DumpQuests(j);
     DumpCharacters(j);
+    DumpShopAndOptions(j);
     DumpControls(engine, j);
     DumpPanels(j);
     j["frames"] = engine.frameCount();

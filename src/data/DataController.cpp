@@ -164,7 +164,6 @@ void DataController::UseToken(int token, bool autoSave) {
 void DataController::ResetGoldText() {
     Refresh(characterDrawPanel);
     Refresh(shopPanel);
-    Refresh(homeGoldDisplay);
     goldChanged.Invoke();
 }
 

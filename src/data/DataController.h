@@ -37,7 +37,6 @@ public:
     // Panels that show gold register here (dynamic type GoldDisplay); gone panels are skipped.
     WeakRef<Component> characterDrawPanel;
     WeakRef<Component> shopPanel;
-    WeakRef<Component> homeGoldDisplay;
     // Raised with the amount each time earned gold is recorded (the daily quests count it). One
     // for the class, so a listener made before the controller hears it too.
     static inline Event<int> goldEarned;

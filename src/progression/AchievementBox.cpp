@@ -2,6 +2,7 @@
 
 #include "data/DataController.h"
 #include "frame/ButtonSound.h"
+#include "frame/CustomText.h"
 #include "frame/Function.h"
 #include "frame/LocalizeController.h"
 #include "platform/core/GameObject.h"
@@ -31,6 +32,7 @@ void AchievementBox::SetItemBox(const QuestData& data) {
     if (Text* title = _titleText.get())
         title->SetText(QuestBox::TitleWithGoal(LocalizeController::Instance()->GetText(data.localizeCode), data.count));
     SetFillImage(QuestController::GetAchieveProgress(_achieveType), data.count);
+    if (CustomText* label = _receiveLabel.get()) label->Translate();
 }
 
 void AchievementBox::SetFillImage(int current, int goal) {

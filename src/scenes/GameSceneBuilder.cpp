@@ -116,6 +116,7 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     HudParts hud = BuildHud(canvasObject);
     PanelParts panels = BuildPanels(canvasObject);
     BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
+    BindTextTranslation(canvasObject);
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));
     auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game", "SwitchFlash"));
 
@@ -149,6 +150,9 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     gameScene->_buttonEffectClip = ui::Sound("SfxClick");
     gameScene->_touchToSkipAnimPanel = home.skipPanel;
     gameScene->_gameStartButton = home.startButton->gameObject();
+    for (Button* b : {home.questButton, home.achievementButton, home.rankingButton, home.shopButton, home.optionButton,
+                      home.characterSelectButton, home.randomDrawButton})
+        if (b) gameScene->_homeButtonObjects.push_back(b->gameObject());
 
     // --- the round ---
     round->_gameShowController = cycle;

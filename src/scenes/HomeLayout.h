@@ -21,13 +21,13 @@ inline constexpr Slot kCharacterSelect{{135, 330}, {190, 190}};
 inline constexpr Slot kRandomDraw{{945, 330}, {190, 190}};
 // The left column, bottom to top; each round button has its label under it, so the slots stand
 // 200 apart.
-inline constexpr Slot kPlanetDeco{{110, 640}, {140, 140}};
-inline constexpr Slot kPlanetCollect{{110, 840}, {140, 140}};
-inline constexpr Slot kQuest{{110, 1040}, {140, 140}};
-inline constexpr Slot kAchievement{{110, 1240}, {140, 140}};
-inline constexpr Slot kRanking{{110, 1440}, {140, 140}};
+inline constexpr Slot kPlanetDeco{{122, 640}, {140, 140}};
+inline constexpr Slot kPlanetCollect{{122, 840}, {140, 140}};
+inline constexpr Slot kQuest{{122, 1040}, {140, 140}};
+inline constexpr Slot kAchievement{{122, 1240}, {140, 140}};
+inline constexpr Slot kRanking{{122, 1440}, {140, 140}};
 // The right side, under the stage strip and under the nickname plate.
-inline constexpr Slot kShop{{945, 530}, {150, 150}};
+inline constexpr Slot kShop{{945, 555}, {150, 150}};
 inline constexpr Slot kOption{{1010, 1725}, {110, 110}};
 
 }  // namespace ob::home

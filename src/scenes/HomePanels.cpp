@@ -2,12 +2,15 @@
 // pushes itself on the back-key stack as it shows.
 #include "scenes/HomePanels.h"
 
+#include "frame/CustomTextController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/AchievementPanel.h"
+#include "progression/OptionPanel.h"
 #include "progression/QuestPanel.h"
 #include "progression/RankingPanel.h"
+#include "progression/ShopPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/GameScene.h"
@@ -36,6 +39,27 @@ void BuildHomePanels(GameObject* canvas, const HomeParts& home, GameScene* scene
         scene->PlayUIButtonSound();
         ranking->gameObject()->SetActive(true);
     });
+
+    ShopPanel* shop = home_panels::BuildShopPanel(layer, scene);
+    home.shopButton->onClick.Add([scene, shop] {
+        scene->PlayUIButtonSound();
+        shop->isCallByHome = true;
+        shop->gameObject()->SetActive(true);
+    });
+
+    OptionPanel* options = home_panels::BuildOptionPanel(layer, scene);
+    home.optionButton->onClick.Add([scene, options] {
+        scene->PlayUIButtonSound();
+        options->gameObject()->SetActive(true);
+    });
+}
+
+void BindTextTranslation(GameObject* canvas) {
+    auto* texts = canvas->AddComponent<CustomTextController>();
+    std::vector<CustomText*> found;
+    canvas->GetComponentsInChildren(found, true);
+    for (CustomText* t : found) texts->_textList.emplace_back(t);
+    if (auto* options = canvas->GetComponentInChildren<OptionPanel>(true)) options->_customTextController = texts;
 }
 
 }  // namespace ob

@@ -13,8 +13,10 @@ class Button;
 class CustomScrollView;
 class GameObject;
 class GameScene;
+class OptionPanel;
 class QuestPanel;
 class RankingPanel;
+class ShopPanel;
 class RectTransform;
 class SimpleBackClosablePanel;
 struct HomeParts;
@@ -33,10 +35,15 @@ SimpleBackClosablePanel* AddMessagePanel(GameObject* parent, const std::string& 
 QuestPanel* BuildQuestPanel(GameObject* parent);
 AchievementPanel* BuildAchievementPanel(GameObject* parent);
 RankingPanel* BuildRankingPanel(GameObject* parent, GameScene* scene);
+ShopPanel* BuildShopPanel(GameObject* parent, GameScene* scene);
+OptionPanel* BuildOptionPanel(GameObject* parent, GameScene* scene);
 
 }  // namespace home_panels
 
 // Builds every home panel under `canvas` and binds the home buttons to them.
 void BuildHomePanels(GameObject* canvas, const HomeParts& home, GameScene* scene);
+// Once the whole canvas is built: the options panel's language change re-translates every
+// localized text of the canvas.
+void BindTextTranslation(GameObject* canvas);
 
 }  // namespace ob

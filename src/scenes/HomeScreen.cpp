@@ -100,6 +100,8 @@ HomeParts BuildHome(GameObject* canvas) {
     h.questButton = AddHomeButton(h.home, "QuestButton", home::kQuest, "Quest", "13004");
     h.achievementButton = AddHomeButton(h.home, "AchievementButton", home::kAchievement, "Trophy", "13005");
     h.rankingButton = AddHomeButton(h.home, "RankingButton", home::kRanking, "Ranking", "13010");
+    h.shopButton = AddHomeButton(h.home, "ShopButton", home::kShop, "Shop", "13003");
+    h.optionButton = AddHomeButton(h.home, "OptionButton", home::kOption, "Settings", "13011");
 
     // The intro's skip area: the whole screen, with a beckoning arrow where the button will be.
     RectTransform* skip = ui::Stretch(h.home, "SkipPanel");

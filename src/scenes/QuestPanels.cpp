@@ -181,6 +181,7 @@ AchievementPanel* BuildAchievementPanel(GameObject* parent) {
     box->_titleText = t.title;
     box->_gaugeFillImage = t.fill;
     box->_currentCountText = t.count;
+    box->_receiveLabel = t.label;
     // Disabled, the claim button greys out: the chain's goal is still open.
     t.receive->transition = Selectable::Transition::SpriteSwap;
     t.receive->spriteState.pressedSprite = ui::Art("UI", "ButtonGreenPressed");

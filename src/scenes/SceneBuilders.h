@@ -65,6 +65,8 @@ struct HomeParts {
     Button* rankingButton = nullptr;
     Button* characterSelectButton = nullptr;
     Button* randomDrawButton = nullptr;
+    Button* shopButton = nullptr;
+    Button* optionButton = nullptr;
     std::vector<Animator*> uiAnimators;
 };
 HomeParts BuildHome(GameObject* canvas);

@@ -22,6 +22,8 @@ inline constexpr const char* kStageProgress = "Canvas/Home/StageProgress";
 inline constexpr const char* kQuestButton = "Canvas/Home/QuestButton";
 inline constexpr const char* kAchievementButton = "Canvas/Home/AchievementButton";
 inline constexpr const char* kRankingButton = "Canvas/Home/RankingButton";
+inline constexpr const char* kShopButton = "Canvas/Home/ShopButton";
+inline constexpr const char* kOptionButton = "Canvas/Home/OptionButton";
 
 // Game scene: the panels the home buttons open.
 inline constexpr const char* kQuestPanel = "Canvas/HomePanels/QuestPanel";
@@ -37,6 +39,31 @@ inline constexpr const char* kRankingPanel = "Canvas/HomePanels/RankingPanel";
 inline constexpr const char* kRankingPlayerRow = "Canvas/HomePanels/RankingPanel/PlayerContent";
 inline constexpr const char* kRankingClose = "Canvas/HomePanels/RankingPanel/CloseButton";
 inline constexpr const char* kAchievementClose = "Canvas/HomePanels/AchievementPanel/CloseButton";
+inline constexpr const char* kOptionPanel = "Canvas/HomePanels/OptionPanel";
+inline constexpr const char* kOptionClose = "Canvas/HomePanels/OptionPanel/CloseButton";
+inline constexpr const char* kOptionOK = "Canvas/HomePanels/OptionPanel/CloseOKButton";
+inline constexpr const char* kOptionBGMSlider = "Canvas/HomePanels/OptionPanel/BGMRow/BGMSlider";
+inline constexpr const char* kOptionSFXSlider = "Canvas/HomePanels/OptionPanel/SFXRow/SFXSlider";
+inline constexpr const char* kOptionLanguage = "Canvas/HomePanels/OptionPanel/LanguageRow/LanguageDropdown";
+inline constexpr const char* kOptionVibration = "Canvas/HomePanels/OptionPanel/VibrationRow/VibrationOptionButton";
+inline constexpr const char* kShopPanel = "Canvas/HomePanels/ShopPanel";
+inline constexpr const char* kShopClose = "Canvas/HomePanels/ShopPanel/CloseButton";
+inline constexpr const char* kShopGoldText = "Canvas/HomePanels/ShopPanel/CurrentGoldText";
+inline constexpr const char* kShopGoldTab = "Canvas/HomePanels/ShopPanel/GoldTabButton";
+inline constexpr const char* kShopPackageTab = "Canvas/HomePanels/ShopPanel/PackageTabButton";
+inline constexpr const char* kShopGoldView = "Canvas/HomePanels/ShopPanel/GoldScrollView";
+inline constexpr const char* kShopPackageView = "Canvas/HomePanels/ShopPanel/PackageScrollView";
+inline constexpr const char* kShopAdRow = "Canvas/HomePanels/ShopPanel/GoldScrollView/View/Content/AdItemContent";
+inline constexpr const char* kShopAdButton =
+    "Canvas/HomePanels/ShopPanel/GoldScrollView/View/Content/AdItemContent/AcceptButton";
+inline constexpr const char* kShopPackageContent = "Canvas/HomePanels/ShopPanel/PackageScrollView/View/Content";
+inline constexpr const char* kShopPurchaseRequest = "Canvas/HomePanels/ShopPanel/PurchaseRequestPanel";
+inline constexpr const char* kShopPurchaseYes = "Canvas/HomePanels/ShopPanel/PurchaseRequestPanel/YesButton";
+inline constexpr const char* kShopPurchaseNo = "Canvas/HomePanels/ShopPanel/PurchaseRequestPanel/NoButton";
+inline constexpr const char* kShopNeedGold = "Canvas/HomePanels/ShopPanel/NeedGoldPanel";
+inline constexpr const char* kShopNeedGoldOK = "Canvas/HomePanels/ShopPanel/NeedGoldPanel/OKButton";
+inline constexpr const char* kShopPurchaseEnd = "Canvas/HomePanels/ShopPanel/PurchaseEndPanel";
+inline constexpr const char* kShopPurchaseEndOK = "Canvas/HomePanels/ShopPanel/PurchaseEndPanel/OKButton";
 
 // Game scene: the game's interface.
 inline constexpr const char* kGame = "Canvas/Game";

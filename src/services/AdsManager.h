@@ -37,6 +37,7 @@ public:
 
     // The game identifier comes from the settings; the placement is the game's rewarded video.
     static AdsManager* Instance();
+    static bool Exists() { return _instance != nullptr; }
     static AdsManager* Create(const std::string& gameId);
     static void Destroy();
 

@@ -224,6 +224,7 @@ void GameScene::PlayOnOffPanelAnimation(bool isOn) {
 void GameScene::OnOffSkipButton(bool isOn) {
     if (_touchToSkipAnimPanel) _touchToSkipAnimPanel->SetActive(isOn);
     if (_gameStartButton) _gameStartButton->SetActive(!isOn);
+    for (GameObject* button : _homeButtonObjects) button->SetActive(!isOn);
 }
 
 void GameScene::PlayUIButtonSound() {

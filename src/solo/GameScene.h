@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/BackClosableStack.h"
 #include "frame/PanelHost.h"
@@ -64,6 +65,8 @@ public:
     AudioClipPtr _buttonEffectClip;
     GameObject* _touchToSkipAnimPanel = nullptr;
     GameObject* _gameStartButton = nullptr;
+    // The home buttons that open panels: like the start button, hidden while the intro can be skipped.
+    std::vector<GameObject*> _homeButtonObjects;
 
     void OnTouchStartButton();
     void StartGame();

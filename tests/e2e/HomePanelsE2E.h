@@ -2,6 +2,7 @@
 // paths, and finding the pooled box that shows a given quest.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,11 @@ protected:
     void SetUp() override {
         GameFlow::SetUp();
         DateTime::SetNowOverride([this] { return now; });
+        // Screenshots for reviewers in either language: OB_E2E_LANG=ko starts the player in Korean.
+        if (const char* lang = std::getenv("OB_E2E_LANG"); lang && std::string(lang) == "ko") {
+            DataController::Instance()->SetLanguage(23);
+            DataController::Instance()->SaveOptionData();
+        }
     }
     void TearDown() override {
         GameFlow::TearDown();
