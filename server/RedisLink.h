@@ -15,6 +15,7 @@
 #include <vector>
 
 struct redisContext;
+struct redisReply;
 
 namespace ob {
 
@@ -27,8 +28,15 @@ public:
     };
     // redis://HOST[:PORT][/DB]
     static bool ParseUrl(const std::string& text, Url& out, std::string& error);
+    // A blocking connection with a one-second time-out on every call, its database selected
+    // (null with a message when Redis cannot be reached).
+    static redisContext* Open(const Url& url, std::string& error);
+    // One command, its arguments binary-safe; null when the connection failed.
+    static redisReply* Call(redisContext* ctx, const std::vector<std::string>& args);
 
-    RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs);
+    // A seat held for a redirected player's ticket goes back after `ticketMs` unclaimed.
+    RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs,
+              unsigned ticketMs = 15000);
     ~RedisLink();
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
@@ -48,14 +56,16 @@ public:
     void SeatFreed(const std::string& name);
 
     // Matching over every node, as one script on Redis: a seat in the oldest open room with
-    // room for one more, or else a new room `newName` on this node (none when it is empty). A
-    // seat on another node comes with `ticket` stored for that node to honour. Blocking.
+    // room for one more (when `search`), or else a new room `newName` on this node (none when it
+    // is empty; NameTaken when any node has a room of that name). A seat on another node comes
+    // with `ticket` stored for that node to honour; unclaimed, the seat is freed by that node's
+    // heartbeat once the ticket has expired. Blocking.
     struct Match {
         enum Kind { Joined, Created, NameTaken, NoRoom } kind = NoRoom;
         std::string room, node, address;
     };
-    bool MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, Match& out,
-                   std::string& error);
+    bool MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, bool search,
+                   Match& out, std::string& error);
     // The room a ticket handed out for this node leads to (each ticket works once). Blocking.
     bool ClaimTicket(const std::string& ticket, std::string& room, std::string& error);
 
@@ -77,6 +87,7 @@ private:
     const Url _url;
     const std::string _nodeId, _nodeAddress;
     const std::chrono::milliseconds _heartbeat, _ttl;
+    const unsigned _ticketMs;
 
     redisContext* _ctx = nullptr;  // the link thread's only (Start and Stop run before and after it)
     std::mutex _callMutex;
