@@ -85,6 +85,7 @@ void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> 
     s->room = room;
     s->seat = seat;
     _seatsByToken[seat->token] = seat;
+    if (_directory) _directory->SeatTaken(seat->token);
     UpdateJoinableLocked(room);
     std::string f;
     ServerLog::Field(f, "conn", static_cast<long long>(s->Id()));
@@ -112,7 +113,10 @@ void Lobby::RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::share
         empty = room->seats.empty();
     }
     auto it = _seatsByToken.find(seat->token);
-    if (it != _seatsByToken.end() && it->second.lock() == seat) _seatsByToken.erase(it);
+    if (it != _seatsByToken.end() && it->second.lock() == seat) {
+        _seatsByToken.erase(it);
+        if (_directory) _directory->SeatGone(seat->token);
+    }
     if (empty) {
         DropRoomLocked(room);
     } else {
@@ -132,13 +136,18 @@ void Lobby::DropRoomLocked(const std::shared_ptr<Room>& room) {
 }
 
 Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq) {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     auto it = _seatsByToken.find(std::string(token));
     std::shared_ptr<Seat> seat = it == _seatsByToken.end() ? nullptr : it->second.lock();
     std::shared_ptr<Room> room = seat ? seat->room.lock() : nullptr;
-    if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token))
+    if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token)) {
+        if (!seat && _directory) {
+            lock.unlock();
+            return UnknownSeatOutcome(token);
+        }
         return {RealtimeError::SessionExpired, "this session's seat is gone (unknown token or grace window over)"};
+    }
     std::shared_ptr<Session> old;
     {
         std::lock_guard roomLock(room->mutex);
@@ -178,6 +187,20 @@ Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view
     ServerLog::Field(f, "takeover", old ? "true" : "false");
     ServerLog::Write(ServerLogLevel::Info, "rejoin", f);
     return {};
+}
+
+Lobby::Outcome Lobby::UnknownSeatOutcome(std::string_view token) {
+    // Several nodes: the shared directory knows which node held the seat, and whether it lives.
+    std::string node, error;
+    bool alive = false;
+    if (!_directory->SeatOwner(std::string(token), node, alive, error))
+        return {RealtimeError::SessionExpired, "this session's seat is gone (the room directory cannot be reached)"};
+    if (!node.empty() && node != _directory->NodeId() && !alive)
+        return {RealtimeError::SessionExpired,
+                "the server that held this seat (node " + node.substr(0, 8) + ") has stopped; its room is gone"};
+    if (!node.empty() && node != _directory->NodeId())
+        return {RealtimeError::SessionExpired, "this seat is held by another server (node " + node.substr(0, 8) + ")"};
+    return {RealtimeError::SessionExpired, "this session's seat is gone (unknown token or grace window over)"};
 }
 
 Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers,

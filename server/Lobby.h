@@ -80,6 +80,8 @@ private:
     Outcome MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create,
                         bool search);
     void DropRoomLocked(const std::shared_ptr<Room>& room);  // takes an empty room out
+    // The refusal of a rejoin whose token this node does not know (asks the directory; no mutex).
+    Outcome UnknownSeatOutcome(std::string_view token);
     std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers);
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);

@@ -2,6 +2,9 @@
 
 #include <hiredis/hiredis.h>
 
+#include <boost/uuid/detail/sha1.hpp>
+#include <cstdio>
+
 #include "ServerLog.h"
 
 namespace ob {
@@ -11,6 +14,24 @@ namespace {
 std::string NodeKey(const std::string& id) { return "ob:node:" + id; }
 std::string RoomKey(const std::string& name) { return "ob:room:" + name; }
 std::string TicketsKey(const std::string& id) { return "ob:tickets:" + id; }
+std::string SeatKey(const std::string& token) {
+    boost::uuids::detail::sha1 sha;
+    sha.process_bytes(token.data(), token.size());
+    boost::uuids::detail::sha1::digest_type d;
+    sha.get_digest(d);
+    char hex[41];
+    for (int i = 0; i < 5; ++i) std::snprintf(hex + i * 8, 9, "%08x", d[i]);
+    return "ob:seat:" + std::string(hex, 40);
+}
+// Long enough for any game and its grace window; the record of a node that died goes by itself.
+constexpr const char* kSeatRecordMs = "21600000";
+
+// KEYS: the seat record. {node, 1 when that node is alive} or {} when no record.
+constexpr const char* kSeatOwner = R"lua(
+local node = redis.call('GET', KEYS[1])
+if not node then return {} end
+return {node, redis.call('EXISTS', 'ob:node:' .. node)}
+)lua";
 
 // Deletes a room only while it is still this node's: a room of the same name made by another
 // node after this one's expired is left alone.
@@ -242,6 +263,51 @@ void RedisLink::SeatFreed(const std::string& name) {
     _wake.notify_one();
 }
 
+void RedisLink::SeatTaken(const std::string& token) {
+    {
+        std::lock_guard lock(_mutex);
+        Change c;
+        c.name = SeatKey(token);
+        c.seatRecord = true;
+        _changes.push_back(std::move(c));
+    }
+    _wake.notify_one();
+}
+
+void RedisLink::SeatGone(const std::string& token) {
+    {
+        std::lock_guard lock(_mutex);
+        Change c;
+        c.name = SeatKey(token);
+        c.seatRecord = true;
+        c.removed = true;
+        _changes.push_back(std::move(c));
+    }
+    _wake.notify_one();
+}
+
+bool RedisLink::SeatOwner(const std::string& token, std::string& node, bool& alive, std::string& error) {
+    std::lock_guard lock(_callMutex);
+    node.clear();
+    alive = false;
+    if (!OpenCallLink(error)) return false;
+    redisReply* r = Call(_callCtx, {"EVAL", kSeatOwner, "1", SeatKey(token)});
+    if (!r) {
+        redisFree(_callCtx);
+        _callCtx = nullptr;
+        error = "redis is out of reach";
+        return false;
+    }
+    const bool ok = r->type == REDIS_REPLY_ARRAY && (r->elements == 0 || r->elements == 2);
+    if (ok && r->elements == 2) {
+        node.assign(r->element[0]->str, r->element[0]->len);
+        alive = r->element[1]->integer == 1;
+    }
+    if (!ok) error = "unexpected reply";
+    freeReplyObject(r);
+    return ok;
+}
+
 bool RedisLink::Connect(std::string& error) {
     if (_ctx) redisFree(_ctx);
     const timeval timeout{1, 0};
@@ -369,7 +435,10 @@ void RedisLink::Loop() {
         }
         std::vector<std::vector<std::string>> commands;
         for (const Change& c : changes) {
-            if (c.removed) {
+            if (c.seatRecord) {
+                if (c.removed) commands.push_back({"DEL", c.name});
+                else commands.push_back({"SET", c.name, _nodeId, "PX", kSeatRecordMs});
+            } else if (c.removed) {
                 _rooms.erase(c.name);
                 commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(c.name), _nodeId});
                 commands.push_back({"ZREM", "ob:open", c.name});

@@ -54,6 +54,13 @@ public:
     void RoomRemoved(const std::string& name);
     // A seat of one of this node's rooms was given up (the room goes on).
     void SeatFreed(const std::string& name);
+    // Which node holds the seat of a session token, kept as ob:seat:<SHA-1 of the token> (never
+    // the token itself) so that a rejoin that reaches another node can say what became of it.
+    void SeatTaken(const std::string& token);
+    void SeatGone(const std::string& token);
+    // The node that held `token`'s seat (empty when none is known) and whether it is alive.
+    // Blocking.
+    bool SeatOwner(const std::string& token, std::string& node, bool& alive, std::string& error);
 
     // Matching over every node, as one script on Redis: a seat in the oldest open room with
     // room for one more (when `search`), or else a new room `newName` on this node (none when it
@@ -74,6 +81,7 @@ private:
         std::string name;
         bool removed = false;
         bool seatFreed = false;
+        bool seatRecord = false;  // name is a seat key: set to this node (or deleted when removed)
         std::int64_t createdMs = 0;
         bool open = false;
         unsigned players = 0, maxPlayers = 0;

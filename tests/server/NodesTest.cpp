@@ -104,13 +104,17 @@ TEST(ServerNodes, PlayersOnTwoNodesMeetInOneRoomThroughARedirect) {
     EXPECT_EQ(c.client.RoomName(), "third");
 
     // When the first node dies, its room leaves the directory and the redirected player's
-    // rejoin is refused with a reason.
+    // rejoin is refused with a reason: the dead node is out of reach, so the node first
+    // connected to answers, from the directory's record of the seat.
+    EXPECT_EQ(redis.Command({"KEYS", "ob:seat:*"}).find(b.client.SessionToken()), std::string::npos)
+        << "the directory keeps no token in clear";
     first.Kill();
     ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 1; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return redis.Command({"EXISTS", "ob:room:meeting"}) == "0"; }));
     ASSERT_TRUE(b.client.Reconnect());
     ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 2; }, 5000));
-    EXPECT_EQ(b.rec.cause, RealtimeDisconnectCause::ConnectFailed) << b.rec.disconnectText;
+    EXPECT_EQ(b.rec.cause, RealtimeDisconnectCause::Refused) << b.rec.disconnectText;
+    EXPECT_NE(b.rec.disconnectText.find("has stopped; its room is gone"), std::string::npos) << b.rec.disconnectText;
     EXPECT_EQ(b.rec.joined, 1);
 }
 
