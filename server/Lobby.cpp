@@ -1,6 +1,7 @@
 #include "Lobby.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "RedisLink.h"
 #include "ServerLog.h"
@@ -84,6 +85,7 @@ void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> 
     s->room = room;
     s->seat = seat;
     _seatsByToken[seat->token] = seat;
+    if (_directory) _directory->SeatTaken(seat->token);
     UpdateJoinableLocked(room);
     std::string f;
     ServerLog::Field(f, "conn", static_cast<long long>(s->Id()));
@@ -111,29 +113,41 @@ void Lobby::RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::share
         empty = room->seats.empty();
     }
     auto it = _seatsByToken.find(seat->token);
-    if (it != _seatsByToken.end() && it->second.lock() == seat) _seatsByToken.erase(it);
+    if (it != _seatsByToken.end() && it->second.lock() == seat) {
+        _seatsByToken.erase(it);
+        if (_directory) _directory->SeatGone(seat->token);
+    }
     if (empty) {
-        _joinable.erase(room->id);
-        auto byName = _rooms.find(room->name);
-        if (byName != _rooms.end() && byName->second == room) {
-            _rooms.erase(byName);
-            _metrics.roomsCurrent--;
-            if (_directory) _directory->RoomRemoved(room->name);
-        }
+        DropRoomLocked(room);
     } else {
         UpdateJoinableLocked(room);
         if (_directory) _directory->SeatFreed(room->name);
     }
 }
 
+void Lobby::DropRoomLocked(const std::shared_ptr<Room>& room) {
+    _joinable.erase(room->id);
+    auto byName = _rooms.find(room->name);
+    if (byName != _rooms.end() && byName->second == room) {
+        _rooms.erase(byName);
+        _metrics.roomsCurrent--;
+        if (_directory) _directory->RoomRemoved(room->name);
+    }
+}
+
 Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq) {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     auto it = _seatsByToken.find(std::string(token));
     std::shared_ptr<Seat> seat = it == _seatsByToken.end() ? nullptr : it->second.lock();
     std::shared_ptr<Room> room = seat ? seat->room.lock() : nullptr;
-    if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token))
+    if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token)) {
+        if (!seat && _directory) {
+            lock.unlock();
+            return UnknownSeatOutcome(token);
+        }
         return {RealtimeError::SessionExpired, "this session's seat is gone (unknown token or grace window over)"};
+    }
     std::shared_ptr<Session> old;
     {
         std::lock_guard roomLock(room->mutex);
@@ -175,15 +189,51 @@ Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view
     return {};
 }
 
+Lobby::Outcome Lobby::UnknownSeatOutcome(std::string_view token) {
+    // Several nodes: the shared directory knows which node held the seat, and whether it lives.
+    std::string node, error;
+    bool alive = false;
+    if (!_directory->SeatOwner(std::string(token), node, alive, error))
+        return {RealtimeError::SessionExpired, "this session's seat is gone (the room directory cannot be reached)"};
+    if (!node.empty() && node != _directory->NodeId() && !alive)
+        return {RealtimeError::SessionExpired,
+                "the server that held this seat (node " + node.substr(0, 8) + ") has stopped; its room is gone"};
+    if (!node.empty() && node != _directory->NodeId())
+        return {RealtimeError::SessionExpired, "this seat is held by another server (node " + node.substr(0, 8) + ")"};
+    return {RealtimeError::SessionExpired, "this session's seat is gone (unknown token or grace window over)"};
+}
+
 Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers,
-                                  bool create) {
-    if (create && _rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
-    const std::string newName =
-        !create ? std::string() : name.empty() ? _autoNamePrefix + std::to_string(_nextRoomId) : std::string(name);
+                                  bool create, bool search) {
+    // Called without the lobby mutex: the script on Redis takes a round trip, and the other
+    // sessions' joins, relays and leaves must not wait for it.
+    std::string newName;
+    {
+        std::lock_guard lock(_mutex);
+        if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
+        if (create) {
+            if (_rooms.size() + _creating.size() >= _settings.maxRooms)
+                return {RealtimeError::ServerFull, "room limit reached"};
+            newName = name.empty() ? _autoNamePrefix + std::to_string(_nextRoomId++) : std::string(name);
+            auto& c = _creating[newName];
+            c.maxPlayers = maxPlayers;
+            c.count++;
+        }
+    }
     const std::string ticket = SessionToken::Generate();
     RedisLink::Match m;
     std::string error;
-    if (!_directory->MatchRoom(newName, maxPlayers, ticket, m, error)) {
+    const bool matched = _directory->MatchRoom(newName, maxPlayers, ticket, search, m, error);
+
+    std::lock_guard lock(_mutex);
+    // Another session of this node may have been told to sit in the room this one is making:
+    // whichever comes back first makes the room here.
+    std::optional<unsigned> creatingMax;
+    if (create) {
+        auto c = _creating.find(newName);
+        if (c != _creating.end() && --c->second.count == 0) _creating.erase(c);
+    }
+    if (!matched) {
         std::string f;
         ServerLog::Field(f, "error", error);
         ServerLog::Write(ServerLogLevel::Error, "directory_failed", f);
@@ -194,8 +244,8 @@ Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string
         case RedisLink::Match::NameTaken:
             return {RealtimeError::RoomNameTaken, "a room named \"" + m.room + "\" already exists"};
         case RedisLink::Match::Created:
-            JoinLocked(s, CreateLocked(m.room, maxPlayers), true);
-            return {};
+            creatingMax = maxPlayers;
+            break;
         case RedisLink::Match::Joined: break;
     }
     if (m.node != _directory->NodeId()) {
@@ -209,22 +259,36 @@ Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string
         ServerLog::Write(ServerLogLevel::Debug, "redirect", f);
         return {};
     }
-    auto it = _rooms.find(m.room);
-    if (it == _rooms.end()) {
+    if (!creatingMax) {
+        if (auto c = _creating.find(m.room); c != _creating.end()) creatingMax = c->second.maxPlayers;
+    }
+    std::shared_ptr<Room> room;
+    if (auto it = _rooms.find(m.room); it != _rooms.end()) room = it->second;
+    else if (creatingMax) room = CreateLocked(m.room, *creatingMax);
+    if (!room) {
         _directory->SeatFreed(m.room);
         return {RealtimeError::NoOpenRoom, "the room found has just gone"};
     }
-    JoinLocked(s, it->second, false);
+    if (_shuttingDown) {
+        if (room->seats.empty()) DropRoomLocked(room);
+        else _directory->SeatFreed(m.room);
+        return {RealtimeError::ShuttingDown, "the server is shutting down"};
+    }
+    JoinLocked(s, room, m.kind == RedisLink::Match::Created);
     return {};
 }
 
 Lobby::Outcome Lobby::ClaimSeat(const std::shared_ptr<Session>& s, std::string_view ticket) {
-    std::lock_guard lock(_mutex);
-    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
-    if (!_directory) return {RealtimeError::SessionExpired, "this server hands out no seat tickets"};
+    {
+        std::lock_guard lock(_mutex);
+        if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
+        if (!_directory) return {RealtimeError::SessionExpired, "this server hands out no seat tickets"};
+    }
     std::string room, error;
-    if (!_directory->ClaimTicket(std::string(ticket), room, error))
+    if (!_directory->ClaimTicket(std::string(ticket), room, error))  // a round trip: outside the mutex
         return {RealtimeError::ServerFull, "the room directory cannot be reached"};
+    std::lock_guard lock(_mutex);
+    if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     auto it = room.empty() ? _rooms.end() : _rooms.find(room);
     if (it == _rooms.end()) return {RealtimeError::SessionExpired, "the seat ticket is unknown, used or expired"};
     JoinLocked(s, it->second, false);
@@ -232,21 +296,29 @@ Lobby::Outcome Lobby::ClaimSeat(const std::shared_ptr<Session>& s, std::string_v
 }
 
 Lobby::Outcome Lobby::JoinRandom(const std::shared_ptr<Session>& s) {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
-    if (_directory) return MatchShared(s, {}, 2, false);
+    if (_directory) {
+        lock.unlock();
+        return MatchShared(s, {}, 2, false, true);
+    }
     if (_joinable.empty()) return {RealtimeError::NoOpenRoom, "no open room with a free seat"};
     JoinLocked(s, _joinable.begin()->second, false);
     return {};
 }
 
 Lobby::Outcome Lobby::CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers) {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
     if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return o;
     if (!name.empty() && _rooms.count(std::string(name)))
         return {RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"};
+    if (_directory) {
+        // The name must be free on every node: the shared directory decides, in one step.
+        lock.unlock();
+        return MatchShared(s, name, maxPlayers, true, false);
+    }
     if (_rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
     JoinLocked(s, CreateLocked(name, maxPlayers), true);
     return {};
@@ -254,11 +326,14 @@ Lobby::Outcome Lobby::CreateRoom(const std::shared_ptr<Session>& s, std::string_
 
 Lobby::Outcome Lobby::JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name,
                                          unsigned maxPlayers) {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
     if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return o;
-    if (_directory) return MatchShared(s, name, maxPlayers, true);
+    if (_directory) {
+        lock.unlock();
+        return MatchShared(s, name, maxPlayers, true, true);
+    }
     if (!_joinable.empty()) {
         JoinLocked(s, _joinable.begin()->second, false);
         return {};

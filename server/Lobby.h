@@ -2,7 +2,9 @@
 // membership notices, the event relay, grace windows for dropped players and their rejoin.
 // Called by Session on its own thread, and by the server's sweep timer and shutdown.
 // Every membership change happens under one lobby mutex, so two players looking for a room at
-// once always meet and a room never holds more than its maximum.
+// once always meet and a room never holds more than its maximum. With a shared directory the
+// matching itself is a script on Redis, run outside the mutex; only its outcome is applied
+// under it.
 #pragma once
 
 #include <chrono>
@@ -73,8 +75,13 @@ private:
     Outcome CheckNotInRoom(const Session& s) const;
     Outcome CheckRoomRequest(std::string_view name, unsigned maxPlayers) const;
     void JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room, bool created);  // by value: it may leave _joinable
-    // Matching through the shared directory (several nodes): `create` allows a new room here.
-    Outcome MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create);
+    // Matching through the shared directory (several nodes), called without the mutex: `search`
+    // looks for a free seat first, `create` allows a new room here.
+    Outcome MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create,
+                        bool search);
+    void DropRoomLocked(const std::shared_ptr<Room>& room);  // takes an empty room out
+    // The refusal of a rejoin whose token this node does not know (asks the directory; no mutex).
+    Outcome UnknownSeatOutcome(std::string_view token);
     std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers);
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);
@@ -93,6 +100,13 @@ private:
     std::unordered_map<std::uint64_t, std::weak_ptr<Session>> _sessions;
     bool _shuttingDown = false;
     RedisLink* _directory = nullptr;
+    // Rooms this node is making on the directory right now (a join may be told to sit there
+    // before the maker is back): name -> the maximum asked for, and how many are making it.
+    struct Creating {
+        unsigned maxPlayers = 0;
+        unsigned count = 0;
+    };
+    std::unordered_map<std::string, Creating> _creating;
     std::string _autoNamePrefix = "room-";
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct redisContext;
+struct redisReply;
 
 namespace ob {
 
@@ -27,8 +28,15 @@ public:
     };
     // redis://HOST[:PORT][/DB]
     static bool ParseUrl(const std::string& text, Url& out, std::string& error);
+    // A blocking connection with a one-second time-out on every call, its database selected
+    // (null with a message when Redis cannot be reached).
+    static redisContext* Open(const Url& url, std::string& error);
+    // One command, its arguments binary-safe; null when the connection failed.
+    static redisReply* Call(redisContext* ctx, const std::vector<std::string>& args);
 
-    RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs);
+    // A seat held for a redirected player's ticket goes back after `ticketMs` unclaimed.
+    RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs,
+              unsigned ticketMs = 15000);
     ~RedisLink();
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
@@ -46,16 +54,25 @@ public:
     void RoomRemoved(const std::string& name);
     // A seat of one of this node's rooms was given up (the room goes on).
     void SeatFreed(const std::string& name);
+    // Which node holds the seat of a session token, kept as ob:seat:<SHA-1 of the token> (never
+    // the token itself) so that a rejoin that reaches another node can say what became of it.
+    void SeatTaken(const std::string& token);
+    void SeatGone(const std::string& token);
+    // The node that held `token`'s seat (empty when none is known) and whether it is alive.
+    // Blocking.
+    bool SeatOwner(const std::string& token, std::string& node, bool& alive, std::string& error);
 
     // Matching over every node, as one script on Redis: a seat in the oldest open room with
-    // room for one more, or else a new room `newName` on this node (none when it is empty). A
-    // seat on another node comes with `ticket` stored for that node to honour. Blocking.
+    // room for one more (when `search`), or else a new room `newName` on this node (none when it
+    // is empty; NameTaken when any node has a room of that name). A seat on another node comes
+    // with `ticket` stored for that node to honour; unclaimed, the seat is freed by that node's
+    // heartbeat once the ticket has expired. Blocking.
     struct Match {
         enum Kind { Joined, Created, NameTaken, NoRoom } kind = NoRoom;
         std::string room, node, address;
     };
-    bool MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, Match& out,
-                   std::string& error);
+    bool MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, bool search,
+                   Match& out, std::string& error);
     // The room a ticket handed out for this node leads to (each ticket works once). Blocking.
     bool ClaimTicket(const std::string& ticket, std::string& room, std::string& error);
 
@@ -64,6 +81,7 @@ private:
         std::string name;
         bool removed = false;
         bool seatFreed = false;
+        bool seatRecord = false;  // name is a seat key: set to this node (or deleted when removed)
         std::int64_t createdMs = 0;
         bool open = false;
         unsigned players = 0, maxPlayers = 0;
@@ -77,6 +95,7 @@ private:
     const Url _url;
     const std::string _nodeId, _nodeAddress;
     const std::chrono::milliseconds _heartbeat, _ttl;
+    const unsigned _ticketMs;
 
     redisContext* _ctx = nullptr;  // the link thread's only (Start and Stop run before and after it)
     std::mutex _callMutex;

@@ -9,6 +9,7 @@
 
 #include "ServerLog.h"
 #include "Session.h"
+#include "RedisRanking.h"
 #include "SessionToken.h"
 
 namespace ob {
@@ -197,9 +198,18 @@ bool Server::Start(std::string& error) {
             _ceiling.SetFixed(_settings.rankingMaxScore, _settings.rankingMaxStage);
         }
         _ceiling.SetMaxPointBuffPercent(_settings.rankingMaxPointBuffPercent);
-        auto board = SqliteRankingBoard::Open(_settings.rankingFile, error);
-        if (!board) return false;
-        _ranking = std::move(board);
+        if (!_settings.redis.empty()) {
+            // Several nodes: one board on Redis for all of them (the file is not used).
+            RedisLink::Url url;
+            if (!RedisLink::ParseUrl(_settings.redis, url, error)) return false;
+            auto board = std::make_unique<RedisRankingBoard>(url);
+            if (!board->Open(error)) return false;
+            _ranking = std::move(board);
+        } else {
+            auto board = SqliteRankingBoard::Open(_settings.rankingFile, error);
+            if (!board) return false;
+            _ranking = std::move(board);
+        }
     }
     beast::error_code ec;
     const auto address = asio::ip::make_address(_settings.address, ec);
@@ -223,7 +233,7 @@ bool Server::Start(std::string& error) {
         const std::string advertised =
             _settings.nodeAddress.empty() ? _settings.address + ":" + std::to_string(_port) : _settings.nodeAddress;
         _directory = std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
-                                                 _settings.nodeHeartbeatMs, _settings.nodeTtlMs);
+                                                 _settings.nodeHeartbeatMs, _settings.nodeTtlMs, _settings.seatTicketMs);
         if (!_directory->Start(error)) return false;
         _lobby.SetDirectory(_directory.get(), _directory->NodeId());
     }

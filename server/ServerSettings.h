@@ -56,6 +56,7 @@ struct ServerSettings {
     std::string nodeAddress;
     unsigned nodeHeartbeatMs = 1000;
     unsigned nodeTtlMs = 3000;
+    unsigned seatTicketMs = 15000;  // a redirected player's seat is held this long for its claim
 
     std::string portFile;                 // when set, the bound port is written here at start
     std::string logLevel = "info";

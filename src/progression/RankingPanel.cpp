@@ -5,9 +5,12 @@
 
 #include "data/DataController.h"
 #include "frame/BackClosableStack.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progression/OnlineRanking.h"
 #include "progression/RankingContent.h"
 
 namespace ob {
@@ -34,6 +37,11 @@ void RankingPanel::OnEnable() {
 
 void RankingPanel::Start() {
     SetPlayerRow();
+    FillPlaceholderRows();
+    AskOnlineBoard();
+}
+
+void RankingPanel::FillPlaceholderRows() {
     const int n = static_cast<int>(_rankingContentList.size());
     for (int i = 0; i < n; ++i) {
         RankingContent* row = _rankingContentList[static_cast<size_t>(i)].get();
@@ -41,6 +49,39 @@ void RankingPanel::Start() {
         char name[64];
         std::snprintf(name, sizeof name, "유저 이름_%02d", i);
         row->SetRankingInfo(name, std::to_string(static_cast<long long>(n - i) * 987654LL), i);
+    }
+}
+
+void RankingPanel::AskOnlineBoard() {
+    if (_rankingContentList.empty()) return;
+    _askedAt = Engine::Get().clock().realtimeSinceStartup();
+    WeakRef<RankingPanel> self(this);
+    OnlineRanking::Instance()->RequestBoard(
+        static_cast<int>(_rankingContentList.size()),
+        [self](bool ok, const std::vector<RankingEntry>& top, const RankingEntry& own) {
+            if (RankingPanel* panel = self.get()) panel->OnOnlineBoard(ok, top, own);
+        });
+}
+
+void RankingPanel::OnOnlineBoard(bool ok, const std::vector<RankingEntry>& top, const RankingEntry& own) {
+    if (!ok) return;  // the placeholder rows stay
+    const double waited = Engine::Get().clock().realtimeSinceStartup() - _askedAt;
+    if (waited > onlineAnswerSeconds) {
+        Log::Info("ranking: the board came after " + std::to_string(waited) + " s; the list stays as it is", "ranking");
+        return;
+    }
+    _showsOnlineBoard = true;
+    for (size_t i = 0; i < _rankingContentList.size(); ++i) {
+        RankingContent* row = _rankingContentList[i].get();
+        if (!row) continue;
+        row->gameObject()->SetActive(i < top.size());
+        if (i >= top.size()) continue;
+        const RankingEntry& e = top[i];
+        row->SetRankingInfo(e.nickname, std::to_string(e.score), e.rank > 0 ? static_cast<int>(e.rank) - 1 : static_cast<int>(i));
+    }
+    if (Text* t = _onlineRankText.get()) {
+        t->gameObject()->SetActive(own.rank > 0);
+        if (own.rank > 0) t->SetText("#" + std::to_string(own.rank));
     }
 }
 

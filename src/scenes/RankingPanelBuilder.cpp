@@ -1,4 +1,5 @@
-// The ranking panel: the player's row under the title, then five placeholder rows.
+// The ranking panel: the player's row under the title (with its online rank under the medal),
+// then five list rows.
 #include "data/DataController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -65,6 +66,13 @@ RankingPanel* BuildRankingPanel(GameObject* parent, GameScene* scene) {
     caption.shadow = false;
     ui::AddLocalText(layer, "MyRankLabel", "13127", ui::kCenter, {0, 530}, {800, 56}, caption);
     panel->_playerContent = BuildRow(layer, panel, "PlayerContent", 420, true);
+    // The player's rank on the server's board, under the medal the row always carries.
+    ui::TextStyle onlineRank = caption;
+    onlineRank.size = 30;
+    onlineRank.color = Color::FromBytes(120, 90, 220);
+    panel->_onlineRankText = ui::AddText(panel->_playerContent->gameObject(), "OnlineRankText", "", ui::kCenter,
+                                         {-355, -66}, {150, 36}, onlineRank);
+    panel->_onlineRankText->gameObject()->SetActive(false);  // until the server tells the rank
     ui::ImageAt(layer, "Rule", ui::Art("UI", "WhiteSquare"), ui::kCenter, {0, 300}, {860, 6},
                 Color(0.55f, 0.5f, 0.85f, 0.6f));
     for (int i = 0; i < kRows; ++i)

@@ -15,6 +15,7 @@
 #include "platform/input/Vibrator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progression/OnlineRanking.h"
 #include "progression/QuestController.h"
 #include "solo/BackgroundController.h"
 #include "solo/BreakScorePanel.h"
@@ -372,7 +373,11 @@ void GameShowController::EndOfGameReward() {
         const int total = _gameController->totalScore;
         if (total > quests->DailyRecordData().maxScore)
             quests->RecordDailyQuestData(DailyRecordType::MaxScore, total, false);
-        if (total > data->MaximumScore()) data->RecordPlayerData(RecordDataType::MaximumScore, total, false);
+        if (total > data->MaximumScore()) {
+            data->RecordPlayerData(RecordDataType::MaximumScore, total, false);
+            // A new best goes to the online ranking with the stage it was made on.
+            OnlineRanking::Instance()->SubmitBest(data->StageNumber(), total);
+        }
         Log::Info("STAGE NUM: " + std::to_string(data->StageNumber()));
         _isGetPlanet = RollPlanetCollection();
         Log::Info("StageProgress");

@@ -14,6 +14,7 @@
 #include "frame/SceneIndex.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/io/Settings.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ScenePaths.h"
 #include "solo/GameController.h"
@@ -53,6 +54,8 @@ protected:
         PlayerScript::SetFirstEnd(false);
         StageProgress::isPlayProgress = false;
         GameScene::isMulty = false;
+        // No room server either, unless a test starts one: the ranking keeps its placeholder rows.
+        Settings::Set(Settings::kRealtimeServer, "127.0.0.1:9");
         TestDriver::Options options = GameOptions(dataDir);
         if (screenWidth > 0 && screenHeight > 0) {
             options.backend.screenWidth = screenWidth;

@@ -2,6 +2,7 @@
 // directory, and what is left behind when a node dies or stops.
 #include <gtest/gtest.h>
 
+#include "RawWsClient.h"
 #include "RedisProcess.h"
 #include "TestPlayer.h"
 
@@ -103,13 +104,17 @@ TEST(ServerNodes, PlayersOnTwoNodesMeetInOneRoomThroughARedirect) {
     EXPECT_EQ(c.client.RoomName(), "third");
 
     // When the first node dies, its room leaves the directory and the redirected player's
-    // rejoin is refused with a reason.
+    // rejoin is refused with a reason: the dead node is out of reach, so the node first
+    // connected to answers, from the directory's record of the seat.
+    EXPECT_EQ(redis.Command({"KEYS", "ob:seat:*"}).find(b.client.SessionToken()), std::string::npos)
+        << "the directory keeps no token in clear";
     first.Kill();
     ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 1; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return redis.Command({"EXISTS", "ob:room:meeting"}) == "0"; }));
     ASSERT_TRUE(b.client.Reconnect());
     ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 2; }, 5000));
-    EXPECT_EQ(b.rec.cause, RealtimeDisconnectCause::ConnectFailed) << b.rec.disconnectText;
+    EXPECT_EQ(b.rec.cause, RealtimeDisconnectCause::Refused) << b.rec.disconnectText;
+    EXPECT_NE(b.rec.disconnectText.find("has stopped; its room is gone"), std::string::npos) << b.rec.disconnectText;
     EXPECT_EQ(b.rec.joined, 1);
 }
 
@@ -141,6 +146,101 @@ TEST(ServerNodes, UnreachableRedisStopsTheStartWithAMessage) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("cannot reach redis"), std::string::npos) << e.what();
     }
+}
+
+TEST(ServerNodes, ARoomNameIsTakenOnEveryNode) {
+    RedisProcess redis;
+    const nlohmann::json on = {{"redis", redis.Url()}};
+    ServerProcess first(on), second(on);
+    TestPlayer a, b;
+    ASSERT_TRUE(a.Connect(first.ClientSettings(), "anna"));
+    ASSERT_TRUE(b.Connect(second.ClientSettings(), "benny"));
+    ASSERT_TRUE(a.client.CreateRoom("alpha", 2));
+    ASSERT_TRUE(Pump({&a.client}, [&] { return a.rec.joined == 1; }));
+    EXPECT_EQ(a.rec.created, 1);
+    ASSERT_TRUE(b.client.CreateRoom("alpha", 2));
+    ASSERT_TRUE(Pump({&b.client}, [&] { return !b.rec.createFailed.empty() || b.rec.joined > 0; }));
+    ASSERT_EQ(b.rec.createFailed.size(), 1u);
+    EXPECT_EQ(b.rec.createFailed[0], RealtimeError::RoomNameTaken);
+    EXPECT_EQ(b.rec.joined, 0);
+    EXPECT_EQ(redis.Command({"HGET", "ob:room:alpha", "seats"}), "1") << "the refused create took no seat";
+
+    // A free name is made on the asking node and published at once.
+    ASSERT_TRUE(b.client.CreateRoom("bravo", 2));
+    ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.joined == 1; }));
+    EXPECT_EQ(b.rec.created, 1);
+    EXPECT_EQ(redis.Command({"HGET", "ob:room:bravo", "open"}), "1");
+}
+
+TEST(ServerNodes, AnUnclaimedTicketGivesItsSeatBack) {
+    RedisProcess redis;
+    const nlohmann::json on = {
+        {"redis", redis.Url()}, {"nodeHeartbeatMs", 100}, {"nodeTtlMs", 1000}, {"seatTicketMs", 500}};
+    ServerProcess first(on), second(on);
+    TestPlayer a;
+    ASSERT_TRUE(a.Connect(first.ClientSettings(), "anna"));
+    ASSERT_TRUE(a.JoinOrCreate("alpha"));
+
+    // Told to go to the first node, this client never goes.
+    RawWsClient stray;
+    ASSERT_TRUE(stray.Connect(second.Port()));
+    ASSERT_TRUE(stray.Hello(second.ClientSettings().appId, "1.0", "stray"));
+    std::vector<std::uint8_t> f;
+    EncodeOp(f, ClientOp::JoinRandom);
+    stray.Send(f);
+    const auto redirect = stray.NextOf(ServerOp::Redirect);
+    ASSERT_TRUE(redirect.has_value());
+    EXPECT_EQ(redirect->address, "127.0.0.1:" + std::to_string(first.Port()));
+    EXPECT_EQ(redis.Command({"HGET", "ob:room:alpha", "seats"}), "2");
+    EXPECT_EQ(redis.Command({"ZSCORE", "ob:open", "alpha"}), "(nil)") << "the held seat filled the room";
+
+    // The ticket's time passes: the seat is free again and the room open in the directory.
+    ASSERT_TRUE(WaitFor([&] { return redis.Command({"HGET", "ob:room:alpha", "seats"}) == "1"; }));
+    EXPECT_NE(redis.Command({"ZSCORE", "ob:open", "alpha"}), "(nil)");
+    EXPECT_EQ(redis.Command({"ZCARD", "ob:tickets:" + redis.Command({"HGET", "ob:room:alpha", "node"})}), "0");
+
+    // A late claim finds nothing; the next player takes the seat.
+    RawWsClient late;
+    ASSERT_TRUE(late.Connect(first.Port()));
+    ASSERT_TRUE(late.Hello(first.ClientSettings().appId, "1.0", "latecomer"));
+    EncodeClaimSeat(f, redirect->ticket);
+    late.Send(f);
+    const auto refused = late.NextOf(ServerOp::Error);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->error, RealtimeError::SessionExpired);
+    TestPlayer c;
+    ASSERT_TRUE(c.Connect(second.ClientSettings(), "cleo"));
+    ASSERT_TRUE(c.JoinOrCreate());
+    EXPECT_EQ(c.client.RoomName(), "alpha");
+    ASSERT_TRUE(Pump({&a.client}, [&] { return a.rec.entered.size() == 1; }));
+    EXPECT_EQ(a.rec.entered[0].nickname, "cleo");
+}
+
+TEST(ServerNodes, AMatchWaitingOnRedisHoldsNoOtherPlayerUp) {
+    RedisProcess redis;
+    ServerProcess node({{"redis", redis.Url()}, {"nodeHeartbeatMs", 200}, {"nodeTtlMs", 5000}});
+    TestPlayer a, b, c;
+    ASSERT_TRUE(a.Connect(node.ClientSettings(), "anna"));
+    ASSERT_TRUE(b.Connect(node.ClientSettings(), "benny"));
+    ASSERT_TRUE(c.Connect(node.ClientSettings(), "cleo"));
+    ASSERT_TRUE(a.JoinOrCreate("alpha"));
+    ASSERT_TRUE(b.JoinOrCreate("alpha"));
+
+    // Redis stalls while a third player looks for a room ...
+    redis.Pause();
+    ASSERT_TRUE(c.client.JoinRandomOrCreateRoom("", 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // ... and a player of a room on the same node leaves it meanwhile, without waiting for it.
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(a.client.LeaveRoom());
+    const bool left = Pump({&a.client}, [&] { return a.rec.leftRoom == 1; }, 3000);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    const bool answeredMeanwhile = c.rec.joined == 0 && c.rec.joinRandomFailed.empty() && c.rec.createFailed.empty();
+    redis.Resume();
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(answeredMeanwhile) << "the leave was answered while the match still waited on Redis";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 700);
+    ASSERT_TRUE(Pump({&c.client}, [&] { return c.rec.joined > 0 || !c.rec.errors.empty() || !c.rec.joinRandomFailed.empty(); }, 5000));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RawWsClient.h"
+#include "RedisProcess.h"
 #include "TestPlayer.h"
 
 namespace ob::test {
@@ -167,6 +168,69 @@ TEST(ServerRanking, BoardSurvivesARestart) {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+TEST(ServerRanking, NodesOnRedisShareOneBoardWithTiesToTheEarlierScore) {
+    RedisProcess redis;
+    nlohmann::json settings = RankingSettings();
+    settings["redis"] = redis.Url();
+    ServerProcess east(settings), west(settings);
+    ASSERT_TRUE(east.Running());
+    ASSERT_TRUE(west.Running());
+    TestPlayer anna, benny, cleo;
+    ASSERT_TRUE(anna.Connect(east.ClientSettings(), "anna"));
+    ASSERT_TRUE(benny.Connect(west.ClientSettings(), "benny"));
+    ASSERT_TRUE(cleo.Connect(west.ClientSettings(), "cleo"));
+
+    ASSERT_TRUE(Post(anna, 3, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(Post(benny, 3, 5000));  // the same score on the other node, later
+    ASSERT_EQ(benny.rec.scoresRecorded.size(), 1u);
+    EXPECT_EQ(benny.rec.scoresRecorded[0].first.rank, 2u) << "behind the earlier equal score of the other node";
+    ASSERT_TRUE(Post(cleo, 4, 7000));
+    ASSERT_EQ(cleo.rec.scoresRecorded.size(), 1u);
+    EXPECT_EQ(cleo.rec.scoresRecorded[0].first.rank, 1u);
+
+    // A lower score later keeps the best and its place.
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    ASSERT_TRUE(Post(anna, 2, 4000));
+    ASSERT_EQ(anna.rec.scoresRecorded.size(), 2u);
+    EXPECT_FALSE(anna.rec.scoresRecorded[1].second);
+    EXPECT_EQ(anna.rec.scoresRecorded[1].first.score, 5000);
+    EXPECT_EQ(anna.rec.scoresRecorded[1].first.stage, 3u);
+    EXPECT_EQ(anna.rec.scoresRecorded[1].first.rank, 2u);
+    EXPECT_EQ(redis.Command({"ZCARD", "ob:ranking"}), "3") << "one member a player, in Redis";
+
+    // Both nodes read the same board, over the protocol and over HTTP.
+    ASSERT_TRUE(anna.client.RequestRanking(10));
+    ASSERT_TRUE(Pump({&anna.client}, [&] { return !anna.rec.rankings.empty(); }));
+    const auto& [top, own] = anna.rec.rankings[0];
+    ASSERT_EQ(top.size(), 3u);
+    const char* order[] = {"cleo", "anna", "benny"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(top[i].nickname, order[i]) << i;
+        EXPECT_EQ(top[i].rank, i + 1);
+    }
+    EXPECT_EQ(top[0].stage, 4u);
+    EXPECT_EQ(top[0].score, 7000);
+    EXPECT_EQ(own.nickname, "anna");
+    EXPECT_EQ(own.rank, 2u);
+    for (ServerProcess* node : {&east, &west}) {
+        const auto board = Board(*node, "top=2&nickname=benny");
+        ASSERT_EQ(board["top"].size(), 2u) << board.dump();
+        EXPECT_EQ(board["top"][0]["nickname"], "cleo");
+        EXPECT_EQ(board["top"][1]["nickname"], "anna");
+        EXPECT_EQ(board["player"]["rank"], 3);
+        EXPECT_EQ(board["player"]["score"], 5000);
+        EXPECT_EQ(Board(*node, "top=1&nickname=nobody")["player"]["rank"], 0);
+    }
+
+    // A better score moves the player up on every node.
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    ASSERT_TRUE(Post(benny, 5, 9000));
+    EXPECT_EQ(benny.rec.scoresRecorded.back().first.rank, 1u);
+    EXPECT_EQ(Board(east, "top=1")["top"][0]["nickname"], "benny");
+    EXPECT_EQ(redis.Command({"ZCARD", "ob:ranking"}), "3");
 }
 
 }  // namespace

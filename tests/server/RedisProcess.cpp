@@ -115,4 +115,12 @@ std::string RedisProcess::Command(const std::vector<std::string>& args) {
     return out;
 }
 
+void RedisProcess::Pause() {
+    if (_pid > 0) kill(_pid, SIGSTOP);
+}
+
+void RedisProcess::Resume() {
+    if (_pid > 0) kill(_pid, SIGCONT);
+}
+
 }  // namespace ob::test

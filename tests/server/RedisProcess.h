@@ -25,6 +25,9 @@ public:
     // The reply as text: a string or number as it is, an array as its elements joined by '\n',
     // nil as "(nil)", an error as "ERR ...".
     std::string Command(const std::vector<std::string>& args);
+    // Freezes the server (SIGSTOP) so every call to it waits, and lets it go on (SIGCONT).
+    void Pause();
+    void Resume();
 
 private:
     std::string _dir;

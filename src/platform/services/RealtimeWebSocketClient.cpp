@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <optional>
 
 #include "platform/core/Log.h"
 
@@ -78,6 +79,9 @@ struct RealtimeWebSocketClient::Impl {
         bool open = false, writing = false, closeWhenDrained = false, finished = false, userClose = false;
         bool ackArmed = false;
         bool redirected = false;  // opened to follow a redirect: it claims a seat after its hello
+        // A rejoin at the node a redirect led to: when that node cannot be reached, the same
+        // hello goes to the node first connected to, which can tell what became of the seat.
+        std::optional<RealtimeSettings> fallback;
         std::uint32_t unacked = 0;
         RealtimeDisconnectCause cause = RealtimeDisconnectCause::ConnectionLost;
         std::string causeText;
@@ -255,6 +259,14 @@ struct RealtimeWebSocketClient::Impl {
         }
         void Finish(RealtimeDisconnectCause why, std::string text) {
             if (finished) return;
+            if (why == RealtimeDisconnectCause::ConnectFailed && fallback && !userClose && impl.current.get() == this) {
+                finished = true;
+                auto next = std::make_shared<Connection>(impl, *fallback);
+                next->out = std::move(out);  // the hello, never sent here
+                impl.current = next;
+                next->Run();
+                return;
+            }
             finished = true;
             ackTimer.cancel();
             if (why == RealtimeDisconnectCause::ClientRequest) impl.token.clear();
@@ -305,6 +317,7 @@ RealtimeWebSocketClient::~RealtimeWebSocketClient() = default;
 bool RealtimeWebSocketClient::Connect(const RealtimeSettings& settings) {
     if (_connecting || _connected || settings.host.empty() || settings.appId.empty()) return false;
     _settings = settings;
+    _entry = settings;
     return StartConnect(false);
 }
 
@@ -315,7 +328,9 @@ bool RealtimeWebSocketClient::Reconnect() {
 
 bool RealtimeWebSocketClient::StartConnect(bool resume) {
     _connecting = true;
-    asio::post(_impl->io, [impl = _impl.get(), settings = _settings, nickname = _nickname, resume] {
+    std::optional<RealtimeSettings> fallback;
+    if (resume && (_entry.host != _settings.host || _entry.port != _settings.port)) fallback = _entry;
+    asio::post(_impl->io, [impl = _impl.get(), settings = _settings, nickname = _nickname, resume, fallback] {
         if (impl->current) impl->current->Abort();
         if (!resume) {
             impl->token.clear();
@@ -323,6 +338,7 @@ bool RealtimeWebSocketClient::StartConnect(bool resume) {
         }
         impl->nickname = nickname;
         auto conn = std::make_shared<Impl::Connection>(*impl, settings);
+        conn->fallback = fallback;
         std::vector<std::uint8_t> hello;
         EncodeHello(hello, settings.appId, settings.appVersion, nickname, impl->token, impl->lastSeq);
         conn->out.push_back(std::move(hello));

@@ -62,7 +62,8 @@ private:
 
     std::unique_ptr<Impl> _impl;
     RealtimeListener* _listener = nullptr;
-    RealtimeSettings _settings;
+    RealtimeSettings _settings;  // where the next connection goes (a redirect moves it)
+    RealtimeSettings _entry;     // as given to Connect
 
     // Main-thread view, updated from Dispatch.
     bool _connecting = false;
