@@ -19,6 +19,7 @@ public:
     static constexpr const char* kAnalyticsEndpoint = "analyticsEndpoint";
     static constexpr const char* kRealtimeServer = "realtimeServer";
     static constexpr const char* kRealtimeAppId = "realtimeAppId";
+    static constexpr const char* kRealtimePort = "realtimePort";
 
     // Reads a file like {"networkCheckUrl": "http://127.0.0.1:7350/health"}; values must be strings
     // (numbers and booleans are taken as their text). False with `error` on a missing or bad file.

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ struct RealtimeSettings {
 class RealtimeClient {
 public:
     virtual ~RealtimeClient() = default;
+
+    // A new client of the configured kind: RealtimeWebSocketClient on desktop, or what a test or
+    // another platform installed with SetFactory (an empty function restores the default).
+    static std::unique_ptr<RealtimeClient> Create();
+    using Factory = std::function<std::unique_ptr<RealtimeClient>()>;
+    static void SetFactory(Factory factory);
 
     virtual void SetListener(RealtimeListener* listener) = 0;
     // Starts connecting; false when an attempt is already running or the settings are unusable.
