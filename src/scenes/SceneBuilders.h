@@ -65,6 +65,7 @@ struct HomeParts {
     Button* rankingButton = nullptr;
     Button* characterSelectButton = nullptr;
     Button* randomDrawButton = nullptr;
+    Button* versusButton = nullptr;
     std::vector<Animator*> uiAnimators;
 };
 HomeParts BuildHome(GameObject* canvas);

@@ -53,10 +53,15 @@ void MultyLinkPanel::ShowPlayer() {
     }
 }
 
-SpritePtr MultyLinkPanel::IconForCharacterNumber(const std::string& number) const {
+SpritePtr CharacterIconForNumber(const SpriteStorage* storage, const std::string& number) {
     const CharacterData* character = DataController::Instance()->GetCharacterDataForKey(number);
-    if (!character || !_charIconStorage) return _blackCharacterSprite;
-    SpritePtr icon = _charIconStorage->GetSpriteForKey(character->key);
+    if (!character || !storage) return nullptr;
+    if (SpritePtr icon = storage->GetSpriteForKey(character->key)) return icon;
+    return storage->GetSpriteForKey(character->key + "Icon");
+}
+
+SpritePtr MultyLinkPanel::IconForCharacterNumber(const std::string& number) const {
+    SpritePtr icon = CharacterIconForNumber(_charIconStorage, number);
     return icon ? icon : _blackCharacterSprite;
 }
 

@@ -22,6 +22,10 @@ class RectTransform;
 class SpriteStorage;
 class Text;
 
+// The icon of the character with that number in `storage` (pictures named after the character's
+// key, or the key followed by "Icon"); null when there is none.
+SpritePtr CharacterIconForNumber(const SpriteStorage* storage, const std::string& number);
+
 enum class MatchingState { Finding = 0, Find = 1, Countdown = 2, GameStart = 3, Fail = 4, None = 5 };
 
 class MultyLinkPanel : public BackClosePanel {
