@@ -31,6 +31,7 @@ struct AppOptions {
     std::string ads;  // empty: the settings decide (ready by default)
     std::string nickname = "Player1";
     std::filesystem::path dumpState;
+    bool versus = false;  // the autoplayer plays a versus game
 };
 
 struct ParseResult {

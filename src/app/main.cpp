@@ -8,6 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "app/Autoplayer.h"
+#include "app/VersusAutoplay.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/audio/IAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -54,6 +55,7 @@ public:
             : options.then == "continue" ? ob::Autoplayer::Then::Continue
                                          : ob::Autoplayer::Then::Retry,
             options.nickname);
+        if (options.versus) _autoplayer->EnableVersus();
         return true;
     }
 
@@ -126,9 +128,11 @@ int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
     if (!extras.Init(engine, options, exitCode)) return exitCode;
     engine.LoadSceneAsync(FirstScene(options));
     const uint64_t limit = extras.FrameLimit(300);
+    ob::VersusPacing pacing;
     while (backend.framesRun() < limit && !engine.app().quitRequested) {
         if (!extras.Tick()) break;
         backend.Step();
+        pacing.AfterFrame(ob::VersusAutoplay::Active());
         extras.Screenshots(backend.framesRun(), [](const std::filesystem::path& file) {
             std::string error;
             const bool ok = ob::HeadlessScreenshot::Save(file, &error);

@@ -106,7 +106,8 @@ void MultyController::SetPlayerZoomIn() {
         _leaveStartY = _currentPlanet->transform().localPosition.y;
     }
     if (_multyUIController) _multyUIController->OnOffBreakScorePanel(false);
-    if (_cameraController) {
+    // On the scene's first enabling the camera may not be live yet; it starts at rest anyway.
+    if (_cameraController && _cameraController->isActiveAndEnabled()) {
         _cameraController->StartCameraSizeReturnAnimation(1536, _gameCycleTimeController.zoomInTime);
         _cameraController->StartCameraPositionReturnAnimation(_gameCycleTimeController.zoomInTime);
     }
