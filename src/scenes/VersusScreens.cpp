@@ -279,6 +279,23 @@ VersusParts BuildVersus(const VersusWiring& w) {
     uiController->_breakScorePanel = breakScore;
 
     v.view = BuildView(w, viewCanvas, pattern, uiController);
+    // The notices sit on the picture: a line at its foot while the link is taken up again, and
+    // across its middle once the opponent has left.
+    const Vec2 centre{kViewPosition.x + kViewSize.x * 0.5f, kViewPosition.y - kViewSize.y * 0.5f};
+    ui::TextStyle notice = Style(36);
+    auto* reconnecting = ui::AddLocalText(viewCanvas, "ReconnectingText", "13320", ui::kTopLeft,
+                                          {centre.x, kViewPosition.y - kViewSize.y + 40}, {kViewSize.x - 20, 60}, notice);
+    ui::ShrinkToFit(reconnecting, 18);
+    reconnecting->gameObject()->SetActive(false);
+    GameObject* leftPlate = ui::ImageAt(viewCanvas, "OpponentLeftText", ui::Art("UI", "WhiteSquare"), ui::kTopLeft,
+                                        centre, {kViewSize.x, 150}, Color(0.05f, 0.04f, 0.14f, 0.75f))
+                                ->gameObject();
+    notice.size = 40;
+    Text* left = ui::AddLocalText(leftPlate, "Text", "13321", ui::kCenter, {0, 0}, {kViewSize.x - 24, 140}, notice);
+    ui::ShrinkToFit(left, 18);
+    leftPlate->SetActive(false);
+    v.view->_reconnectingText = reconnecting->gameObject();
+    v.view->_opponentLeftText = leftPlate;
     v.view->_multyCanvas = viewCanvas;
     v.view->_gaugeCanvas = gaugeCanvas;
     pattern->_multyController = v.view;

@@ -60,9 +60,22 @@ void MultyController::StartGame(int stageNum) {
     _currentPlanet = _nextPlanet = nullptr;
     _leavingPlanet = nullptr;
     totalScore = breakPlanetCount = localAddedScore = localBreakPlanetCount = 0;
+    ShowReconnecting(false);
+    if (_opponentLeftText) _opponentLeftText->SetActive(false);
     aliveTime = 0;
     PrepareNextPlanet(0);
 }
+
+void MultyController::ShowReconnecting(bool isOn) {
+    if (_reconnectingText) _reconnectingText->SetActive(isOn);
+}
+
+void MultyController::ShowOpponentLeft() {
+    if (_opponentLeftText) _opponentLeftText->SetActive(true);
+    if (_multyPatternController) _multyPatternController->isTimeFlow = false;
+}
+
+bool MultyController::opponentLeftShown() const { return _opponentLeftText && _opponentLeftText->activeSelf(); }
 
 void MultyController::AddStagePlanetList(int stageNum) {
     if (_planetController) _planetController->AddStagePlanetList(stageNum);

@@ -60,6 +60,8 @@ public:
     MultyPatternController* _multyPatternController = nullptr;
     MultyUIController* _multyUIController = nullptr;
     PlayerScript* _multyPlayer = nullptr;
+    GameObject* _reconnectingText = nullptr;    // "Reconnecting..." while the link is taken up again
+    GameObject* _opponentLeftText = nullptr;    // the opponent has left the match
 
     bool isAttackReady = false;
     bool isAlive = true;
@@ -78,6 +80,10 @@ public:
     void SetPlayerZoomIn();
     // The opponent's fly-in has ended: his first round end may be replayed.
     void OnActionEnd() { isAttackReady = true; }
+    void ShowReconnecting(bool isOn);
+    // The opponent is gone for good: the view stops where it is and says so.
+    void ShowOpponentLeft();
+    bool opponentLeftShown() const;
 
     MultyGameCycle gameCycleState() const { return _gameCycleState; }
     GameClearState gameClearState() const { return _gameClearState; }

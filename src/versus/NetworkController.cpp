@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/DataController.h"
+#include "frame/TimeController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -98,6 +99,18 @@ void NetworkController::OnDestroy() {
 
 void NetworkController::Update() {
     if (RealtimeClient* client = ClientSlot().get()) client->Dispatch();
+    if (_opponentAway) {
+        _opponentAwayDt += TimeController::Instance()->UIDeltaTime();
+        if (_opponentAwayDt >= kOpponentGraceSeconds) OpponentGone();
+    }
+}
+
+void NetworkController::OpponentGone() {
+    _opponentAway = false;
+    if (_opponentGone) return;
+    _opponentGone = true;
+    LogBoth("상대 이탈");
+    if (_multyController) _multyController->ShowOpponentLeft();
 }
 
 void NetworkController::LogBoth(const std::string& line) {
@@ -180,6 +193,10 @@ void NetworkController::SendEventCode(EventCode code, const RealtimeValues& cont
 }
 
 void NetworkController::OnConnectedToMaster() {
+    if (_reconnecting) {
+        Log::Info("재연결됨");  // the seat comes back with the room and the missed events
+        return;
+    }
     Log::Info("마스터 서버 연결됨");
     OnConnectedMasterServerEventListener.Invoke();
     RealtimeClient* client = Client();
@@ -187,6 +204,7 @@ void NetworkController::OnConnectedToMaster() {
     isHost = false;
     _matched = false;
     _joinsReceived = 0;
+    _opponentAway = _opponentGone = false;
     LogBoth("룸 연결시도");
     // One step on the server: join an open room or, when there is none, create this one, so two
     // players who look at the same moment always meet.
@@ -215,6 +233,11 @@ void NetworkController::OnJoinedRoom() {
     Log::Info("룸 입장");
     RealtimeClient* client = Client();
     _roomName = client->RoomName();
+    if (_reconnecting) {
+        _reconnecting = false;
+        if (_multyController) _multyController->ShowReconnecting(false);
+        return;  // the opponent knows us already
+    }
     const std::vector<RealtimePlayer> others = client->OtherPlayers();
     OnJoinRoomEventListener.Invoke(others);
     if (!others.empty() && _multyLinkPanel) _multyLinkPanel->AddDebugLog("룸 입장 : " + _roomName);
@@ -225,19 +248,66 @@ void NetworkController::OnJoinedRoom() {
 
 void NetworkController::OnPlayerEnteredRoom(const RealtimePlayer& player) {
     LogBoth("새로운 플레이어 : " + player.nickname);
+    if (_matched) {
+        _opponentAway = false;  // the opponent took his seat back
+        return;
+    }
     Client()->SetRoomOpen(false);
     const PlayerData& own = DataController::Instance()->playerData;
     SendEventCode(EventCode::JOIN, versus::JoinContent(own.nickName, own.currentCharacterNumber), Receivers::Others);
 }
 
-void NetworkController::OnPlayerLeftRoom(const RealtimePlayer&, bool) { LogBoth("플레이어 나감"); }
+void NetworkController::OnPlayerLeftRoom(const RealtimePlayer&, bool dropped) {
+    LogBoth("플레이어 나감");
+    if (!GameScene::isMulty) return;
+    if (!dropped) {
+        OpponentGone();
+        return;
+    }
+    _opponentAway = true;
+    _opponentAwayDt = 0;
+}
 
 void NetworkController::OnError(RealtimeError code, const std::string& message) {
     LogBoth("Error : " + std::string(RealtimeErrorName(code)) + " " + message);
 }
 
-void NetworkController::OnDisconnected(RealtimeDisconnectCause cause, const std::string&) {
+void NetworkController::OnDisconnected(RealtimeDisconnectCause cause, const std::string& message) {
     Log::Info(std::string("Disconnect : ") + RealtimeDisconnectCauseName(cause));
+    const bool lost = cause == RealtimeDisconnectCause::ConnectionLost || cause == RealtimeDisconnectCause::Timeout ||
+                      cause == RealtimeDisconnectCause::ConnectFailed;
+    if (_reconnecting && cause == RealtimeDisconnectCause::Refused) {
+        // The seat is gone (grace window over): the local game plays on with what it knows.
+        Log::Info("재연결 실패 : " + message);
+        _reconnecting = false;
+        if (_multyController) {
+            _multyController->ShowReconnecting(false);
+            _multyController->ShowOpponentLeft();
+        }
+        return;
+    }
+    if (!GameScene::isMulty || !lost) return;
+    if (!_reconnecting) {
+        _reconnecting = true;
+        if (_multyController) _multyController->ShowReconnecting(true);
+        StartRoutine(ReconnectRoutine());
+    }
+}
+
+Routine NetworkController::ReconnectRoutine() {
+    for (int attempt = 1; attempt <= kReconnectAttempts && _reconnecting; ++attempt) {
+        RealtimeClient* client = Client();
+        if (client->IsConnected()) co_return;
+        if (client->Reconnect()) Log::Info("재연결 시도 (" + std::to_string(attempt) + ")");
+        co_await Wait::Seconds(TimeLine::Engine, 1.0f);
+    }
+    if (_reconnecting && !Client()->IsConnected()) {
+        _reconnecting = false;
+        if (_multyController) {
+            _multyController->ShowReconnecting(false);
+            _multyController->ShowOpponentLeft();
+        }
+    }
 }
 
 void NetworkController::OnEvent(std::uint8_t code, const RealtimeValues& content, int) {

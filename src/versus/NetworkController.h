@@ -43,6 +43,10 @@ public:
     static constexpr const char* kAppVersion = "1.0";
     static constexpr int kMaxPlayers = 2;
     static constexpr int kConnectAttempts = 5;
+    // A link lost during a match is taken up again with the session token, once a second, for
+    // about the server's grace window; an opponent whose link dropped counts as gone after it.
+    static constexpr int kReconnectAttempts = 20;
+    static constexpr float kOpponentGraceSeconds = 20;
 
     bool isHost = false;
 
@@ -80,6 +84,8 @@ public:
     bool IsMatched() const { return _matched; }
     int StagePlayed() const { return _stagePlayed; }
     int JoinsReceived() const { return _joinsReceived; }
+    bool IsReconnecting() const { return _reconnecting; }
+    bool IsOpponentGone() const { return _opponentGone; }
 
     // RealtimeListener.
     void OnConnectedToMaster() override;
@@ -101,6 +107,8 @@ protected:
 
 private:
     Routine ConnectRoutine();
+    Routine ReconnectRoutine();
+    void OpponentGone();
     // A line for the debug console and the matching panel's log.
     void LogBoth(const std::string& line);
     void HookGame();
@@ -117,6 +125,10 @@ private:
     int _ownExtensions = 0;       // blocks of ten added to the own list after the start
     int _receivedExtensions = 0;  // PLANETSENDs taken from the host
     RoutineId _connectRoutine = kNoRoutine;
+    bool _reconnecting = false;
+    bool _opponentAway = false;  // his link dropped; he may come back within the grace window
+    float _opponentAwayDt = 0;
+    bool _opponentGone = false;
 
     static inline WeakRef<NetworkController> _instance;
 };

@@ -11,6 +11,7 @@
 
 #include "RecordingListener.h"
 #include "ServerProcess.h"
+#include "TcpProxy.h"
 #include "e2e/E2EScenes.h"
 #include "platform/io/Settings.h"
 #include "platform/services/RealtimeWebSocketClient.h"
@@ -74,8 +75,10 @@ protected:
         return n;
     }
     // The rival comes in after the game has opened the room, and says who it is.
-    void RivalJoins() {
-        ASSERT_TRUE(rival.Connect(server.ClientSettings()));
+    void RivalJoins(std::uint16_t port = 0) {
+        RealtimeSettings settings = server.ClientSettings();
+        if (port) settings.port = port;
+        ASSERT_TRUE(rival.Connect(settings));
         ASSERT_TRUE(Pump([&] { return rec.connected > 0; }));
         ASSERT_TRUE(rival.JoinRandomOrCreateRoom("Rival_Room7", 2));
         ASSERT_TRUE(Pump([&] { return rec.joined > 0; }));
@@ -200,6 +203,87 @@ TEST_F(VersusFlow, BackButtonLeavesAndDisconnects) {
     ASSERT_TRUE(d->Tap(kVersusButton));
     EXPECT_EQ(LinkText("OtherIdText"), "");
     EXPECT_EQ(Link()->state(), MatchingState::Finding);
+}
+
+class VersusLinks : public VersusFlow {
+protected:
+    MultyController* view = nullptr;
+
+    // The game goes through `gamePort` (a proxy or the server), the rival through `rivalPort`.
+    void MatchAndStart(std::uint16_t gamePort, std::uint16_t rivalPort = 0) {
+        Settings::Set(Settings::kRealtimeServer, "127.0.0.1:" + std::to_string(gamePort));
+        BootToHome();
+        ASSERT_TRUE(d->Tap(kVersusButton));
+        ASSERT_TRUE(Pump([&] { return NetworkController::Client()->InRoom(); }));
+        RivalJoins(rivalPort);
+        ASSERT_TRUE(Pump([&] { return EventsOf(EventCode::START) > 0; }, 12000));
+        rival.RaiseEvent(Code(EventCode::START), versus::StartContent(1), Receivers::All, true);
+        view = d->Get<MultyController>("MultyWorld");
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(Pump([&] { return GameScene::isMulty && Round()->isPatternPlay && view->isAttackReady; }));
+    }
+    // The rival plays one won round of 700 points.
+    void RivalWinsARound() {
+        rival.RaiseEvent(Code(EventCode::PATTERNSEND), versus::PatternSendContent(4.5f, {0, 1}), Receivers::Others, true);
+        rival.RaiseEvent(Code(EventCode::PATTERN), versus::PatternContent(true, 0), Receivers::Others, true);
+        rival.RaiseEvent(Code(EventCode::PATTERN), versus::PatternContent(true, 1), Receivers::Others, true);
+        rival.RaiseEvent(Code(EventCode::SCORE), versus::ScoreContent(true, true, 700), Receivers::Others, true);
+    }
+};
+
+TEST_F(VersusLinks, ACutLinkReconnectsAndTheMissedEventsArrive) {
+    TcpProxy proxy(server.Port());
+    MatchAndStart(proxy.Port());
+    proxy.CutAll();
+    // The rival plays on while the game is away; the server keeps his events for the game's seat.
+    ASSERT_TRUE(Pump([&] { return !rec.left.empty(); }));
+    EXPECT_TRUE(rec.leftDropped.back());
+    RivalWinsARound();
+    ASSERT_TRUE(Pump([&] { return Shown("Canvas/MultyCanvas/ReconnectingText"); }, 3000) ||
+                NetworkController::Instance()->IsReconnecting());
+    Shot("versus-reconnecting");
+    ASSERT_TRUE(Pump([&] { return view->localBreakPlanetCount == 1; }, 10000));
+    EXPECT_EQ(view->localAddedScore, 700);
+    EXPECT_FALSE(NetworkController::Instance()->IsReconnecting());
+    EXPECT_FALSE(Shown("Canvas/MultyCanvas/ReconnectingText"));
+    EXPECT_FALSE(Shown("Canvas/MultyCanvas/OpponentLeftText"));
+    ASSERT_TRUE(Pump([&] { return !rec.entered.empty(); }));  // the seat was taken back
+
+    // The game's own events reach the rival again, and the match ends with both sides agreeing.
+    const int sentBefore = EventsOf(EventCode::PATTERNSEND) + EventsOf(EventCode::SCORE);
+    ASSERT_TRUE(Pump([&] { return Shown("Canvas/MultyGameOverPanel"); }, 20000));
+    ASSERT_TRUE(Pump([&] { return EventsOf(EventCode::GAMEEND) == 1; }));
+    EXPECT_GT(EventsOf(EventCode::PATTERNSEND) + EventsOf(EventCode::SCORE), sentBefore);
+    EXPECT_EQ(EventsOf(EventCode::JOIN), 1);
+    auto* result = d->Get<MultyGameOverPanel>("Canvas/MultyGameOverPanel");
+    EXPECT_EQ(result->otherBreakCount(), 1);
+    EXPECT_EQ(result->otherScore(), 700);
+    const auto& end = rec.events.back();
+    ASSERT_EQ(end.code, Code(EventCode::GAMEEND));
+    EXPECT_EQ(versus::ValueText(end.content.at(0)), std::to_string(result->playerScore()));
+    EXPECT_EQ(versus::ValueText(end.content.at(2)), std::to_string(result->playerBreakCount()));
+}
+
+TEST_F(VersusLinks, AnOpponentGonePastTheGraceWindowIsNoticed) {
+    TcpProxy rivalProxy(server.Port());
+    MatchAndStart(server.Port(), rivalProxy.Port());
+    RivalWinsARound();
+    ASSERT_TRUE(Pump([&] { return view->localBreakPlanetCount == 1; }));
+    rivalProxy.CutAll();
+    ASSERT_TRUE(Pump([&] { return view->isAttackReady; }));
+    // Dropped: he may come back for a while, and nothing shows yet.
+    d->StepSeconds(5);
+    EXPECT_FALSE(Shown("Canvas/MultyCanvas/OpponentLeftText"));
+    EXPECT_FALSE(NetworkController::Instance()->IsOpponentGone());
+    d->StepSeconds(NetworkController::kOpponentGraceSeconds);
+    ASSERT_TRUE(NetworkController::Instance()->IsOpponentGone());
+    EXPECT_TRUE(Shown("Canvas/MultyCanvas/OpponentLeftText"));
+    Shot("versus-opponent-left");
+    // The local game still runs to its own end; the result uses what the view counted.
+    ASSERT_TRUE(Pump([&] { return Shown("Canvas/MultyGameOverPanel"); }, 20000));
+    auto* result = d->Get<MultyGameOverPanel>("Canvas/MultyGameOverPanel");
+    EXPECT_EQ(result->otherBreakCount(), 1);
+    EXPECT_EQ(result->otherScore(), 700);
 }
 
 }  // namespace
