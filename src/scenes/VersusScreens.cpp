@@ -43,7 +43,7 @@ namespace {
 // Where the opponent's view sits: the left column between the time gauge and the red button,
 // clear of the character, the pattern column and the combo number. Canvas units, from the top left.
 constexpr Vec2 kViewPosition{24, -430};
-constexpr Vec2 kViewSize{300, 533};  // the screen's shape, scaled down
+constexpr Vec2 kViewSize{360, 640};  // the screen's shape, scaled down
 
 SpriteStorage* CharacterIcons(GameObject* owner) {
     auto* storage = owner->AddComponent<SpriteStorage>();
@@ -238,9 +238,9 @@ VersusParts BuildVersus(const VersusWiring& w) {
     // The view's interface: the frame with the opponent's name over the picture, his pattern and
     // timer under it. Hidden until a versus game starts.
     GameObject* viewCanvas = ui::Stretch(w.canvas, "MultyCanvas")->gameObject();
-    ui::ImageAt(viewCanvas, "Frame", ui::Art("UI", "PanelInner"), ui::kTopLeft,
+    ui::ImageAt(viewCanvas, "Frame", ui::Art("UI", "WhiteSquare"), ui::kTopLeft,
                 {kViewPosition.x + kViewSize.x * 0.5f, kViewPosition.y - kViewSize.y * 0.5f},
-                {kViewSize.x + 16, kViewSize.y + 16});
+                {kViewSize.x + 12, kViewSize.y + 12}, Color(0.62f, 0.58f, 0.95f, 0.85f));
     GameObject* gaugeCanvas = ui::Rect(viewCanvas, "MultyGaugeCanvas", ui::kTopLeft, {0, 1},
                                        {kViewPosition.x, kViewPosition.y - kViewSize.y - 12}, {kViewSize.x, 90})
                                   ->gameObject();
@@ -294,6 +294,12 @@ VersusParts BuildVersus(const VersusWiring& w) {
     Text* left = ui::AddLocalText(leftPlate, "Text", "13321", ui::kCenter, {0, 0}, {kViewSize.x - 24, 140}, notice);
     ui::ShrinkToFit(left, 18);
     leftPlate->SetActive(false);
+    ui::TextStyle nameStyle = Style(34);
+    Text* name = ui::AddText(viewCanvas, "MultyNameText", "", ui::kTopLeft, {centre.x, kViewPosition.y - 30},
+                             {kViewSize.x - 20, 50}, nameStyle);
+    ui::ShrinkToFit(name, 18);
+    v.view->_nickNameText = name;
+    count->transform().SetAsLastSibling();  // the opponent's points count over his picture
     v.view->_reconnectingText = reconnecting->gameObject();
     v.view->_opponentLeftText = leftPlate;
     v.view->_multyCanvas = viewCanvas;

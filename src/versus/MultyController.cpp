@@ -7,6 +7,7 @@
 #include "frame/TimeController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/ui/Text.h"
 #include "solo/BackgroundController.h"
 #include "solo/CameraController.h"
 #include "solo/PlanetController.h"
@@ -22,6 +23,7 @@ void MultyController::OnEnable() { SetPlayerZoomIn(); }
 
 void MultyController::StartGame(int stageNum) {
     if (_multyCanvas) _multyCanvas->SetActive(true);
+    if (_nickNameText) _nickNameText->SetText(nickName);
     isAlive = true;
     isAttackReady = false;
     if (_multyPlayer) {

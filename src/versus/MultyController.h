@@ -25,6 +25,7 @@ class MultyUIController;
 class PlanetController;
 class PlanetScript;
 class PlayerScript;
+class Text;
 
 enum class GameClearState { Fail = 0, None = 1, Clear = 2 };
 
@@ -60,6 +61,7 @@ public:
     MultyPatternController* _multyPatternController = nullptr;
     MultyUIController* _multyUIController = nullptr;
     PlayerScript* _multyPlayer = nullptr;
+    Text* _nickNameText = nullptr;              // the opponent's name over the view
     GameObject* _reconnectingText = nullptr;    // "Reconnecting..." while the link is taken up again
     GameObject* _opponentLeftText = nullptr;    // the opponent has left the match
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/QuestController.h"
+#include "solo/GameController.h"
 #include "solo/GameScene.h"
 #include "solo/PlanetController.h"
 #include "support/TestDriver.h"
@@ -232,6 +233,16 @@ TEST_F(VersusRig, ReplayedRoundsCountSuccessesAndEndOnAFailure) {
     EXPECT_EQ(view->breakedPlanetCount(), 1);
     d.Step(30);
     EXPECT_EQ(view->gameCycleState(), MultyGameCycle::End);
+}
+
+TEST_F(VersusRig, CyclesPastTheStagesListKeepItsLastPatternCount) {
+    auto* round = GameObject::Create("Round")->AddComponent<GameController>();
+    round->InitGameCtrler();
+    const std::vector<int32_t>& counts = round->patternCountList();
+    ASSERT_EQ(counts.size(), static_cast<size_t>(PlanetController::MAXPLANETCOUNT));
+    for (int cycle = 0; cycle < 10; ++cycle) EXPECT_EQ(round->GetPatternCount(cycle), counts[static_cast<size_t>(cycle)]);
+    for (int cycle : {10, 11, 19, 250}) EXPECT_EQ(round->GetPatternCount(cycle), counts.back()) << cycle;
+    EXPECT_EQ(round->GetPatternCount(-1), 0);
 }
 
 // Dispatches the engine (the controller's client) and the opponent's client until `done`.

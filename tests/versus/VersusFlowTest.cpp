@@ -86,7 +86,14 @@ protected:
     }
 };
 
-TEST_F(VersusFlow, MatchFromTheHomeButtonToTheResult) {
+// Korean (23) and English: the same match, with the screens of each language.
+class VersusMatch : public VersusFlow, public ::testing::WithParamInterface<int> {
+protected:
+    void Shot(const std::string& name) { VersusFlow::Shot(name + (GetParam() == 23 ? "-ko" : "-en")); }
+};
+
+TEST_P(VersusMatch, FromTheHomeButtonToTheResult) {
+    DataController::Instance()->SetLanguage(GetParam());
     BootToHome();
     ASSERT_TRUE(Shown(kVersusButton));
     ASSERT_TRUE(d->Tap(kVersusButton));
@@ -176,6 +183,8 @@ TEST_F(VersusFlow, MatchFromTheHomeButtonToTheResult) {
     ASSERT_TRUE(Pump([&] { return GameSceneActive() && !GameScene::isMulty && Shown(ScenePaths::kStartButton); }));
 }
 
+INSTANTIATE_TEST_SUITE_P(Languages, VersusMatch, ::testing::Values(23, 10));
+
 TEST_F(VersusFlow, NoOpponentInThirtySecondsFailsAndCloses) {
     BootToHome();
     ASSERT_TRUE(d->Tap(kVersusButton));
@@ -221,6 +230,16 @@ protected:
         view = d->Get<MultyController>("MultyWorld");
         ASSERT_TRUE(view);
         ASSERT_TRUE(Pump([&] { return GameScene::isMulty && Round()->isPatternPlay && view->isAttackReady; }));
+    }
+    // Plays correctly (the player's own game goes on) for `seconds` of game time.
+    void PlayFor(double seconds) {
+        const int frames = static_cast<int>(seconds * 30);
+        for (int i = 0; i < frames; ++i) {
+            d->Step();
+            rival.Dispatch();
+            PatternGauge* g = Gauge();
+            if (Round()->isPatternPlay && !g->patternList().empty() && !g->IsTouchEnd()) PressCurrent();
+        }
     }
     // The rival plays one won round of 700 points.
     void RivalWinsARound() {
@@ -272,10 +291,11 @@ TEST_F(VersusLinks, AnOpponentGonePastTheGraceWindowIsNoticed) {
     rivalProxy.CutAll();
     ASSERT_TRUE(Pump([&] { return view->isAttackReady; }));
     // Dropped: he may come back for a while, and nothing shows yet.
-    d->StepSeconds(5);
+    PlayFor(5);
     EXPECT_FALSE(Shown("Canvas/MultyCanvas/OpponentLeftText"));
     EXPECT_FALSE(NetworkController::Instance()->IsOpponentGone());
-    d->StepSeconds(NetworkController::kOpponentGraceSeconds);
+    PlayFor(NetworkController::kOpponentGraceSeconds);
+    ASSERT_FALSE(Shown("Canvas/MultyGameOverPanel"));
     ASSERT_TRUE(NetworkController::Instance()->IsOpponentGone());
     EXPECT_TRUE(Shown("Canvas/MultyCanvas/OpponentLeftText"));
     Shot("versus-opponent-left");
