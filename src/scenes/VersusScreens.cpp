@@ -225,6 +225,7 @@ MultyController* BuildView(const VersusWiring& w, GameObject* viewCanvas, MultyP
     (void)image;
     if (auto* anim = w.controllers->GetComponent<AnimatorController>())
         for (Animator* a : view.objectAnimators) anim->objectAnimatorList.emplace_back(a);
+    view.world->SetActive(false);  // woken by the first START
     return controller;
 }
 

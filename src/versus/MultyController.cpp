@@ -19,9 +19,14 @@
 
 namespace ob {
 
-void MultyController::OnEnable() { SetPlayerZoomIn(); }
+void MultyController::OnEnable() {
+    SetPlayerZoomIn();
+    if (_gaugeCanvas) _gaugeCanvas->SetActive(true);
+}
 
 void MultyController::StartGame(int stageNum) {
+    // The view's world (and its camera's drawing) sleeps until a versus game needs it.
+    gameObject()->SetActive(true);
     if (_multyCanvas) _multyCanvas->SetActive(true);
     if (_nickNameText) _nickNameText->SetText(nickName);
     isAlive = true;
