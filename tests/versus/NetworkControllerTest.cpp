@@ -24,6 +24,7 @@
 #include "progression/QuestController.h"
 #include "solo/GameController.h"
 #include "solo/GameScene.h"
+#include "solo/GameShowController.h"
 #include "solo/PlanetController.h"
 #include "support/TestDriver.h"
 #include "versus/MultyController.h"
@@ -44,6 +45,7 @@ struct VersusRig : ::testing::Test {
     MultyPatternGauge* gauge = nullptr;
     PlanetController* own = nullptr;
     PlanetController* viewPlanets = nullptr;
+    GameShowController* show = nullptr;
     std::vector<std::string> errors;
     int sink = 0;
 
@@ -76,7 +78,9 @@ struct VersusRig : ::testing::Test {
         pattern->_multyController = view;
         view->_planetController = viewPlanets;
         view->_multyPatternController = pattern;
+        show = versus->AddComponent<GameShowController>();
         nc = versus->AddComponent<NetworkController>();
+        nc->_gameShowController = show;
         nc->_planetController = own;
         nc->_multyController = view;
         nc->_multyPatternController = pattern;
@@ -233,6 +237,34 @@ TEST_F(VersusRig, ReplayedRoundsCountSuccessesAndEndOnAFailure) {
     EXPECT_EQ(view->breakedPlanetCount(), 1);
     d.Step(30);
     EXPECT_EQ(view->gameCycleState(), MultyGameCycle::End);
+}
+
+TEST_F(VersusRig, TheHostExtendsBothListsEveryTenPlanets) {
+    Receive(EventCode::START, {1});
+    own->SetStagePlanetList(1);
+    nc->isHost = true;
+    for (int cycle = 1; cycle <= 8; ++cycle) show->OnPrepareVersusPlanetListener.Invoke(cycle);
+    EXPECT_EQ(own->stagePlanetList.size(), 10u);
+    show->OnPrepareVersusPlanetListener.Invoke(9);  // the 9th planet became current
+    EXPECT_EQ(own->stagePlanetList.size(), 20u);
+    EXPECT_EQ(viewPlanets->stagePlanetList.size(), 20u);
+    show->OnPrepareVersusPlanetListener.Invoke(19);
+    EXPECT_EQ(own->stagePlanetList.size(), 30u);
+}
+
+TEST_F(VersusRig, ANonHostAheadOfTheHostNeverRunsOutAndKeepsTheListsEven) {
+    Receive(EventCode::START, {1});
+    own->SetStagePlanetList(1);
+    show->OnPrepareVersusPlanetListener.Invoke(9);
+    EXPECT_EQ(own->stagePlanetList.size(), 10u);  // the host's block is on its way
+    show->OnPrepareVersusPlanetListener.Invoke(10);  // it is not here yet: extend on our own
+    EXPECT_EQ(own->stagePlanetList.size(), 20u);
+    Receive(EventCode::PLANETSEND, {12});  // the host's block for that place goes to the view only
+    EXPECT_EQ(own->stagePlanetList.size(), 20u);
+    EXPECT_EQ(viewPlanets->stagePlanetList.size(), 20u);
+    Receive(EventCode::PLANETSEND, {40});  // the next one arrives in time: both grow
+    EXPECT_EQ(own->stagePlanetList.size(), 30u);
+    EXPECT_EQ(viewPlanets->stagePlanetList.size(), 30u);
 }
 
 TEST_F(VersusRig, CyclesPastTheStagesListKeepItsLastPatternCount) {

@@ -16,6 +16,7 @@
 #include "platform/io/Settings.h"
 #include "platform/services/RealtimeWebSocketClient.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "versus/MultyController.h"
 #include "versus/MultyGameOverPanel.h"
@@ -96,6 +97,7 @@ TEST_P(VersusMatch, FromTheHomeButtonToTheResult) {
     DataController::Instance()->SetLanguage(GetParam());
     BootToHome();
     ASSERT_TRUE(Shown(kVersusButton));
+    Shot("versus-home");
     ASSERT_TRUE(d->Tap(kVersusButton));
     ASSERT_TRUE(Shown(kLinkPanel));
     d->Step();
@@ -194,6 +196,7 @@ TEST_F(VersusFlow, NoOpponentInThirtySecondsFailsAndCloses) {
     d->StepSeconds(0.6);
     EXPECT_EQ(Link()->state(), MatchingState::Fail);
     EXPECT_EQ(LinkText("MatchingText"), "Matching failed");
+    EXPECT_EQ(d->Get<Image>(std::string(kLinkPanel) + "/LoadingBar")->sprite, Link()->_loadingBarRedSprite);
     EXPECT_FALSE(d->Get<Button>(std::string(kLinkPanel) + "/BackButton")->interactable());
     Shot("versus-failed");
     ASSERT_TRUE(Pump([&] { return !NetworkController::Client()->IsConnected(); }));
