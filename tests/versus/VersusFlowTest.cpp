@@ -256,15 +256,31 @@ protected:
 TEST_F(VersusLinks, ACutLinkReconnectsAndTheMissedEventsArrive) {
     TcpProxy proxy(server.Port());
     MatchAndStart(proxy.Port());
+    // The link dies and stays dead for a moment (nothing passes the proxy, so the first attempts
+    // to come back hang); the rival plays on meanwhile and the server keeps his events.
+    proxy.SetFrozen(true);
     proxy.CutAll();
-    // The rival plays on while the game is away; the server keeps his events for the game's seat.
-    ASSERT_TRUE(Pump([&] { return !rec.left.empty(); }));
+    bool sawReconnecting = false;
+    auto watch = [&] {
+        if (Shown("Canvas/MultyCanvas/ReconnectingText")) {
+            if (!sawReconnecting) Shot("versus-reconnecting");
+            sawReconnecting = true;
+        }
+    };
+    ASSERT_TRUE(Pump([&] {
+        watch();
+        return !rec.left.empty();
+    }));
     EXPECT_TRUE(rec.leftDropped.back());
     RivalWinsARound();
-    ASSERT_TRUE(Pump([&] { return Shown("Canvas/MultyCanvas/ReconnectingText"); }, 3000) ||
-                NetworkController::Instance()->IsReconnecting());
-    Shot("versus-reconnecting");
-    ASSERT_TRUE(Pump([&] { return view->localBreakPlanetCount == 1; }, 10000));
+    Pump([&] {
+        watch();
+        return false;
+    }, 800);
+    EXPECT_TRUE(sawReconnecting);
+    EXPECT_EQ(view->localBreakPlanetCount, 0);  // his round is still on the server
+    proxy.SetFrozen(false);
+    ASSERT_TRUE(Pump([&] { return view->localBreakPlanetCount == 1; }, 15000));
     EXPECT_EQ(view->localAddedScore, 700);
     EXPECT_FALSE(NetworkController::Instance()->IsReconnecting());
     EXPECT_FALSE(Shown("Canvas/MultyCanvas/ReconnectingText"));
