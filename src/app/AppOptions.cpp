@@ -34,6 +34,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     app.add_option("--ads", o.ads, "Rewarded videos: ready, none (never available) or skip")
         ->check(CLI::IsMember({"ready", "none", "skip"}));
     app.add_option("--nickname", o.nickname, "Nickname the autoplayer enters on a first start");
+    app.add_flag("--versus", o.versus, "The autoplayer plays one versus game (needs --autoplay and a room server)");
     std::string dump;
     app.add_option("--dump-state", dump, "Write the player's state and the games played as JSON");
     std::string script, clock;
@@ -51,6 +52,8 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2, std::string("orbit-breaker: ") + e.what() + "\nRun with --help for the options."};
     }
+    if (o.versus && o.autoplay.empty())
+        return {std::nullopt, 2, "orbit-breaker: --versus needs --autoplay PLAN (timeout-at:K ends the game on planet K)"};
     o.dataDir = dataDir;
     o.dumpState = dump;
     o.assets = assets;

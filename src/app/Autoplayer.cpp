@@ -1,4 +1,5 @@
 #include "app/Autoplayer.h"
+#include "app/VersusAutoplay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,10 @@ std::optional<AutoplayPlan> AutoplayPlan::Parse(const std::string& text, std::st
 
 Autoplayer::Autoplayer(Engine& engine, AutoplayPlan plan, int games, Then then, std::string nickname)
     : _engine(engine), _plan(plan), _gamesWanted(games), _then(then), _nickname(std::move(nickname)) {}
+
+Autoplayer::~Autoplayer() = default;
+
+void Autoplayer::EnableVersus() { _versus = std::make_unique<VersusAutoplay>(); }
 
 void Autoplayer::QueuePointer(const PointerEvent& e, int framesAhead) {
     _engine.scripted().QueuePointer(e, framesAhead);
@@ -112,7 +117,8 @@ bool Autoplayer::Tick() {
             _stageBefore = DataController::Instance()->StageNumber();
             _continues = 0;
             _timedOut = false;
-            if (!TapPath(ScenePaths::kStartButton)) return true;
+            if (!TapPath(_versus ? VersusAutoplay::kVersusButton : ScenePaths::kStartButton)) return true;
+            if (_versus) _versus->Pressed();
             _phase = Phase::Playing;
             _wait = 2;
             return true;
@@ -153,6 +159,7 @@ void Autoplayer::PlayFrame() {
         QueuePointer(PointerEvent{PointerPhase::Up, _heldPointer, _heldAt});
         _heldPointer = 0;
     }
+    if (_versus && VersusFrame()) return;
     if (Visible(ScenePaths::kGameOverPanel)) {
         _phase = Phase::Result;
         _wait = 15;  // let the panel settle before reading it
@@ -181,6 +188,30 @@ void Autoplayer::PlayFrame() {
     _nextPointer = _nextPointer == 1 ? 2 : 1;
     _heldAt = *point;
     QueuePointer(PointerEvent{PointerPhase::Down, _heldPointer, _heldAt});
+}
+
+bool Autoplayer::VersusFrame() {
+    if (_versus->resultRead()) {
+        // The result's close button disconnects and reloads the scene, which clears the flag.
+        if (!GameScene::isMulty) _done = true;
+        return true;
+    }
+    if (_versus->MatchingFailed()) {
+        Fail("no versus opponent was found");
+        return true;
+    }
+    if (!_versus->ResultShown()) return false;
+    GameScene* scene = GameScene::Instance();
+    PlayedGame game;
+    game.totalScore = scene && scene->_gameController ? scene->_gameController->totalScore : 0;
+    game.planetsBroken = scene && scene->_gameShowController ? scene->_gameShowController->breakedPlanetCount : 0;
+    game.goldPaid = DataController::Instance()->playerData.gold - _goldBefore;
+    game.stageBefore = _stageBefore;
+    _played.push_back(game);
+    _versus->ReadResult();
+    if (!TapPath(VersusAutoplay::kResultCloseButton)) Fail("cannot reach the versus result's close button");
+    _wait = 3;
+    return true;
 }
 
 void Autoplayer::ReadResult() {
@@ -258,6 +289,7 @@ void Autoplayer::WatchVideo() {
 
 void Autoplayer::DumpGames(nlohmann::json& j) const {
     using nlohmann::json;
+    if (_versus) _versus->Dump(j);
     j["games"] = json::array();
     for (const PlayedGame& g : _played)
         j["games"].push_back({{"totalScore", g.totalScore},

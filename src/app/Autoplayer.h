@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace ob {
 
 class Engine;
 class GameObject;
+class VersusAutoplay;
 
 struct AutoplayPlan {
     enum class Kind { Perfect, TimeoutAt, Mistakes } kind = Kind::Perfect;
@@ -47,6 +49,9 @@ public:
 
     // Works on any backend: input goes into the engine's queue for the next frame.
     Autoplayer(Engine& engine, AutoplayPlan plan, int games, Then then, std::string nickname);
+    ~Autoplayer();
+    // Plays one versus game instead (the home screen's versus button), then closes its result.
+    void EnableVersus();
 
     // Looks at the frame that just ran and queues the next input; call it once between frames.
     // False once the plan is done.
@@ -69,6 +74,8 @@ private:
     void PlayFrame();
     void ReadResult();
     void WatchVideo();
+    // The versus screens' part of a playing frame; true when it took the frame.
+    bool VersusFrame();
 
     Engine& _engine;
     AutoplayPlan _plan;
@@ -86,6 +93,7 @@ private:
     bool _timedOut = false;
     int _closeTries = 0;  // the planned time-out happens once per game
     std::vector<PlayedGame> _played;
+    std::unique_ptr<VersusAutoplay> _versus;
     bool _done = false;
     std::string _failure;
 };

@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/Autoplayer.h"
 #include "app/StateDump.h"
+#include "app/VersusAutoplay.h"
 #include "platform/audio/IAudioDevice.h"
 #include "platform/automation/Script.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -62,11 +63,15 @@ public:
     bool Screenshot(const std::filesystem::path& file, std::string& error) override {
         return ob::HeadlessScreenshot::Save(file, &error);
     }
+    // Headless frames run as fast as they can, except while a versus game talks to a peer and
+    // a server that live in wall time.
+    void Pace() override { _versusPacing.AfterFrame(ob::VersusAutoplay::Active()); }
     uint64_t frames() const override { return _backend.framesRun(); }
 
 private:
     ob::HeadlessBackend _backend;
     ob::RenderSystem _render;
+    ob::VersusPacing _versusPacing;
 };
 
 class WindowFrames final : public FrameSource {
@@ -126,6 +131,7 @@ public:
             : options.then == "continue" ? ob::Autoplayer::Then::Continue
                                          : ob::Autoplayer::Then::Retry,
             options.nickname);
+        if (options.versus) _autoplayer->EnableVersus();
         return true;
     }
 

@@ -27,6 +27,7 @@
 #include "scenes/ScreenPointFollower.h"
 #include "scenes/UiAnimations.h"
 #include "scenes/UiKit.h"
+#include "scenes/VersusScreens.h"
 #include "solo/BackgroundController.h"
 #include "solo/CameraController.h"
 #include "solo/GameController.h"
@@ -114,6 +115,8 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     HomeParts home = BuildHome(canvasObject);
     BuildHomePanels(canvasObject, home, gameScene);
     HudParts hud = BuildHud(canvasObject);
+    // The versus view sits over the game's interface and under the panels.
+    BuildVersus({canvasObject, controllers, &home, &world, gameScene, round, cycle, storage});
     PanelParts panels = BuildPanels(canvasObject);
     BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
     BindTextTranslation(canvasObject);

@@ -97,6 +97,10 @@ HomeParts BuildHome(GameObject* canvas) {
     h.uiAnimators.push_back(h.startButton->gameObject()->AddComponent<Animator>(UiAnimations::Pulse(0.04f, 1.2f)));
     BuildCharacterHomeButtons(h);
 
+    h.versusButton = ui::AddButton(h.home, "VersusButton", "ButtonBlue", ui::kBottomLeft, home::kVersus.position,
+                                   home::kVersus.size, "13002");
+    ui::AddIcon(h.versusButton->gameObject(), "Versus", {-home::kVersus.size.x * 0.5f + 70, 4}, 96);
+
     h.questButton = AddHomeButton(h.home, "QuestButton", home::kQuest, "Quest", "13004");
     h.achievementButton = AddHomeButton(h.home, "AchievementButton", home::kAchievement, "Trophy", "13005");
     h.rankingButton = AddHomeButton(h.home, "RankingButton", home::kRanking, "Ranking", "13010");

@@ -67,6 +67,7 @@ struct HomeParts {
     Button* randomDrawButton = nullptr;
     Button* shopButton = nullptr;
     Button* optionButton = nullptr;
+    Button* versusButton = nullptr;
     std::vector<Animator*> uiAnimators;
 };
 HomeParts BuildHome(GameObject* canvas);

@@ -150,8 +150,10 @@ void GameController::PatternStart() {
 void GameController::ShowTimeFillImage() { SetFill(_timeImage, _maxTime > 0 ? touchTime / _maxTime : 0); }
 
 int GameController::GetPatternCount(int cycle) const {
-    if (cycle < 0 || static_cast<size_t>(cycle) >= _patternCountList.size()) return 0;
-    return _patternCountList[static_cast<size_t>(cycle)];
+    if (cycle < 0 || _patternCountList.empty()) return 0;
+    // A versus game has no tenth-planet end: past the list its cycles keep the last, hardest count.
+    const size_t last = _patternCountList.size() - 1;
+    return _patternCountList[std::min(static_cast<size_t>(cycle), last)];
 }
 
 std::vector<int> GameController::CreatePattern(int count) {

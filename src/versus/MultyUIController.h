@@ -1,0 +1,19 @@
+// The versus view's break score panel: the opponent's points counted up silently after each of
+// his broken planets.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace ob {
+
+class BreakScorePanel;
+
+class MultyUIController : public Component {
+public:
+    BreakScorePanel* _breakScorePanel = nullptr;  // isOwn false
+
+    void OnOffBreakScorePanel(bool isOn);
+    void PlayScore(int score, float animationTime);
+};
+
+}  // namespace ob
