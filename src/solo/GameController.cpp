@@ -345,16 +345,7 @@ void GameController::ChangeLight(int value) {
 }
 
 void GameController::PlayParticle(bool isRed) {
-    Particle* burst = nullptr;
-    for (Particle* p : _particleList)
-        if (!p->IsPlaying()) {
-            burst = p;
-            break;
-        }
-    if (!burst && _patternParticle) {
-        burst = Function::CreateCopiedObject<Particle>("particle", *_patternParticle, _particleParent, false, true);
-        if (burst) _particleList.push_back(burst);
-    }
+    Particle* burst = Particle::Idle(_particleList, _patternParticle, _particleParent);
     if (!burst) return;
     burst->transform().localEulerAngles = {23, -180, 90};
     burst->SetStartColor(isRed ? _redColor : _blueColor);

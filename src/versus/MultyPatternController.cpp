@@ -42,16 +42,7 @@ void MultyPatternController::OnOffPattern(bool isOn) {
 void MultyPatternController::SuccessPattern(int patternNum) { PlayParticle(patternNum == 0); }
 
 void MultyPatternController::PlayParticle(bool isRed) {
-    Particle* burst = nullptr;
-    for (Particle* p : _particleList)
-        if (!p->IsPlaying()) {
-            burst = p;
-            break;
-        }
-    if (!burst && _patternParticle) {
-        burst = Function::CreateCopiedObject<Particle>("particle", *_patternParticle, _particleParent, false, true);
-        if (burst) _particleList.push_back(burst);
-    }
+    Particle* burst = Particle::Idle(_particleList, _patternParticle, _particleParent);
     if (!burst) return;
     burst->transform().localEulerAngles = {0, 90, 0};
     burst->SetStartColor(isRed ? _redColor : _blueColor);
