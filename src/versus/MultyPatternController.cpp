@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "frame/Function.h"
 #include "frame/TimeController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
