@@ -186,6 +186,8 @@ inline void BlendPacked(uint8_t* d, uint32_t src) {
 // point, premultiplied texels, two channels per multiply.
 struct FastSpan {
     const uint32_t* texels;
+    const uint8_t* clear;            // Texture::ClearBlocks
+    int blocksPerRow;
     int width;                       // texels per row
     int32_t minU, maxU, minV, maxV;  // clamp limits, 16.16
     int32_t maxTexX, maxTexY;
@@ -202,6 +204,8 @@ struct FastSpan {
         const int32_t cu = std::min(std::max(u - 32768, minU), maxU),
                       cv = std::min(std::max(v - 32768, minV), maxV);
         const int32_t x0 = cu >> 16, y0 = cv >> 16;
+        // All four texels clear (the block holds the +1 ring): nothing to blend.
+        if (clear[(y0 / Texture::kClearBlock) * blocksPerRow + x0 / Texture::kClearBlock]) return 0;
         const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF,
                        wy = (static_cast<uint32_t>(cv) >> 8) & 0xFF;
         const uint32_t* p00 = texels + y0 * width + x0;
@@ -375,7 +379,10 @@ void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint3
     if (!_pool || _pool->workers() != bands - 1) _pool = std::make_unique<Pool>(bands - 1);
     // Lazy per-texture data is made here, so the bands only read shared state.
     for (uint32_t idx : items)
-        if (const Texture* t = list.items()[idx].texture.get()) t->PremultipliedPixels();
+        if (const Texture* t = list.items()[idx].texture.get()) {
+            t->PremultipliedPixels();
+            t->ClearBlocks();
+        }
     const int h = out.height();
     const std::function<void(int)> job = [&](int band) {
         const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
@@ -606,6 +613,8 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         const FastSpan* fastPtr = nullptr;
         if (tex) {
             fast.texels = tex->PremultipliedPixels();
+            fast.clear = tex->ClearBlocks();
+            fast.blocksPerRow = (tex->width() + Texture::kClearBlock - 1) / Texture::kClearBlock;
             fast.width = tex->width();
             fast.bilinear = smooth;
             fast.minU = static_cast<int32_t>(sampler.minX * 65536.0f);
