@@ -82,6 +82,13 @@ void BM_GameFrameDraw(benchmark::State& state) {
     SoftwareRenderer renderer;
     renderer.threads = static_cast<int>(state.range(0));
     Texture screen;
+    // Once before timing, the per-texture data the renderer makes on first use (through
+    // RenderItems, so that callgrind's count inside Render is of steady frames alone).
+    render.BuildFrame();
+    {
+        Texture warm(render.drawList().width(), render.drawList().height());
+        renderer.RenderItems(render.drawList(), render.drawList().Sorted(), warm);
+    }
     for (auto _ : state) {
         render.BuildFrame();
         renderer.Render(render.drawList(), screen);

@@ -232,6 +232,30 @@ struct FastSpan {
     void Draw(uint8_t* row, int x0, int x1, float u, float v, float du, float dv) const {
         int32_t U = static_cast<int32_t>(u * 65536.0f), V = static_cast<int32_t>(v * 65536.0f);
         const int32_t dU = static_cast<int32_t>(du * 65536.0f), dV = static_cast<int32_t>(dv * 65536.0f);
+        if (bilinear && dV == 0 && dU > 0) {
+            // Along a row of an unturned picture: where the fetch falls in a clear block, jump to
+            // the first pixel whose fetch reaches the next block (the same U as stepping there).
+            constexpr int B = Texture::kClearBlock;
+            const uint8_t* clearRow =
+                clear + (std::min(std::max(V - 32768, minV), maxV) >> 16) / B * blocksPerRow;
+            for (int x = x0; x < x1;) {
+                const int32_t cu = std::min(std::max(U - 32768, minU), maxU);
+                const int bx = (cu >> 16) / B;
+                if (clearRow[bx]) {
+                    const int64_t next = static_cast<int64_t>((bx + 1) * B) << 16;
+                    const int64_t steps = std::max<int64_t>(1, (next + 32768 - U + dU - 1) / dU);
+                    if (steps >= x1 - x) break;
+                    x += static_cast<int>(steps);
+                    U += static_cast<int32_t>(steps) * dU;
+                    continue;
+                }
+                const uint32_t c = Fetch(U, V);
+                if ((c >> 24) != 0) BlendPacked(row + x * 4, Tint(c));
+                ++x;
+                U += dU;
+            }
+            return;
+        }
         for (int x = x0; x < x1; ++x, U += dU, V += dV) {
             const uint32_t c = Fetch(U, V);
             if ((c >> 24) == 0) continue;
