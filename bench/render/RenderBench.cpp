@@ -86,6 +86,7 @@ void BM_SoftwareRender1000Sprites200Texts(benchmark::State& state) {
     SoftwareRenderer renderer;
     renderer.sampling =
         state.range(0) ? SoftwareRenderer::Sampling::Bilinear : SoftwareRenderer::Sampling::Nearest;
+    renderer.threads = static_cast<int>(state.range(2));
     Texture screen(kW, kH);
     for (auto _ : state) {
         renderer.Render(list, screen);

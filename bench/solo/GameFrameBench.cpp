@@ -1,8 +1,10 @@
-// One frame of a running solo game: the logic alone (headless, nothing drawn), and drawing it
-// with the software renderer at 540 x 960.
+// One frame of a running solo game: the logic alone (headless, nothing drawn) at a chosen stage,
+// and drawing it with the software renderer at 540 x 960 on a chosen number of threads.
+// Instructions of one logic frame: see bench/README.md (callgrind collects inside PlayFrame).
 #include <benchmark/benchmark.h>
 
 #include "app/Autoplayer.h"
+#include "data/DataController.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Texture.h"
@@ -15,8 +17,9 @@
 namespace ob {
 namespace {
 
-// Boots the game and plays until a round is under way (the gauge draining, blocks on screen).
-std::unique_ptr<test::TestDriver> RunningGame(bool draw) {
+// Boots the game and plays until a round of `stage` is under way (the gauge draining, blocks on
+// screen).
+std::unique_ptr<test::TestDriver> RunningGame(bool draw, int stage = 1) {
     test::TestDriver::Options o;
     o.render = draw;
     o.registerScenes = [](Engine& e) {
@@ -30,6 +33,10 @@ std::unique_ptr<test::TestDriver> RunningGame(bool draw) {
     std::string error;
     Autoplayer player(d->engine(), *AutoplayPlan::Parse("timeout-at:2", error), 1, Autoplayer::Then::Home, "Bench");
     for (int i = 0; i < 3000; ++i) {
+        // The stage is read when the round starts: set it until then.
+        if (!GameScene::Instance())
+            if (DataController* data = DataController::Instance(); data && stage > 1)
+                data->playerData.currentStageNumber = stage;
         player.Tick();
         d->Step();
         GameScene* scene = GameScene::Instance();
@@ -40,24 +47,48 @@ std::unique_ptr<test::TestDriver> RunningGame(bool draw) {
     return d;
 }
 
+// One headless frame; its own function so callgrind can collect inside it alone.
+[[gnu::noinline]] void PlayFrame(Engine& engine, GameController& round) {
+    // The round's gauge drains during the measurement; refill it so the game never ends.
+    round.touchTime = 10;
+    engine.Step(1.0 / 30);
+}
+
 void BM_GameFrameLogic(benchmark::State& state) {
-    auto d = RunningGame(false);
+    auto d = RunningGame(false, static_cast<int>(state.range(0)));
     Engine& engine = d->engine();
     GameController* round = GameScene::Instance()->_gameController;
-    // The round's gauge drains during the measurement; refill it so the game never ends.
-    for (auto _ : state) {
-        round->touchTime = 10;
-        engine.Step(1.0 / 30);
-    }
+    for (auto _ : state) PlayFrame(engine, *round);
     state.counters["components"] = static_cast<double>(engine.ActiveComponentCount());
+    state.counters["stage"] = DataController::Instance()->StageNumber();
 }
-BENCHMARK(BM_GameFrameLogic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameLogic)->ArgName("stage")->Arg(1)->Arg(51)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the headless game: the logic and the draw list built (as `--headless` does
+// every frame, for screenshots), without rasterising it.
+void BM_GameFrameHeadless(benchmark::State& state) {
+    auto d = RunningGame(true, static_cast<int>(state.range(0)));
+    Engine& engine = d->engine();
+    GameController* round = GameScene::Instance()->_gameController;
+    for (auto _ : state) PlayFrame(engine, *round);
+    state.counters["items"] = static_cast<double>(d->render().drawList().size());
+    state.counters["stage"] = DataController::Instance()->StageNumber();
+}
+BENCHMARK(BM_GameFrameHeadless)->ArgName("stage")->Arg(1)->Arg(51)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrameDraw(benchmark::State& state) {
     auto d = RunningGame(true);
     RenderSystem& render = d->render();
     SoftwareRenderer renderer;
+    renderer.threads = static_cast<int>(state.range(0));
     Texture screen;
+    // Once before timing, the per-texture data the renderer makes on first use (through
+    // RenderItems, so that callgrind's count inside Render is of steady frames alone).
+    render.BuildFrame();
+    {
+        Texture warm(render.drawList().width(), render.drawList().height());
+        renderer.RenderItems(render.drawList(), render.drawList().Sorted(), warm);
+    }
     for (auto _ : state) {
         render.BuildFrame();
         renderer.Render(render.drawList(), screen);
@@ -65,7 +96,7 @@ void BM_GameFrameDraw(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(render.drawList().size());
 }
-BENCHMARK(BM_GameFrameDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameDraw)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ob

@@ -3,12 +3,20 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace ob {
+
+uint32_t component_cast::ConcreteTypeNumber(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> numbers;
+    auto [it, added] = numbers.try_emplace(std::type_index(type), static_cast<uint32_t>(numbers.size() + 1));
+    return it->second;
+}
 
 Component::Component(const Component& o) : Object(o), _enabled(o._enabled) {}
 

@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "platform/core/CloneMap.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -58,6 +59,14 @@ public:
     // Type name for logs and the object that Singleton creates.
     virtual std::string TypeName() const;
 
+    // This component as a T (a base or interface of its class), or nullptr; like dynamic_cast,
+    // but a table look-up after the first time for each concrete class.
+    template <class T>
+    T* As() const {
+        if (!_concreteType) _concreteType = component_cast::ConcreteTypeNumber(typeid(*this));
+        return component_cast::Cast<T>(this, _concreteType);
+    }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -79,6 +88,7 @@ private:
     bool _destroying = false;
     bool _startQueued = false;
     size_t _slot = static_cast<size_t>(-1);  // index in the engine's update list while on
+    mutable uint32_t _concreteType = 0;        // number of the concrete class (0: not known yet)
 };
 
 // CRTP helper: gives a component the copy that Instantiate needs, through its copy constructor.

@@ -292,6 +292,8 @@ bool GameObject::LifecycleSuspended() const {
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    // Known while the object is whole (a look-up from a destructor must not see a part of it).
+    raw->_concreteType = component_cast::ConcreteTypeNumber(typeid(*raw));
     _components.push_back(std::move(c));
     if (!LifecycleSuspended()) RefreshComponent(raw);
 }

@@ -108,13 +108,15 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) return t;
+            if (!c->_destroying)
+                if (auto* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+            if (!c->_destroying)
+                if (auto* t = c->template As<T>()) out.push_back(t);
     }
     // This object first, then its children depth first. Inactive objects only when asked.
     template <class T>

@@ -84,6 +84,8 @@ struct Rect {
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static Affine2 TRS(Vec2 t, float degrees, Vec2 s) {
+        // Unturned (most of them): the same numbers without the sine and cosine.
+        if (degrees == 0) return {1.0f * s.x, 0.0f * s.x, -0.0f * s.y, 1.0f * s.y, t.x, t.y};
         const float r = degrees * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }

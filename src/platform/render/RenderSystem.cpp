@@ -21,9 +21,9 @@ void Walk(const GameObject& o, std::vector<const SpriteRenderer*>& renderers,
     if (!o.activeSelf() || o.IsPendingDestroy()) return;
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get())) {
+        if (auto* r = c->As<const SpriteRenderer>()) {
             if (r->sprite) renderers.push_back(r);
-        } else if (auto* m = dynamic_cast<const SpriteMask*>(c.get())) {
+        } else if (auto* m = c->As<const SpriteMask>()) {
             if (m->sprite) masks.push_back(m);
         }
     }

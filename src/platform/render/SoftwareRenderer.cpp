@@ -186,6 +186,8 @@ inline void BlendPacked(uint8_t* d, uint32_t src) {
 // point, premultiplied texels, two channels per multiply.
 struct FastSpan {
     const uint32_t* texels;
+    const uint8_t* clear;            // Texture::ClearBlocks
+    int blocksPerRow;
     int width;                       // texels per row
     int32_t minU, maxU, minV, maxV;  // clamp limits, 16.16
     int32_t maxTexX, maxTexY;
@@ -202,6 +204,8 @@ struct FastSpan {
         const int32_t cu = std::min(std::max(u - 32768, minU), maxU),
                       cv = std::min(std::max(v - 32768, minV), maxV);
         const int32_t x0 = cu >> 16, y0 = cv >> 16;
+        // All four texels clear (the block holds the +1 ring): nothing to blend.
+        if (clear[(y0 / Texture::kClearBlock) * blocksPerRow + x0 / Texture::kClearBlock]) return 0;
         const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF,
                        wy = (static_cast<uint32_t>(cv) >> 8) & 0xFF;
         const uint32_t* p00 = texels + y0 * width + x0;
@@ -228,6 +232,30 @@ struct FastSpan {
     void Draw(uint8_t* row, int x0, int x1, float u, float v, float du, float dv) const {
         int32_t U = static_cast<int32_t>(u * 65536.0f), V = static_cast<int32_t>(v * 65536.0f);
         const int32_t dU = static_cast<int32_t>(du * 65536.0f), dV = static_cast<int32_t>(dv * 65536.0f);
+        if (bilinear && dV == 0 && dU > 0) {
+            // Along a row of an unturned picture: where the fetch falls in a clear block, jump to
+            // the first pixel whose fetch reaches the next block (the same U as stepping there).
+            constexpr int B = Texture::kClearBlock;
+            const uint8_t* clearRow =
+                clear + (std::min(std::max(V - 32768, minV), maxV) >> 16) / B * blocksPerRow;
+            for (int x = x0; x < x1;) {
+                const int32_t cu = std::min(std::max(U - 32768, minU), maxU);
+                const int bx = (cu >> 16) / B;
+                if (clearRow[bx]) {
+                    const int64_t next = static_cast<int64_t>((bx + 1) * B) << 16;
+                    const int64_t steps = std::max<int64_t>(1, (next + 32768 - U + dU - 1) / dU);
+                    if (steps >= x1 - x) break;
+                    x += static_cast<int>(steps);
+                    U += static_cast<int32_t>(steps) * dU;
+                    continue;
+                }
+                const uint32_t c = Fetch(U, V);
+                if ((c >> 24) != 0) BlendPacked(row + x * 4, Tint(c));
+                ++x;
+                U += dU;
+            }
+            return;
+        }
         for (int x = x0; x < x1; ++x, U += dU, V += dV) {
             const uint32_t c = Fetch(U, V);
             if ((c >> 24) == 0) continue;
@@ -375,7 +403,10 @@ void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint3
     if (!_pool || _pool->workers() != bands - 1) _pool = std::make_unique<Pool>(bands - 1);
     // Lazy per-texture data is made here, so the bands only read shared state.
     for (uint32_t idx : items)
-        if (const Texture* t = list.items()[idx].texture.get()) t->PremultipliedPixels();
+        if (const Texture* t = list.items()[idx].texture.get()) {
+            t->PremultipliedPixels();
+            t->ClearBlocks();
+        }
     const int h = out.height();
     const std::function<void(int)> job = [&](int band) {
         const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
@@ -606,6 +637,8 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         const FastSpan* fastPtr = nullptr;
         if (tex) {
             fast.texels = tex->PremultipliedPixels();
+            fast.clear = tex->ClearBlocks();
+            fast.blocksPerRow = (tex->width() + Texture::kClearBlock - 1) / Texture::kClearBlock;
             fast.width = tex->width();
             fast.bilinear = smooth;
             fast.minU = static_cast<int32_t>(sampler.minX * 65536.0f);

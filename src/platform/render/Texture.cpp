@@ -143,6 +143,31 @@ const uint32_t* Texture::PremultipliedPixels() const {
     return _premultiplied.data();
 }
 
+const uint8_t* Texture::ClearBlocks() const {
+    constexpr int B = kClearBlock;
+    const int bw = (_width + B - 1) / B, bh = (_height + B - 1) / B;
+    if (_clearBlocksRevision != _revision || _clearBlocks.size() != static_cast<size_t>(bw) * bh) {
+        // Opaque texels marked per block, each texel also on the blocks whose +1 ring it is in.
+        std::vector<uint8_t> inked(static_cast<size_t>(bw) * bh, 0);
+        for (int y = 0; y < _height; ++y) {
+            const uint8_t* row = _pixels.data() + static_cast<size_t>(y) * _width * 4;
+            for (int x = 0; x < _width; ++x) {
+                if (row[x * 4 + 3] == 0) continue;
+                const int bx = x / B, by = y / B;
+                inked[static_cast<size_t>(by) * bw + bx] = 1;
+                const bool left = x % B == 0 && bx > 0, up = y % B == 0 && by > 0;
+                if (left) inked[static_cast<size_t>(by) * bw + bx - 1] = 1;
+                if (up) inked[static_cast<size_t>(by - 1) * bw + bx] = 1;
+                if (left && up) inked[static_cast<size_t>(by - 1) * bw + bx - 1] = 1;
+            }
+        }
+        _clearBlocks.resize(inked.size());
+        for (size_t i = 0; i < inked.size(); ++i) _clearBlocks[i] = inked[i] ? 0 : 1;
+        _clearBlocksRevision = _revision;
+    }
+    return _clearBlocks.data();
+}
+
 void Texture::Resize(int width, int height) {
     _width = width > 0 ? width : 0;
     _height = height > 0 ? height : 0;

@@ -66,6 +66,12 @@ public:
     // The pixels with colour multiplied by alpha, one uint32 per pixel in memory order R, G, B, A;
     // rebuilt on first use after a change (for the software renderer).
     const uint32_t* PremultipliedPixels() const;
+    // Blocks of kClearBlock x kClearBlock texels, row by row ((width + kClearBlock - 1) /
+    // kClearBlock a row): 1 where the block and the texel column and row just after it are all
+    // fully transparent, so a bilinear fetch whose top-left texel is in the block adds nothing.
+    // Rebuilt on first use after a change, like PremultipliedPixels.
+    static constexpr int kClearBlock = 8;
+    const uint8_t* ClearBlocks() const;
 
     ITextureHandle* backendHandle() const { return _handle.get(); }
     void SetBackendHandle(std::unique_ptr<ITextureHandle> handle) const { _handle = std::move(handle); }
@@ -77,6 +83,8 @@ private:
     mutable std::unique_ptr<ITextureHandle> _handle;
     mutable std::vector<uint32_t> _premultiplied;
     mutable uint64_t _premultipliedRevision = 0;
+    mutable std::vector<uint8_t> _clearBlocks;
+    mutable uint64_t _clearBlocksRevision = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -52,7 +52,7 @@ public:
     template <class I>
     static bool HasHandler(const GameObject* o) {
         for (auto& c : o->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+            if (c->isActiveAndEnabled() && c->template As<I>()) return true;
         return false;
     }
     // Calls `fn` on every active component of `object` implementing I; false when there is none.
@@ -61,10 +61,10 @@ public:
         if (!object) return false;
         std::vector<WeakRef<Component>> targets;
         for (auto& c : object->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
+            if (c->isActiveAndEnabled() && c->template As<I>()) targets.emplace_back(c.get());
         for (auto& w : targets)
             if (Component* c = w.get(); c && c->isActiveAndEnabled())
-                if (I* h = dynamic_cast<I*>(c)) fn(*h);
+                if (I* h = c->template As<I>()) fn(*h);
         return !targets.empty();
     }
     // Execute on the first handler from `object` up; returns the object that took it.

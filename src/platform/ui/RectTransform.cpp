@@ -21,8 +21,9 @@ Vec2 RectTransform::RefPoint(const Rect& pr) const {
     return {Lerp(aMin.x, aMax.x, pivot.x), Lerp(aMin.y, aMax.y, pivot.y)};
 }
 
-Rect RectTransform::rect() const {
-    const Rect pr = ParentRect();
+Rect RectTransform::rect() const { return RectIn(ParentRect()); }
+
+Rect RectTransform::RectIn(const Rect& pr) const {
     const float w = (anchorMax.x - anchorMin.x) * pr.width + sizeDelta.x;
     const float h = (anchorMax.y - anchorMin.y) * pr.height + sizeDelta.y;
     return {-pivot.x * w, -pivot.y * h, w, h};
@@ -32,8 +33,12 @@ void RectTransform::Awake() { Sync(); }
 
 void RectTransform::Sync() {
     if (!gameObject()) return;
+    SyncIn(ParentRect());
+}
+
+void RectTransform::SyncIn(const Rect& pr) {
+    if (!gameObject()) return;
     const GameObject* parent = gameObject()->parent();
-    const Rect pr = ParentRect();
     Vec3& lp = transform().localPosition;
     if (!_refValid) {
         // A new element: a Transform still at the parent's pivot means "not placed yet", which
@@ -62,8 +67,27 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::SyncChain() {
-    for (GameObject* o = gameObject(); o; o = o->parent())
-        if (auto* rt = o->GetComponent<RectTransform>()) rt->Sync();
+    // From the top down, so each rectangle of the chain is worked out once (Sync moves
+    // Transforms, never rectangles).
+    GameObject* chain[64];
+    int n = 0;
+    for (GameObject* o = gameObject(); o; o = o->parent()) {
+        if (n == 64) {  // deeper than any interface: the plain way
+            for (GameObject* p = gameObject(); p; p = p->parent())
+                if (auto* rt = p->GetComponent<RectTransform>()) rt->Sync();
+            return;
+        }
+        chain[n++] = o;
+    }
+    Rect parentRect{};
+    while (n-- > 0) {
+        if (auto* rt = chain[n]->GetComponent<RectTransform>()) {
+            rt->SyncIn(parentRect);
+            parentRect = rt->RectIn(parentRect);
+        } else {
+            parentRect = Rect{};  // a child of an object without a rectangle has none to anchor in
+        }
+    }
 }
 
 void RectTransform::SyncTree(GameObject* root) {

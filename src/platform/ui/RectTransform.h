@@ -54,6 +54,9 @@ public:
 
     // Applies anchor/parent-size changes to the Transform (the interface passes call it each frame).
     void Sync();
+    // The same, and rect(), given the parent's rectangle (walks that know it pass it down).
+    void SyncIn(const Rect& parentRect);
+    Rect RectIn(const Rect& parentRect) const;
     // Sync for this object and every RectTransform above it, so world queries see current layout.
     void SyncChain();
     // Sync for every RectTransform of a subtree, inactive ones included (before copying a template).

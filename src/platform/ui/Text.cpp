@@ -130,7 +130,7 @@ void Text::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect&, Color f
     };
     // Shadows and outlines first, so the text itself is on top.
     for (auto& comp : gameObject()->components()) {
-        const auto* effect = dynamic_cast<const Shadow*>(comp.get());
+        const auto* effect = comp->As<const Shadow>();
         if (!effect || !effect->enabled()) continue;
         Color c = effect->effectColor;
         if (effect->useGraphicAlpha) c.a *= finalColor.a;

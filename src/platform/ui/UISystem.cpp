@@ -93,22 +93,28 @@ const std::vector<Canvas*>& UISystem::DrawingCanvases() {
 }
 
 void UISystem::LayoutAll() {
-    std::vector<GameObject*>& stack = _layoutStack;
+    std::vector<LayoutNode>& stack = _layoutStack;
     stack.clear();
     for (Canvas* c : _canvases) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         c->UpdatePlacement();
-        stack.push_back(c->gameObject());
+        GameObject* top = c->gameObject();
+        const RectTransform* parentRt = top->parent() ? top->parent()->GetComponent<RectTransform>() : nullptr;
+        stack.push_back({top, parentRt ? parentRt->rect() : Rect{}});
         while (!stack.empty()) {
-            GameObject* o = stack.back();
+            const LayoutNode node = stack.back();
             stack.pop_back();
-            if (auto* rt = o->GetComponent<RectTransform>()) rt->Sync();
+            GameObject* o = node.object;
+            auto* rt = o->GetComponent<RectTransform>();
+            if (rt) rt->SyncIn(node.parentRect);
             if (auto* fitter = o->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->Fit();
             if (auto* group = o->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
+            // The rectangle the children anchor in, after this object's own fitting.
+            const Rect own = rt ? rt->RectIn(node.parentRect) : Rect{};
             // Children in reverse so they are visited in sibling order (parents before children).
             const auto& children = o->children();
             for (size_t i = children.size(); i-- > 0;)
-                if (children[i]->activeSelf()) stack.push_back(children[i].get());
+                if (children[i]->activeSelf()) stack.push_back({children[i].get(), own});
         }
     }
 }
@@ -170,7 +176,7 @@ void UISystem::DrawTree(GameObject* o, UIDrawContext& ctx, bool isRoot) {
         if (auto* rt = o->GetComponent<RectTransform>()) {
             const Rect r = rt->rect();
             DrawMask m;
-            auto* image = dynamic_cast<Image*>(g);
+            auto* image = g ? g->As<Image>() : nullptr;
             if (image && image->sprite && image->sprite->texture) {
                 m.texture = image->sprite->texture;
                 m.uv = image->sprite->rect;
@@ -205,7 +211,7 @@ bool UISystem::FiltersAccept(GameObject* o, Vec2 p) {
     for (GameObject* a = o; a; a = a->parent()) {
         for (auto& c : a->components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c.get()); f && !f->IsRaycastLocationValid(p)) return false;
+            if (auto* f = c->As<ICanvasRaycastFilter>(); f && !f->IsRaycastLocationValid(p)) return false;
         }
         if (a->GetComponent<Canvas>() && a->GetComponent<Canvas>()->isRootCanvas()) break;
     }

@@ -64,7 +64,11 @@ private:
     std::vector<Canvas*> _canvases;
     std::vector<WeakRef<Graphic>> _tweens;
     std::vector<Canvas*> _drawing;
-    std::vector<GameObject*> _layoutStack;
+    struct LayoutNode {
+        GameObject* object;
+        Rect parentRect;
+    };
+    std::vector<LayoutNode> _layoutStack;
     UIDrawContext _drawContext;
     uint64_t _sequence = 0;
     int _earlyHook = 0;
