@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/QuestController.h"
+#include "scenes/DecoPanels.h"
 #include "scenes/HomePanels.h"
 #include "scenes/PointerTrigger.h"
 #include "scenes/SceneBuilders.h"
@@ -39,6 +40,7 @@
 #include "solo/Particle.h"
 #include "solo/PatternGauge.h"
 #include "solo/PlanetController.h"
+#include "solo/PlanetResourceStorage.h"
 #include "solo/PlayerScript.h"
 #include "solo/StageProgress.h"
 
@@ -119,6 +121,10 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     BuildVersus({canvasObject, controllers, &home, &world, gameScene, round, cycle, storage});
     PanelParts panels = BuildPanels(canvasObject);
     BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
+    std::vector<Animator*> decoAnimators;
+    BuildDecoPanels(canvasObject, world.world, home,
+                    {gameScene, BuildHomePlanet(world.world), nullptr,
+                     world.world->FindChild("Planets")->GetComponent<PlanetResourceStorage>(), &decoAnimators});
     BindTextTranslation(canvasObject);
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));
     auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game", "SwitchFlash"));
@@ -221,6 +227,7 @@ void BuildGameScene(Scene&, const SceneSettings&) {
                         hud.cyclePointsAnimator})
         animators->uiAnimatorList.emplace_back(a);
     for (Animator* a : home.uiAnimators) animators->uiAnimatorList.emplace_back(a);
+    for (Animator* a : decoAnimators) animators->uiAnimatorList.emplace_back(a);
 
     // --- input ---
     input->_gameController = round;

@@ -1,0 +1,31 @@
+// The decoration screens (decoration panel, capsule draw, planet album) and the home planet:
+// their builders and what they are wired to.
+#pragma once
+
+#include <vector>
+
+namespace ob {
+
+class Animator;
+class GameObject;
+class GameScene;
+class PlanetDecoSystem;
+class PlanetResourceStorage;
+class RandomDrawPanel;
+struct HomeParts;
+
+struct DecoPanelLinks {
+    GameScene* gameScene = nullptr;
+    PlanetDecoSystem* homePlanet = nullptr;
+    RandomDrawPanel* drawChooser = nullptr;  // its decoration button opens the capsule draw
+    PlanetResourceStorage* planetStorage = nullptr;
+    std::vector<Animator*>* uiAnimators = nullptr;  // interface animators the pause carries
+};
+
+// The decorated planet under the character on the home screen.
+PlanetDecoSystem* BuildHomePlanet(GameObject* world);
+// The decoration panel and the draw under `canvas`, with the decoration home button.
+void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& home,
+                     const DecoPanelLinks& links);
+
+}  // namespace ob
