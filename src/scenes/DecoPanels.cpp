@@ -1,7 +1,7 @@
 // The decoration screens: the home planet in the world, the decoration panel with its own view
 // of the planet (a camera into a render texture, so the planet's sprite renderers keep their
-// depths under the panel), the location tabs, the item list and the buff texts; and the
-// decoration home button.
+// depths under the panel), the location tabs, the item list and the buff texts; the capsule
+// machine of the decoration draw with its reward panel and messages; and the decoration home button.
 #include <string>
 #include <vector>
 
@@ -51,6 +51,7 @@ constexpr int kDecoLayer = 8;
 constexpr int kLocations = 6;
 constexpr int kSetPieceRenderers = 2;
 constexpr Vec2 kDecoFrame{1000, 1780};
+constexpr Vec2 kDrawFrame{980, 1560};
 
 ui::TextStyle Ink(float size) {
     ui::TextStyle s;
@@ -203,6 +204,11 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, GameScene* 
                                  "13102", [panel] { panel->OnOffSetEffectPanel(); });
     if (GameObject* label = buff->gameObject()->FindChild("Label"))
         if (auto* text = label->GetComponent<CustomText>()) ui::ShrinkToFit(text, 24);
+    Button* gacha = ui::AddButton(layer, "GachaButton", "ButtonOrange", ui::kCenter, {300, 10}, {340, 120},
+                                  "13091", [panel] { panel->OnTouchOpenGachaButton(); });
+    if (GameObject* label = gacha->gameObject()->FindChild("Label"))
+        if (auto* text = label->GetComponent<CustomText>()) ui::ShrinkToFit(text, 24);
+
     // Tabs: all items, then one per location with the picture of a plain item of that place. The
     // highlight moves among the plates, under the faces and the "new" marks.
     GameObject* tabs = ui::Rect(layer, "Tabs", ui::kCenter, {0, -120}, {980, 120})->gameObject();
@@ -269,6 +275,157 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, GameScene* 
     return panel;
 }
 
+// ------------------------------------------------------------------------------ the capsule draw
+
+RuntimeAnimatorControllerPtr MachineAnimations() {
+    // The turn: the machine shakes, the capsule drops out and bounces, then the reward is called.
+    auto idle = ClipBuilder("Idle")
+                    .Loop()
+                    .Length(1)
+                    .Key("Body", AnimProperty::RotationZ, 0, 0)
+                    .Key("Capsule", AnimProperty::Active, 0, 0)
+                    .Build();
+    auto turn = ClipBuilder(DecoItemDrawPanel::kTurnState)
+                    .Length(1.6f)
+                    .Key("Body", AnimProperty::RotationZ, 0, 0)
+                    .Key("Body", AnimProperty::RotationZ, 0.1f, 5)
+                    .Key("Body", AnimProperty::RotationZ, 0.2f, -5)
+                    .Key("Body", AnimProperty::RotationZ, 0.3f, 5)
+                    .Key("Body", AnimProperty::RotationZ, 0.4f, -5)
+                    .Key("Body", AnimProperty::RotationZ, 0.5f, 3)
+                    .Key("Body", AnimProperty::RotationZ, 0.6f, 0)
+                    .StepKey("Capsule", AnimProperty::Active, 0, 0)
+                    .StepKey("Capsule", AnimProperty::Active, 0.6f, 1)
+                    .Key("Capsule", AnimProperty::PositionY, 0.6f, -150)
+                    .Key("Capsule", AnimProperty::PositionY, 1.0f, -330)
+                    .Key("Capsule", AnimProperty::PositionY, 1.15f, -280)
+                    .Key("Capsule", AnimProperty::PositionY, 1.3f, -330)
+                    .Key("Capsule", AnimProperty::ScaleX, 0.6f, 0.7f)
+                    .Key("Capsule", AnimProperty::ScaleX, 1.0f, 1)
+                    .Key("Capsule", AnimProperty::ScaleX, 1.6f, 1.25f)
+                    .Key("Capsule", AnimProperty::ScaleY, 0.6f, 0.7f)
+                    .Key("Capsule", AnimProperty::ScaleY, 1.0f, 1)
+                    .Key("Capsule", AnimProperty::ScaleY, 1.6f, 1.25f)
+                    .Event(1.6f, "OnCompleteGachaAnimation")
+                    .Build();
+    return ControllerBuilder("CapsuleMachineAnimator")
+        .State("Idle", idle)
+        .State(DecoItemDrawPanel::kTurnState, turn)
+        .Transition(DecoItemDrawPanel::kTurnState, "Idle", When::Exit(1))
+        .Build();
+}
+
+RuntimeAnimatorControllerPtr RewardLight() {
+    auto turn = ClipBuilder("Turn")
+                    .Loop()
+                    .Length(8)
+                    .Key("BackLight", AnimProperty::RotationZ, 0, 0)
+                    .Key("BackLight", AnimProperty::RotationZ, 8, -360)
+                    .Build();
+    return ControllerBuilder("DecoRewardAnimator").State("Turn", turn).Build();
+}
+
+SimpleBackClosablePanel* BuildRewardPanel(GameObject* root, DecoItemDrawPanel* draw,
+                                          std::vector<Animator*>& animators) {
+    GameObject* layer = ui::Stretch(root, "DecoRewardPanel")->gameObject();
+    ui::Dim(layer, 0.75f);
+    // An even shade over the dim's vignette: the prize stands alone over the machine.
+    ui::AddImage(ui::Stretch(layer, "Shade"), ui::Art("UI", "WhiteSquare"), Color(0.02f, 0.02f, 0.08f, 0.6f));
+    layer->SetActive(false);
+    auto* panel = layer->AddComponent<SimpleBackClosablePanel>();
+    ui::ImageAt(layer, "BackLight", ui::Art("Effects", "BackLight"), ui::kCenter, {0, 220}, {900, 900},
+                Color(1, 0.92f, 0.6f, 0.8f));
+    animators.push_back(layer->AddComponent<Animator>(RewardLight()));
+    ui::ImageAt(layer, "Plate", ui::Art("UI", "PanelInner"), ui::kCenter, {0, 220}, {420, 420},
+                Color(1, 1, 1, 0.9f))
+        ->type = Image::Type::Sliced;
+    Image* icon = ui::ImageAt(layer, "ItemIcon", nullptr, ui::kCenter, {0, 220}, {340, 340});
+    icon->preserveAspect = true;
+    ui::TextStyle heading;
+    heading.size = 64;
+    heading.color = ui::kGold;
+    ui::AddLocalText(layer, "Heading", "13098", ui::kCenter, {0, 560}, {900, 110}, heading);
+    ui::ImageAt(layer, "Ribbon", ui::Art("UI", "Ribbon"), ui::kCenter, {0, -170}, {820, 200});
+    ui::TextStyle name;
+    name.size = 60;
+    Text* nameText = ui::AddText(layer, "NameText", "", ui::kCenter, {0, -156}, {620, 100}, name);
+    ui::ShrinkToFit(nameText, 30);
+    ui::AddButton(layer, "OKButton", "ButtonGreen", ui::kCenter, {0, -420}, {380, 150}, "13013",
+                  [draw] { draw->OnTouchRewardPanelOKButton(); });
+
+    // The duplicate's note lies over the heading: the item became gold.
+    GameObject* note = ui::Rect(layer, "GoldMessage", ui::kCenter, {0, 0}, {1080, 1920})->gameObject();
+    ui::Dim(note, 0.35f);
+    SpritePtr frame = ui::Art("UI", "Panel");
+    ui::ImageAt(note, "Frame", frame, ui::kCenter, {0, 600}, {920, 300})->type = Image::Type::Sliced;
+    ui::ImageAt(note, "GoldIcon", ui::Art("Icons", "GoldStack"), ui::kCenter, {-350, 630}, {120, 120});
+    CustomText* text =
+        ui::AddLocalText(note, "MessageText", "13097", ui::kCenter, {60, 630}, {700, 160}, Ink(44));
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    text->resizeTextForBestFit = true;
+    note->SetActive(false);
+    auto* sub = note->AddComponent<SimpleBackClosablePanel>();
+    Button* close = ui::AddButton(note, "CloseButton", "ButtonYellow", ui::kCenter, {0, 500}, {300, 100},
+                                  "13013", [sub] { sub->OnTouchCloseButton(); });
+    (void)close;
+    draw->_subMessagePanel = sub;
+    draw->_decoItemIconImage = icon;
+    draw->_decoItemNameText = nameText;
+    return panel;
+}
+
+DecoItemDrawPanel* BuildDrawPanel(GameObject* root, SpriteStorage* icons, std::vector<Animator*>& animators) {
+    GameObject* layer = ui::PanelLayer(root, "DecoItemDrawPanel", kDrawFrame);
+    layer->SetActive(false);
+    ui::PanelTitle(layer, "13091", kDrawFrame.y * 0.5f - 10);
+    auto* panel = layer->AddComponent<DecoItemDrawPanel>();
+    panel->decoItemIconStorage = icons;
+    home_panels::AddCloseButton(layer, kDrawFrame)->onClick.Add([panel] { panel->OnTouchCloseButton(); });
+
+    ui::ImageAt(layer, "TokenPlate", ui::Art("UI", "NameTag"), ui::kCenter, {0, 560}, {460, 110});
+    ui::ImageAt(layer, "TokenIcon", ui::Art("Icons", "Token"), ui::kCenter, {-170, 560}, {96, 96});
+    ui::TextStyle tokens;
+    tokens.size = 58;
+    tokens.alignment = TextAnchor::MiddleRight;
+    panel->_tokenPieceCountText =
+        ui::AddText(layer, "TokenText", "0", ui::kCenter, {60, 560}, {260, 96}, tokens);
+
+    GameObject* machine = ui::Rect(layer, "Machine", ui::kCenter, {0, 20}, {600, 800})->gameObject();
+    GameObject* body = ui::Rect(machine, "Body", ui::kCenter, {0, 0}, {600, 800})->gameObject();
+    ui::AddImage(body->GetComponent<RectTransform>(), ui::Art("Home", "CapsuleMachine"));
+    ui::ImageAt(machine, "Capsule", ui::Art("Home", "Capsule"), ui::kCenter, {0, -330}, {150, 150})
+        ->gameObject()
+        ->SetActive(false);
+    RectTransform* touch = ui::Stretch(machine, "GachaButton");
+    ui::AddImage(touch, ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0), true);
+    auto* button = touch->gameObject()->AddComponent<Button>();
+    button->transition = Selectable::Transition::None;
+    button->onClick.Add([panel] { panel->OnTouchGachaButton(); });
+    panel->_gachaMachineAnimator = machine->AddComponent<Animator>(MachineAnimations());
+    animators.push_back(panel->_gachaMachineAnimator);
+    auto* events = machine->AddComponent<AnimationEventTable>();
+    events->On("OnCompleteGachaAnimation",
+               std::function<void()>([panel] { panel->OnCompleteGachaAnimation(); }));
+
+    RectTransform* arrow = ui::Rect(layer, "TouchArrow", ui::kCenter, {250, -220}, {128, 128});
+    ui::AddImage(arrow, ui::Art("Home", "TouchArrow"));
+    panel->_touchArrowAnimator =
+        arrow->gameObject()->AddComponent<Animator>(UiAnimations::Pulse(0.18f, 0.9f));
+    animators.push_back(panel->_touchArrowAnimator);
+
+    CustomText* hint = ui::AddLocalText(layer, "Hint", "13095", ui::kCenter, {0, -560}, {860, 90}, Ink(46));
+    hint->resizeTextForBestFit = true;
+
+    RectTransform* blocker = ui::Stretch(layer, "TouchBlocker");
+    ui::AddImage(blocker, ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0), true);
+    blocker->gameObject()->SetActive(false);
+    panel->_touchBlockingPanel = blocker->gameObject();
+
+    panel->_openPanel = BuildRewardPanel(root, panel, animators);
+    panel->_needMoreTokenPanel = home_panels::AddMessagePanel(root, "NeedTokenMessage", "13081");
+    return panel;
+}
+
 }  // namespace
 
 PlanetDecoSystem* BuildHomePlanet(GameObject* world) {
@@ -291,6 +448,9 @@ void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& hom
     GameScene* scene = links.gameScene;
 
     PlanetDecoPanel* deco = BuildDecoPanel(root, world, scene, planetSprites, icons);
+    DecoItemDrawPanel* draw = BuildDrawPanel(root, icons, *links.uiAnimators);
+    deco->_decoItemDrawPanel = draw;
+    draw->_planetDecoPanel = deco;
 
     // The panel's planet and its camera are on only while the panel is; the home planet shows
     // what was placed once the panel closes.
@@ -307,6 +467,17 @@ void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& hom
         deco->_planetDecoSystem->gameObject()->SetActive(true);
         deco->gameObject()->SetActive(true);
     });
+    if (RandomDrawPanel* chooser = links.drawChooser) {
+        chooser->_decoItemDrawPanel = draw->gameObject();
+        if (GameObject* button = chooser->gameObject()->FindChild("DecoDrawButton")) button->SetActive(true);
+        // The frame grows downwards to hold the second button, its top where it was.
+        if (GameObject* frame = chooser->gameObject()->FindChild("Frame"))
+            if (auto* rect = frame->GetComponent<RectTransform>()) {
+                const float top = rect->anchoredPosition().y + rect->sizeDelta.y * 0.5f;
+                rect->sizeDelta.y = 1040;
+                rect->SetAnchoredPosition({rect->anchoredPosition().x, top - 520});
+            }
+    }
 }
 
 }  // namespace ob

@@ -120,10 +120,10 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     // The versus view sits over the game's interface and under the panels.
     BuildVersus({canvasObject, controllers, &home, &world, gameScene, round, cycle, storage});
     PanelParts panels = BuildPanels(canvasObject);
-    BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
+    RandomDrawPanel* drawChooser = BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
     std::vector<Animator*> decoAnimators;
     BuildDecoPanels(canvasObject, world.world, home,
-                    {gameScene, BuildHomePlanet(world.world), nullptr,
+                    {gameScene, BuildHomePlanet(world.world), drawChooser,
                      world.world->FindChild("Planets")->GetComponent<PlanetResourceStorage>(), &decoAnimators});
     BindTextTranslation(canvasObject);
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));

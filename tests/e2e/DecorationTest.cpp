@@ -191,5 +191,100 @@ TEST_F(DecorationFlow, CompleteSetShowsPiecesAndItsBonusReachesTheNextRound) {
     EXPECT_FALSE(Shown(P::kHomePlanet)) << "the home planet stays home";
 }
 
+TEST_F(DecorationFlow, DrawRefusedWithoutFiveTokens) {
+    Boot(4, {});
+    OpenDeco();
+    ASSERT_TRUE(d->Tap(P::kDecoGachaButton));
+    ASSERT_TRUE(Shown(P::kDrawPanel));
+    d->Step();
+    EXPECT_EQ(d->Get<Text>(P::kDrawTokens)->text, "4");
+    ASSERT_TRUE(d->Tap(P::kDrawMachineButton));
+    EXPECT_TRUE(Shown(P::kNeedToken));
+    EXPECT_FALSE(Draw()->isAnimationing());
+    EXPECT_EQ(DataController::Instance()->playerData.token, 4);
+    EXPECT_TRUE(State().OwnItemDataList().empty());
+    ASSERT_TRUE(d->Tap(P::kNeedTokenOK));
+    EXPECT_FALSE(Shown(P::kNeedToken));
+    EXPECT_TRUE(Shown(P::kDrawPanel));
+}
+
+TEST_F(DecorationFlow, DrawOfANewItemOwnsItAndMarksItNew) {
+    Boot(5, {});
+    // Reached from the draw chooser as well.
+    ASSERT_TRUE(d->Tap(CharacterPaths::kDrawButton));
+    ASSERT_TRUE(Shown(CharacterPaths::kChooserDeco));
+    ASSERT_TRUE(d->Tap(CharacterPaths::kChooserDeco));
+    ASSERT_TRUE(Shown(P::kDrawPanel));
+    d->Step();
+    ASSERT_TRUE(d->Tap(P::kDrawMachineButton));
+    ASSERT_TRUE(Draw()->isAnimationing());
+    const std::string won = Draw()->getItemNumber();
+    EXPECT_EQ(DataController::Instance()->playerData.token, 0) << "exactly 5 tokens allow one turn";
+    EXPECT_TRUE(State().IsOwnItem(won)) << "the prize is booked before the animation";
+    EXPECT_TRUE(DataController::Instance()->IsNewItem(won));
+    EXPECT_EQ(DataController::Instance()->playerData.recordData->useToken, 5);
+    // A second tap during the turn does nothing (and takes nothing).
+    ASSERT_TRUE(d->Tap(P::kDrawMachineButton) || true);
+    EXPECT_EQ(DataController::Instance()->playerData.token, 0);
+    d->PressKey(KeyCode::Escape);
+    d->Step();
+    EXPECT_TRUE(Shown(P::kDrawPanel)) << "the back key waits for the turn";
+    d->Step(24);
+    Shot("capsule_mid_turn");
+    ASSERT_TRUE(d->StepUntil([this] { return Shown(P::kReward); }, 120));
+    EXPECT_FALSE(Shown(P::kGoldMessage));
+    const PlanetDecoItemData item = DataController::Instance()->GetPlanetDecoItemDataForNumber(won);
+    EXPECT_EQ(d->Get<Text>(P::kRewardName)->text, LocalizeController::Instance()->GetText(item.localizeCode));
+    d->Step(3);
+    Shot("capsule_reward_new");
+    ASSERT_TRUE(d->Tap(P::kRewardOK));
+    EXPECT_FALSE(Shown(P::kReward));
+    ASSERT_TRUE(d->Tap(P::kDrawClose));
+    EXPECT_FALSE(Shown(P::kDrawPanel));
+
+    // The new mark shows on the item and on its location's tab.
+    ASSERT_TRUE(d->Tap(CharacterPaths::kChooserClose));
+    OpenDeco();
+    if (item.location != 6) {
+        EXPECT_TRUE(Shown((std::string(P::kDecoNewMarks) + "/Mark" + std::to_string(item.location)).c_str()));
+        ShowTab(item.location);
+        ASSERT_NE(ButtonOf(won), nullptr);
+        EXPECT_TRUE(ButtonOf(won)->_newImage->activeSelf());
+        EXPECT_EQ(ButtonOf(won)->itemState, 1);
+        nlohmann::json dump;
+        DumpDecoration(dump);
+        EXPECT_EQ(dump["decoration"]["new"][0], won);
+        TapItem(won);
+        EXPECT_FALSE(DataController::Instance()->IsNewItem(won)) << "a touch clears the mark";
+        EXPECT_FALSE(
+            Shown((std::string(P::kDecoNewMarks) + "/Mark" + std::to_string(item.location)).c_str()));
+    }
+}
+
+TEST_F(DecorationFlow, DrawOfAnOwnedItemPaysTwoThousandGold) {
+    // Every item owned: whatever comes is a duplicate.
+    std::vector<std::string> all;
+    for (const PlanetDecoItemData* i : DataController::Instance()->AllPlanetDecoItems())
+        all.push_back(i->number);
+    Boot(12, all, {}, 23);
+    const int gold = DataController::Instance()->playerData.gold;
+    OpenDeco();
+    ASSERT_TRUE(d->Tap(P::kDecoGachaButton));
+    Turn();
+    EXPECT_TRUE(Draw()->isAlreadyOwn());
+    EXPECT_EQ(DataController::Instance()->playerData.gold, gold + 2000);
+    EXPECT_EQ(DataController::Instance()->playerData.token, 7);
+    EXPECT_EQ(State().OwnItemDataList(), all) << "the owned items are unchanged";
+    EXPECT_TRUE(Shown(P::kGoldMessage));
+    EXPECT_EQ(d->Get<Text>(ScenePaths::kGoldText)->text, std::to_string(gold + 2000));
+    d->Step(3);
+    Shot("capsule_reward_duplicate_ko");
+    // Closing the gold note closes the reward too.
+    ASSERT_TRUE(d->Tap(P::kGoldMessageClose));
+    EXPECT_FALSE(Shown(P::kGoldMessage));
+    EXPECT_FALSE(Shown(P::kReward));
+    EXPECT_TRUE(Shown(P::kDrawPanel));
+}
+
 }  // namespace
 }  // namespace ob::test

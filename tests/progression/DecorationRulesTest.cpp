@@ -67,6 +67,26 @@ TEST(DecorationRules, PlanetHolderFitsTheScreen) {
     EXPECT_NEAR(PlanetDecoPanel::FitFactor(540, 960), 960.0f / (3040.0f * 540 / 1440), 1e-6f);
 }
 
+TEST(DecorationRules, DrawWeightsFollowTheTable) {
+    const std::vector<PlanetDecoItemData> items = {Item("A", 0, 1, 10), Item("B", 1, 1, 0),
+                                                   Item("S", 6, 1, 2), Item("C", 2, 0, 16)};
+    std::vector<const PlanetDecoItemData*> pointers;
+    for (const auto& i : items) pointers.push_back(&i);
+    const WeightTable<std::string> table = DecoItemDrawPanel::BuildWeightTable(pointers);
+    auto [keys, weights] = table.TableData();
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "B", "S", "C"}))
+        << "every row, set pieces too, in table order";
+    EXPECT_EQ(weights, (std::vector<int32_t>{10, 0, 2, 16}));
+    EXPECT_EQ(table.TotalWeight(), 28);
+    // Rolls over the whole range: each item comes as often as its weight says, B never.
+    std::map<std::string, int> seen;
+    for (int r = 0; r < 28; ++r) seen[keys[static_cast<size_t>(table.SearchIndex(r))]]++;
+    EXPECT_EQ(seen["A"], 10);
+    EXPECT_EQ(seen["B"], 0);
+    EXPECT_EQ(seen["S"], 2);
+    EXPECT_EQ(seen["C"], 16);
+}
+
 class DecorationList : public ::testing::Test {
 protected:
     TestDriver driver;
