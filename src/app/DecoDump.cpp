@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/DataController.h"
+#include "progression/PlanetCollectPanel.h"
 
 namespace ob {
 
@@ -44,6 +45,13 @@ void DumpDecoration(nlohmann::json& j) {
         if (!data->GetCharacterDataForKey(n)) deco["new"].push_back(n);
     j["decoration"] = deco;
 
+    // The album shows every planet after the first in catalogue order.
+    const std::vector<PlanetData> album = PlanetCollectPanel::SortedByIndex(data->AllPlanetData());
+    int collected = 0;
+    for (size_t i = 1; i < album.size(); ++i)
+        if (data->IsCollectedPlanet(album[i].number)) ++collected;
+    j["album"] = {{"collected", collected},
+                  {"slots", album.empty() ? 0 : static_cast<int>(album.size()) - 1}};
 }
 
 }  // namespace ob

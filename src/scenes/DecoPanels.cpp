@@ -451,6 +451,7 @@ void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& hom
     DecoItemDrawPanel* draw = BuildDrawPanel(root, icons, *links.uiAnimators);
     deco->_decoItemDrawPanel = draw;
     draw->_planetDecoPanel = deco;
+    BuildCollectPanels(root, home, links);
 
     // The panel's planet and its camera are on only while the panel is; the home planet shows
     // what was placed once the panel closes.

@@ -1,6 +1,6 @@
 // The decoration screens on the real game scene: placing, replacing and taking off items, a
 // complete set with its pieces and bonus (and the bonus in the next game's round), the capsule
-// draw with its token price, new items and the gold for a duplicate.
+// draw with its token price, new items and the gold for a duplicate, and the planet album.
 // Tokens, owned items and collected planets are stored up front through the game's own save code
 // in a fresh data folder.
 #include <nlohmann/json.hpp>
@@ -18,6 +18,8 @@
 #include "platform/ui/Text.h"
 #include "progression/DecoItemButton.h"
 #include "progression/DecoItemDrawPanel.h"
+#include "progression/PlanetCollectContent.h"
+#include "progression/PlanetCollectPanel.h"
 #include "progression/PlanetDecoPanel.h"
 #include "progression/PlanetDecoSystem.h"
 #include "scenes/CharacterPaths.h"
@@ -284,6 +286,92 @@ TEST_F(DecorationFlow, DrawOfAnOwnedItemPaysTwoThousandGold) {
     EXPECT_FALSE(Shown(P::kGoldMessage));
     EXPECT_FALSE(Shown(P::kReward));
     EXPECT_TRUE(Shown(P::kDrawPanel));
+}
+
+TEST_F(DecorationFlow, AlbumShowsCollectedPlanetsInColourAndOthersLocked) {
+    // 11013 "Orange|Planet": tier 2, index 13; 11002 is not collected.
+    Boot(0, {}, {"11013", "11003"});
+    ASSERT_TRUE(d->Tap(P::kCollectButton));
+    d->Step(20);  // the list springs back from its reset
+    ASSERT_TRUE(Shown(P::kCollectPanel));
+    Shot("album");
+    auto slot = [this](int setIndex, int slotIndex) {
+        return d->Get<PlanetCollectContent>(std::string(P::kCollectContent) + "/CollectSet" +
+                                            std::to_string(setIndex) + "/Slot" + std::to_string(slotIndex));
+    };
+    // The first planet of the catalogue is not shown: slot 0 holds index 2.
+    PlanetCollectContent* second = slot(0, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->contentData.number, "11002");
+    EXPECT_EQ(second->_nameText->text, "???");
+    EXPECT_TRUE(second->_contentLockImageObject->activeSelf());
+    EXPECT_EQ(second->_contentImage->color, Color::Black());
+    EXPECT_FALSE(second->_button->interactable());
+    PlanetCollectContent* orange = slot(1, 5);  // index 13 is the twelfth shown
+    ASSERT_NE(orange, nullptr);
+    EXPECT_EQ(orange->contentData.number, "11013");
+    EXPECT_EQ(orange->_nameText->text, "Orange\nPlanet");
+    EXPECT_FALSE(orange->_contentLockImageObject->activeSelf());
+    EXPECT_EQ(orange->_contentImage->color, Color::White());
+    EXPECT_TRUE(orange->_starImageObjectArray[1]->activeSelf());
+    EXPECT_FALSE(orange->_starImageObjectArray[2]->activeSelf());
+
+    nlohmann::json dump;
+    DumpDecoration(dump);
+    EXPECT_EQ(dump["album"]["collected"], 2);
+    EXPECT_EQ(dump["album"]["slots"], DataController::Instance()->PlanetCount() - 1);
+
+    d->TapAt(orange->GetComponent<RectTransform>()->WorldCenter());
+    d->Step();
+    ASSERT_TRUE(Shown(P::kPlanetInfo));
+    PlanetCollectPanel* panel = d->Get<PlanetCollectPanel>(P::kCollectPanel);
+    EXPECT_EQ(panel->_planetIndexText->text, "13");
+    EXPECT_EQ(panel->_planetNameText->text, "Orange\nPlanet");
+    const PlanetData data = DataController::Instance()->GetPlanetDataFromNumber("11013");
+    EXPECT_EQ(panel->_planetWText->text, data.mass);
+    EXPECT_EQ(panel->_planetRVText->text, data.rotating);
+    EXPECT_EQ(panel->_planetDText->text, data.distance);
+    EXPECT_EQ(panel->_planetPSText->text, data.size);
+    Shot("album_card");
+    d->PressKey(KeyCode::Escape);
+    d->Step();
+    EXPECT_FALSE(Shown(P::kPlanetInfo));
+    EXPECT_TRUE(Shown(P::kCollectPanel));
+
+    // A planet collected since the last visit shows in colour on the next.
+    ASSERT_TRUE(d->Tap(P::kCollectClose));
+    DataController::Instance()->playerData.collectedPlanetHash.insert("11002");
+    ASSERT_TRUE(d->Tap(P::kCollectButton));
+    d->Step();
+    EXPECT_EQ(second->_nameText->text, LocalizeController::Instance()->GetText("22102"));
+    EXPECT_TRUE(second->_button->interactable());
+}
+
+TEST_F(DecorationFlow, KoreanScreens) {
+    Boot(5, {"15030", "15031", "15000"}, {"11013"}, 23);
+    OpenDeco();
+    TapItem("15030");
+    TapItem("15031");
+    ShowTab(-1);
+    Shot("deco_partly_dressed_ko");
+    ASSERT_TRUE(d->Tap(P::kDecoBuffButton));
+    Shot("deco_buffs_ko");
+    ASSERT_TRUE(d->Tap(P::kDecoBuffButton));
+    ASSERT_TRUE(d->Tap(P::kDecoGachaButton));
+    Shot("capsule_ko");
+    ASSERT_TRUE(d->Tap(P::kDrawMachineButton));
+    d->Step(24);
+    Shot("capsule_mid_turn_ko");
+    ASSERT_TRUE(d->StepUntil([this] { return Shown(P::kReward); }, 120));
+    d->Step(3);
+    Shot("capsule_reward_ko");
+    ASSERT_TRUE(d->Tap(P::kRewardOK));
+    ASSERT_TRUE(d->Tap(P::kDrawClose));
+    ASSERT_TRUE(d->Tap(P::kDecoClose));
+    Shot("home_ko");
+    ASSERT_TRUE(d->Tap(P::kCollectButton));
+    d->Step(20);
+    Shot("album_ko");
 }
 
 }  // namespace

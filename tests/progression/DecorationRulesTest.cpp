@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "progression/DecoItemButton.h"
 #include "progression/DecoItemDrawPanel.h"
+#include "progression/PlanetCollectPanel.h"
 #include "progression/PlanetDecoPanel.h"
 #include "progression/PlanetDecoSystem.h"
 #include "support/TestDriver.h"
@@ -51,7 +52,7 @@ TEST(DecorationRules, SetCompletion) {
     }
 }
 
-TEST(DecorationRules, BuffTexts) {
+TEST(DecorationRules, BuffTextsAndCardNumbers) {
     struct Case {
         float value;
         const char* text;
@@ -60,6 +61,8 @@ TEST(DecorationRules, BuffTexts) {
                           Case{0.05f, "+0.05%"}, Case{20, "+20%"}})
         EXPECT_EQ(PlanetDecoPanel::BuffText("+|X|%", c.value), c.text);
     EXPECT_EQ(PlanetDecoPanel::BuffText("no value", 3), "no value");
+    for (auto [index, text] : std::map<int, std::string>{{7, "07"}, {0, "00"}, {13, "13"}, {123, "123"}})
+        EXPECT_EQ(PlanetCollectPanel::IndexText(index), text);
 }
 
 TEST(DecorationRules, PlanetHolderFitsTheScreen) {

@@ -1,0 +1,67 @@
+#include "progression/PlanetCollectContent.h"
+
+#include "data/DataController.h"
+#include "frame/LocalizeController.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "progression/PlanetCollectPanel.h"
+#include "solo/GameScene.h"
+#include "solo/PlanetResourceStorage.h"
+
+namespace ob {
+
+std::string PlanetCollectContent::PlanetName(const PlanetData& data) {
+    std::string name = LocalizeController::Instance()->GetText(data.localizeCode);
+    for (char& c : name)
+        if (c == '|') c = '\n';
+    return name;
+}
+
+void PlanetCollectContent::SetContent(const PlanetData& data) {
+    _isSet = true;
+    contentData = data;
+    if (_contentImage && _planetIconStorage) {
+        auto it = _planetIconStorage->planetSpriteDictionary.find(data.spriteKey);
+        _contentImage->sprite = it == _planetIconStorage->planetSpriteDictionary.end() ? nullptr : it->second;
+    }
+    if (_button) _button->SetInteractable(DataController::Instance()->IsCollectedPlanet(data.number));
+    if (_nameText) _nameText->SetText(PlanetName(data));
+    ShowCollectedState();
+}
+
+void PlanetCollectContent::ShowCollectedState() {
+    for (GameObject* star : _starImageObjectArray)
+        if (star) star->SetActive(false);
+    const bool collected = DataController::Instance()->IsCollectedPlanet(contentData.number);
+    if (_button) _button->SetInteractable(collected);
+    if (collected) {
+        if (_nameText) _nameText->SetText(PlanetName(contentData));
+        if (_contentLockImageObject) _contentLockImageObject->SetActive(false);
+        if (_contentImage) _contentImage->color = Color::White();
+        for (int i = 0; i < contentData.tier && static_cast<size_t>(i) < _starImageObjectArray.size(); ++i)
+            if (GameObject* star = _starImageObjectArray[static_cast<size_t>(i)]) star->SetActive(true);
+    } else {
+        if (_nameText) _nameText->SetText("???");
+        if (_contentLockImageObject) _contentLockImageObject->SetActive(true);
+        if (_contentImage) _contentImage->color = Color::Black();
+    }
+}
+
+void PlanetCollectContent::ShowPlanetInfo() {
+    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    if (_planetCollectPanel) _planetCollectPanel->OpenPlanetInfoPanel(contentData);
+}
+
+void PlanetCollectContent::RemapReferences(const CloneMap& map) {
+    map.Remap(_planetCollectPanel);
+    map.Remap(_planetIconStorage);
+    map.Remap(_contentImage);
+    map.Remap(_contentLockImageObject);
+    map.Remap(_button);
+    map.Remap(_nameText);
+    for (auto*& s : _starImageObjectArray) map.Remap(s);
+}
+
+}  // namespace ob
