@@ -66,14 +66,4 @@ void DecoItemButton::OnTouchSelectButton() {
     }
 }
 
-void DecoItemButton::RemapReferences(const CloneMap& map) {
-    map.Remap(_planetDecoPanel);
-    map.Remap(_planetDecoSystem);
-    map.Remap(_selectButton);
-    map.Remap(_itemImage);
-    map.Remap(_buttonImage);
-    map.Remap(_nameText);
-    map.Remap(_newImage);
-}
-
 }  // namespace ob

@@ -20,13 +20,13 @@ class Text;
 
 class DecoItemButton : public Copyable<DecoItemButton> {
 public:
-    PlanetDecoPanel* _planetDecoPanel = nullptr;
-    PlanetDecoSystem* _planetDecoSystem = nullptr;
-    Button* _selectButton = nullptr;
-    Image* _itemImage = nullptr;
-    Image* _buttonImage = nullptr;
-    Text* _nameText = nullptr;
-    GameObject* _newImage = nullptr;
+    Ref<PlanetDecoPanel> _planetDecoPanel;
+    Ref<PlanetDecoSystem> _planetDecoSystem;
+    Ref<Button> _selectButton;
+    Ref<Image> _itemImage;
+    Ref<Image> _buttonImage;
+    Ref<Text> _nameText;
+    Ref<GameObject> _newImage;
     bool isUsed = false;
     int itemState = 0;
 
@@ -36,7 +36,6 @@ public:
     void SetButton();
     void OnTouchSelectButton();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "DecoItemButton"; }
 
 protected:

@@ -148,18 +148,4 @@ void DecoItemDrawPanel::OnTouchGoldRewardMessageCloseButton() {
     Show(_subMessagePanel ? _subMessagePanel->gameObject() : nullptr, false);
 }
 
-void DecoItemDrawPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_planetDecoPanel);
-    map.Remap(_touchBlockingPanel);
-    map.Remap(_needMoreTokenPanel);
-    map.Remap(decoItemIconStorage);
-    map.Remap(_tokenPieceCountText);
-    map.Remap(_decoItemIconImage);
-    map.Remap(_decoItemNameText);
-    map.Remap(_openPanel);
-    map.Remap(_subMessagePanel);
-    map.Remap(_gachaMachineAnimator);
-    map.Remap(_touchArrowAnimator);
-}
-
 }  // namespace ob

@@ -26,17 +26,17 @@ public:
     static constexpr int kDuplicateGold = 2000;
     static constexpr const char* kTurnState = "CapsuleButton";
 
-    PlanetDecoPanel* _planetDecoPanel = nullptr;
-    GameObject* _touchBlockingPanel = nullptr;
-    SimpleBackClosablePanel* _needMoreTokenPanel = nullptr;
-    SpriteStorage* decoItemIconStorage = nullptr;
-    Text* _tokenPieceCountText = nullptr;
-    Image* _decoItemIconImage = nullptr;
-    Text* _decoItemNameText = nullptr;
-    SimpleBackClosablePanel* _openPanel = nullptr;
-    SimpleBackClosablePanel* _subMessagePanel = nullptr;
-    Animator* _gachaMachineAnimator = nullptr;
-    Animator* _touchArrowAnimator = nullptr;
+    Ref<PlanetDecoPanel> _planetDecoPanel;
+    Ref<GameObject> _touchBlockingPanel;
+    Ref<SimpleBackClosablePanel> _needMoreTokenPanel;
+    Ref<SpriteStorage> decoItemIconStorage;
+    Ref<Text> _tokenPieceCountText;
+    Ref<Image> _decoItemIconImage;
+    Ref<Text> _decoItemNameText;
+    Ref<SimpleBackClosablePanel> _openPanel;
+    Ref<SimpleBackClosablePanel> _subMessagePanel;
+    Ref<Animator> _gachaMachineAnimator;
+    Ref<Animator> _touchArrowAnimator;
 
     void OnTouchGachaButton();
     void OnCompleteGachaAnimation();
@@ -55,7 +55,6 @@ public:
     bool isAnimationing() const { return _isAnimationing; }
     bool isAlreadyOwn() const { return _isAlreadyOwn; }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "DecoItemDrawPanel"; }
 
 protected:

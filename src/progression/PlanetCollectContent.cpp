@@ -54,14 +54,4 @@ void PlanetCollectContent::ShowPlanetInfo() {
     if (_planetCollectPanel) _planetCollectPanel->OpenPlanetInfoPanel(contentData);
 }
 
-void PlanetCollectContent::RemapReferences(const CloneMap& map) {
-    map.Remap(_planetCollectPanel);
-    map.Remap(_planetIconStorage);
-    map.Remap(_contentImage);
-    map.Remap(_contentLockImageObject);
-    map.Remap(_button);
-    map.Remap(_nameText);
-    for (auto*& s : _starImageObjectArray) map.Remap(s);
-}
-
 }  // namespace ob

@@ -19,13 +19,13 @@ class Text;
 
 class PlanetCollectContent : public Copyable<PlanetCollectContent> {
 public:
-    PlanetCollectPanel* _planetCollectPanel = nullptr;
-    PlanetResourceStorage* _planetIconStorage = nullptr;
-    Image* _contentImage = nullptr;
-    GameObject* _contentLockImageObject = nullptr;
-    Button* _button = nullptr;
-    Text* _nameText = nullptr;
-    std::vector<GameObject*> _starImageObjectArray;
+    Ref<PlanetCollectPanel> _planetCollectPanel;
+    Ref<PlanetResourceStorage> _planetIconStorage;
+    Ref<Image> _contentImage;
+    Ref<GameObject> _contentLockImageObject;
+    Ref<Button> _button;
+    Ref<Text> _nameText;
+    std::vector<Ref<GameObject>> _starImageObjectArray;
     PlanetData contentData;
 
     void SetContent(const PlanetData& data);
@@ -35,7 +35,6 @@ public:
     // The album's name of a planet: its text with every '|' as a line break.
     static std::string PlanetName(const PlanetData& data);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlanetCollectContent"; }
 
 protected:

@@ -105,19 +105,4 @@ void PlanetCollectPanel::OpenPlanetInfoPanel(const DataForm& form) {
     }
 }
 
-void PlanetCollectPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_planetIconStorage);
-    map.Remap(_gameScene);
-    map.Remap(_scrollView);
-    for (auto*& s : _collectSetArray) map.Remap(s);
-    map.Remap(_planetInfoPanel);
-    map.Remap(_planetNameText);
-    map.Remap(_planetIndexText);
-    map.Remap(_planetRVText);
-    map.Remap(_planetDText);
-    map.Remap(_planetWText);
-    map.Remap(_planetPSText);
-    map.Remap(_planetImage);
-}
-
 }  // namespace ob

@@ -22,18 +22,18 @@ class Text;
 
 class PlanetCollectPanel : public Copyable<PlanetCollectPanel, BackClosePanel> {
 public:
-    PlanetResourceStorage* _planetIconStorage = nullptr;
-    GameScene* _gameScene = nullptr;
-    CustomScrollView* _scrollView = nullptr;
-    std::vector<PlanetCollectSet*> _collectSetArray;
-    SimpleBackClosablePanel* _planetInfoPanel = nullptr;
-    Text* _planetNameText = nullptr;
-    Text* _planetIndexText = nullptr;
-    Text* _planetRVText = nullptr;
-    Text* _planetDText = nullptr;
-    Text* _planetWText = nullptr;
-    Text* _planetPSText = nullptr;
-    Image* _planetImage = nullptr;
+    Ref<PlanetResourceStorage> _planetIconStorage;
+    Ref<GameScene> _gameScene;
+    Ref<CustomScrollView> _scrollView;
+    std::vector<Ref<PlanetCollectSet>> _collectSetArray;
+    Ref<SimpleBackClosablePanel> _planetInfoPanel;
+    Ref<Text> _planetNameText;
+    Ref<Text> _planetIndexText;
+    Ref<Text> _planetRVText;
+    Ref<Text> _planetDText;
+    Ref<Text> _planetWText;
+    Ref<Text> _planetPSText;
+    Ref<Image> _planetImage;
 
     void OpenPlanetInfoPanel(const DataForm& data);
     void OnTouchCloseButton();
@@ -48,7 +48,6 @@ public:
     static std::string IndexText(int index);
     const std::vector<PlanetData>& allPlanetdataList() const { return _allPlanetdataList; }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlanetCollectPanel"; }
 
 protected:

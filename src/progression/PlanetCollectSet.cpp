@@ -11,9 +11,4 @@ void PlanetCollectSet::AddData(const PlanetData& data) {
     ++count;
 }
 
-void PlanetCollectSet::RemapReferences(const CloneMap& map) {
-    for (auto*& c : contentList) map.Remap(c);
-    for (auto*& o : contentLineList) map.Remap(o);
-}
-
 }  // namespace ob

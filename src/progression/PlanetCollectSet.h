@@ -14,14 +14,13 @@ class PlanetData;
 
 class PlanetCollectSet : public Copyable<PlanetCollectSet> {
 public:
-    std::vector<PlanetCollectContent*> contentList;
-    std::vector<GameObject*> contentLineList;
+    std::vector<Ref<PlanetCollectContent>> contentList;
+    std::vector<Ref<GameObject>> contentLineList;
     int count = 0;
 
     bool IsAddable() const { return static_cast<size_t>(count) < contentList.size(); }
     void AddData(const PlanetData& data);
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlanetCollectSet"; }
 };
 

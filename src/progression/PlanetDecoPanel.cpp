@@ -192,22 +192,4 @@ std::vector<DecoItemButton*> PlanetDecoPanel::UsedButtons() const {
     return list;
 }
 
-void PlanetDecoPanel::RemapReferences(const CloneMap& map) {
-    for (auto*& b : _decoItemPoolList) map.Remap(b);
-    map.Remap(_gameScene);
-    map.Remap(_decoItemDrawPanel);
-    map.Remap(_originItem);
-    map.Remap(_planetDecoSystem);
-    map.Remap(_planetBase);
-    map.Remap(_decoItemIconSpriteStorage);
-    map.Remap(_itemScrollview);
-    map.Remap(_viewContent);
-    for (auto*& r : _buttonTouchedImageRTList) map.Remap(r);
-    for (auto*& o : _newLocationItemAlarmImageList) map.Remap(o);
-    map.Remap(_buttonTouchedImageRT);
-    for (auto*& t : _setEffectTextList) map.Remap(t);
-    for (auto*& o : _setEffectEmptyObjectList) map.Remap(o);
-    map.Remap(_setEffectPanelObject);
-}
-
 }  // namespace ob

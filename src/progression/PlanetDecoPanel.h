@@ -27,21 +27,21 @@ public:
     static constexpr float kReferenceWidth = 1440;
     static constexpr float kReferenceHeight = 3040;
 
-    std::vector<DecoItemButton*> _decoItemPoolList;
-    GameScene* _gameScene = nullptr;
-    DecoItemDrawPanel* _decoItemDrawPanel = nullptr;
-    DecoItemButton* _originItem = nullptr;
-    PlanetDecoSystem* _planetDecoSystem = nullptr;
-    GameObject* _planetBase = nullptr;  // holds the planet; fitted to the screen on creation
-    SpriteStorage* _decoItemIconSpriteStorage = nullptr;
-    CustomScrollView* _itemScrollview = nullptr;
-    GameObject* _viewContent = nullptr;
-    std::vector<RectTransform*> _buttonTouchedImageRTList;    // index = location + 1
-    std::vector<GameObject*> _newLocationItemAlarmImageList;  // index = location
-    RectTransform* _buttonTouchedImageRT = nullptr;
-    std::vector<Text*> _setEffectTextList;
-    std::vector<GameObject*> _setEffectEmptyObjectList;
-    GameObject* _setEffectPanelObject = nullptr;
+    std::vector<Ref<DecoItemButton>> _decoItemPoolList;
+    Ref<GameScene> _gameScene;
+    Ref<DecoItemDrawPanel> _decoItemDrawPanel;
+    Ref<DecoItemButton> _originItem;
+    Ref<PlanetDecoSystem> _planetDecoSystem;
+    Ref<GameObject> _planetBase;  // holds the planet; fitted to the screen on creation
+    Ref<SpriteStorage> _decoItemIconSpriteStorage;
+    Ref<CustomScrollView> _itemScrollview;
+    Ref<GameObject> _viewContent;
+    std::vector<Ref<RectTransform>> _buttonTouchedImageRTList;    // index = location + 1
+    std::vector<Ref<GameObject>> _newLocationItemAlarmImageList;  // index = location
+    Ref<RectTransform> _buttonTouchedImageRT;
+    std::vector<Ref<Text>> _setEffectTextList;
+    std::vector<Ref<GameObject>> _setEffectEmptyObjectList;
+    Ref<GameObject> _setEffectPanelObject;
     // Told when the panel closes, so that other views of the planet show the new placement.
     Event<> OnPanelClosedListener;
 
@@ -66,7 +66,6 @@ public:
     // The planet holder's scale factor for a screen of w x h pixels.
     static float FitFactor(float w, float h) { return h / (kReferenceHeight * w / kReferenceWidth); }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlanetDecoPanel"; }
 
 protected:

@@ -88,11 +88,4 @@ void PlanetDecoSystem::ShowDecoration() {
     }
 }
 
-void PlanetDecoSystem::RemapReferences(const CloneMap& map) {
-    for (auto*& r : planetDecoItemRendererList) map.Remap(r);
-    for (auto*& r : setItemRendererList) map.Remap(r);
-    map.Remap(planetDecoSpriteStorage);
-    map.Remap(planetDecoPlanel);
-}
-
 }  // namespace ob

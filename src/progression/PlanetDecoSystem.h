@@ -18,11 +18,11 @@ class SpriteStorage;
 
 class PlanetDecoSystem : public Copyable<PlanetDecoSystem> {
 public:
-    std::vector<SpriteRenderer*> planetDecoItemRendererList;  // index = location
-    std::vector<SpriteRenderer*> setItemRendererList;         // index = piece of the set's list
+    std::vector<Ref<SpriteRenderer>> planetDecoItemRendererList;  // index = location
+    std::vector<Ref<SpriteRenderer>> setItemRendererList;         // index = piece of the set's list
     std::vector<PlanetDecoItemData> planetDecoItemList;
-    SpriteStorage* planetDecoSpriteStorage = nullptr;
-    PlanetDecoPanel* planetDecoPlanel = nullptr;
+    Ref<SpriteStorage> planetDecoSpriteStorage;
+    Ref<PlanetDecoPanel> planetDecoPlanel;
 
     // The complete set's number: six placed items of one set other than 0; else 0.
     int ActivatedBuff() const { return ActivatedBuffOf(planetDecoItemList); }
@@ -37,7 +37,6 @@ public:
     void ReloadFromState();
     void ShowDecoration();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "PlanetDecoSystem"; }
 
 protected:

@@ -21,6 +21,7 @@
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/GameScene.h"
+#include "solo/PlanetResourceStorage.h"
 
 namespace ob {
 
@@ -99,7 +100,7 @@ void BuildCard(GameObject* root, PlanetCollectPanel* panel) {
     struct Row {
         const char* name;
         const char* code;
-        Text** text;
+        Ref<Text>* text;
     };
     const Row rows[] = {{"Rotating", "13107", &panel->_planetRVText},
                         {"Distance", "13108", &panel->_planetDText},

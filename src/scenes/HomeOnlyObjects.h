@@ -13,11 +13,8 @@ class GameObject;
 
 class HomeOnlyObjects : public Copyable<HomeOnlyObjects> {
 public:
-    std::vector<GameObject*> objects;
+    std::vector<Ref<GameObject>> objects;
 
-    void RemapReferences(const CloneMap& map) override {
-        for (auto*& o : objects) map.Remap(o);
-    }
     std::string TypeName() const override { return "HomeOnlyObjects"; }
 
 protected:
