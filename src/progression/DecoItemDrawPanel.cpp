@@ -1,7 +1,9 @@
 #include "progression/DecoItemDrawPanel.h"
 
 #include "data/DataController.h"
+#include "frame/BackClosableStack.h"
 #include "frame/LocalizeController.h"
+#include "frame/PanelHost.h"
 #include "frame/SimpleBackClosablePanel.h"
 #include "frame/SpriteStorage.h"
 #include "platform/anim/Animator.h"
@@ -10,14 +12,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/PlanetDecoPanel.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
 namespace {
 
 void PlayButtonSound() {
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    if (PanelHost* host = PanelHost::Current()) host->PlayUIButtonSound();
 }
 
 void Show(GameObject* o, bool on) {
@@ -34,7 +35,7 @@ WeightTable<std::string> DecoItemDrawPanel::BuildWeightTable(
 }
 
 void DecoItemDrawPanel::OnEnable() {
-    GameScene::AddPanelStack(this, false);
+    BackClosableStack::Current().PushBackCloseStack(this, false);
     if (_isStarted) ShowTokenCount();
 }
 
@@ -90,7 +91,7 @@ void DecoItemDrawPanel::OnTouchGachaButton() {
     if (_isAlreadyOwn) {
         data->GetGold(kDuplicateGold, false);
         data->RecordPlayerData(RecordDataType::EarnGold, kDuplicateGold, true);
-        if (GameScene* scene = GameScene::Instance()) scene->ShowPlayerGold();
+        data->ResetGoldText();
     } else {
         data->newItemList.push_back(_getItemNumber);
         data->planetDecoStateData.GetItem(_getItemNumber, *data, true);
@@ -137,7 +138,7 @@ void DecoItemDrawPanel::OnTouchCloseButton() {
         _planetDecoPanel->ResetAllItemButton();
         _planetDecoPanel->SetNewItemAlarm();
     }
-    if (GameScene* scene = GameScene::Instance()) scene->TraceStackForPanelClose();
+    if (PanelHost* host = PanelHost::Current()) host->TraceStackForPanelClose();
 }
 
 void DecoItemDrawPanel::OnTouchRewardPanelOKButton() {

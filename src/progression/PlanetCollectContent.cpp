@@ -1,14 +1,15 @@
 #include "progression/PlanetCollectContent.h"
 
 #include "data/DataController.h"
+#include "frame/BackClosableStack.h"
 #include "frame/LocalizeController.h"
+#include "frame/PanelHost.h"
+#include "frame/SpriteStorage.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/PlanetCollectPanel.h"
-#include "solo/GameScene.h"
-#include "solo/PlanetResourceStorage.h"
 
 namespace ob {
 
@@ -23,8 +24,7 @@ void PlanetCollectContent::SetContent(const PlanetData& data) {
     _isSet = true;
     contentData = data;
     if (_contentImage && _planetIconStorage) {
-        auto it = _planetIconStorage->planetSpriteDictionary.find(data.spriteKey);
-        _contentImage->sprite = it == _planetIconStorage->planetSpriteDictionary.end() ? nullptr : it->second;
+        _contentImage->sprite = _planetIconStorage->GetSpriteForKey(data.spriteKey);
     }
     if (_button) _button->SetInteractable(DataController::Instance()->IsCollectedPlanet(data.number));
     if (_nameText) _nameText->SetText(PlanetName(data));
@@ -50,7 +50,7 @@ void PlanetCollectContent::ShowCollectedState() {
 }
 
 void PlanetCollectContent::ShowPlanetInfo() {
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    if (PanelHost* host = PanelHost::Current()) host->PlayUIButtonSound();
     if (_planetCollectPanel) _planetCollectPanel->OpenPlanetInfoPanel(contentData);
 }
 

@@ -14,13 +14,13 @@ class Button;
 class GameObject;
 class Image;
 class PlanetCollectPanel;
-class PlanetResourceStorage;
+class SpriteStorage;
 class Text;
 
 class PlanetCollectContent : public Copyable<PlanetCollectContent> {
 public:
     Ref<PlanetCollectPanel> _planetCollectPanel;
-    Ref<PlanetResourceStorage> _planetIconStorage;
+    Ref<SpriteStorage> _planetIconStorage;
     Ref<Image> _contentImage;
     Ref<GameObject> _contentLockImageObject;
     Ref<Button> _button;

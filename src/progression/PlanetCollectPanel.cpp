@@ -4,16 +4,17 @@
 #include <cstdio>
 
 #include "data/DataController.h"
+#include "frame/BackClosableStack.h"
 #include "frame/CustomScrollView.h"
+#include "frame/PanelHost.h"
 #include "frame/SimpleBackClosablePanel.h"
+#include "frame/SpriteStorage.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/PlanetCollectContent.h"
 #include "progression/PlanetCollectSet.h"
-#include "solo/GameScene.h"
-#include "solo/PlanetResourceStorage.h"
 
 namespace ob {
 
@@ -38,7 +39,7 @@ void PlanetCollectPanel::Awake() {
 
 void PlanetCollectPanel::OnEnable() {
     if (_scrollView) _scrollView->ResetScroll();
-    GameScene::AddPanelStack(this, true);
+    BackClosableStack::Current().PushBackCloseStack(this, true);
 }
 
 void PlanetCollectPanel::Start() {
@@ -68,9 +69,9 @@ void PlanetCollectPanel::ResetWhenFrontStackClosed() {
 
 void PlanetCollectPanel::OnTouchCloseButton() {
     gameObject()->SetActive(false);
-    if (_gameScene) {
-        _gameScene->PlayUIButtonSound();
-        _gameScene->TraceStackForPanelClose();
+    if (PanelHost* host = PanelHost::Current()) {
+        host->PlayUIButtonSound();
+        host->TraceStackForPanelClose();
     }
 }
 
@@ -79,10 +80,7 @@ void PlanetCollectPanel::OpenPlanetInfoPanel(const DataForm& form) {
     if (!data) return;
     if (_planetImage) {
         SpritePtr sprite;
-        if (_planetIconStorage) {
-            auto it = _planetIconStorage->planetSpriteDictionary.find(data->spriteKey);
-            if (it != _planetIconStorage->planetSpriteDictionary.end()) sprite = it->second;
-        }
+        if (_planetIconStorage) sprite = _planetIconStorage->GetSpriteForKey(data->spriteKey);
         _planetImage->sprite = sprite;
     }
     if (_planetIndexText) _planetIndexText->SetText(IndexText(data->index));
@@ -99,7 +97,7 @@ void PlanetCollectPanel::OpenPlanetInfoPanel(const DataForm& form) {
     if (_planetInfoPanel) {
         _planetInfoPanel->gameObject()->SetActive(true);
         _planetInfoPanel->OnCloseInputEventListener.Add([] {
-            if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+            if (PanelHost* host = PanelHost::Current()) host->PlayUIButtonSound();
             return true;
         });
     }

@@ -13,17 +13,15 @@ namespace ob {
 
 class CustomScrollView;
 class DataForm;
-class GameScene;
 class Image;
 class PlanetCollectSet;
-class PlanetResourceStorage;
+class SpriteStorage;
 class SimpleBackClosablePanel;
 class Text;
 
 class PlanetCollectPanel : public Copyable<PlanetCollectPanel, BackClosePanel> {
 public:
-    Ref<PlanetResourceStorage> _planetIconStorage;
-    Ref<GameScene> _gameScene;
+    Ref<SpriteStorage> _planetIconStorage;
     Ref<CustomScrollView> _scrollView;
     std::vector<Ref<PlanetCollectSet>> _collectSetArray;
     Ref<SimpleBackClosablePanel> _planetInfoPanel;

@@ -1,9 +1,11 @@
 #include "progression/PlanetDecoPanel.h"
 
 #include "data/DataController.h"
+#include "frame/BackClosableStack.h"
 #include "frame/CustomScrollView.h"
 #include "frame/Function.h"
 #include "frame/LocalizeController.h"
+#include "frame/PanelHost.h"
 #include "frame/SpriteStorage.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -12,14 +14,13 @@
 #include "progression/DecoItemButton.h"
 #include "progression/DecoItemDrawPanel.h"
 #include "progression/PlanetDecoSystem.h"
-#include "solo/GameScene.h"
 
 namespace ob {
 
 namespace {
 
 void PlayButtonSound() {
-    if (GameScene* scene = GameScene::Instance()) scene->PlayUIButtonSound();
+    if (PanelHost* host = PanelHost::Current()) host->PlayUIButtonSound();
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ void PlanetDecoPanel::Awake() {
 }
 
 void PlanetDecoPanel::OnEnable() {
-    GameScene::AddPanelStack(this, true);
+    BackClosableStack::Current().PushBackCloseStack(this, true);
     if (_isStarted) {
         ResetAllItemButton();
         OnTouchShowItemList(0);
@@ -82,7 +83,7 @@ void PlanetDecoPanel::OnTouchCloseButton() {
     PlayButtonSound();
     gameObject()->SetActive(false);
     if (_planetDecoSystem) _planetDecoSystem->gameObject()->SetActive(false);
-    if (_gameScene) _gameScene->TraceStackForPanelClose();
+    if (PanelHost* host = PanelHost::Current()) host->TraceStackForPanelClose();
     OnPanelClosedListener.Invoke();
 }
 

@@ -16,7 +16,6 @@ class CustomScrollView;
 class DecoItemButton;
 class DecoItemDrawPanel;
 class GameObject;
-class GameScene;
 class PlanetDecoSystem;
 class RectTransform;
 class SpriteStorage;
@@ -28,7 +27,6 @@ public:
     static constexpr float kReferenceHeight = 3040;
 
     std::vector<Ref<DecoItemButton>> _decoItemPoolList;
-    Ref<GameScene> _gameScene;
     Ref<DecoItemDrawPanel> _decoItemDrawPanel;
     Ref<DecoItemButton> _originItem;
     Ref<PlanetDecoSystem> _planetDecoSystem;

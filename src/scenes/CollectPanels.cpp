@@ -6,6 +6,7 @@
 #include "frame/CustomScrollView.h"
 #include "frame/CustomText.h"
 #include "frame/SimpleBackClosablePanel.h"
+#include "frame/SpriteStorage.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -21,7 +22,6 @@
 #include "scenes/SceneBuilders.h"
 #include "scenes/UiKit.h"
 #include "solo/GameScene.h"
-#include "solo/PlanetResourceStorage.h"
 
 namespace ob {
 
@@ -43,7 +43,7 @@ ui::TextStyle Ink(float size) {
 }
 
 PlanetCollectContent* BuildSlot(GameObject* group, int index, PlanetCollectPanel* panel,
-                                PlanetResourceStorage* storage) {
+                                SpriteStorage* storage) {
     const float x = (static_cast<float>(index % kColumns) - 1) * (kSlot.x + 14);
     const float y = index < kColumns ? 150.0f : -170.0f;
     RectTransform* r = ui::Rect(group, "Slot" + std::to_string(index), ui::kCenter, {x, y}, kSlot);
@@ -135,8 +135,13 @@ void BuildCollectPanels(GameObject* root, const HomeParts& home, const DecoPanel
     layer->SetActive(false);
     ui::PanelTitle(layer, "13009", kFrame.y * 0.5f - 10);
     auto* panel = layer->AddComponent<PlanetCollectPanel>();
-    panel->_gameScene = links.gameScene;
-    panel->_planetIconStorage = links.planetStorage;
+    // The planets' pictures by their keys, as the stage planets use them.
+    auto* planets = layer->AddComponent<SpriteStorage>();
+    std::vector<SpritePtr> sprites;
+    for (const PlanetData* p : DataController::Instance()->AllPlanetData())
+        if (SpritePtr s = ui::Art("Planets", p->spriteKey)) sprites.push_back(s);
+    planets->SetSpriteList(std::move(sprites));
+    panel->_planetIconStorage = planets;
     home_panels::AddCloseButton(layer, kFrame)->onClick.Add([panel] { panel->OnTouchCloseButton(); });
     auto* view = layer->AddComponent<CustomScrollView>();
     RectTransform* content =
@@ -151,7 +156,7 @@ void BuildCollectPanels(GameObject* root, const HomeParts& home, const DecoPanel
                                     {0, 0}, {920, 660});
         auto* set = r->gameObject()->AddComponent<PlanetCollectSet>();
         for (int i = 0; i < kSlotsPerSet; ++i) {
-            PlanetCollectContent* slot = BuildSlot(r->gameObject(), i, panel, links.planetStorage);
+            PlanetCollectContent* slot = BuildSlot(r->gameObject(), i, panel, planets);
             // A slot the catalogue does not fill stays empty.
             if (g * kSlotsPerSet + i >= shown) slot->gameObject()->SetActive(false);
             set->contentList.push_back(slot);

@@ -178,8 +178,8 @@ DecoPlanetView BuildDecoPlanet(GameObject* world, SpriteStorage* sprites) {
     return v;
 }
 
-PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, GameScene* scene,
-                                SpriteStorage* planetSprites, SpriteStorage* icons) {
+PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, SpriteStorage* planetSprites,
+                                SpriteStorage* icons) {
     GameObject* layer = ui::PanelLayer(root, "PlanetDecoPanel", kDecoFrame);
     layer->SetActive(false);
     ui::PanelTitle(layer, "13007", kDecoFrame.y * 0.5f - 36);
@@ -194,7 +194,6 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, GameScene* 
 
     auto* panel = layer->AddComponent<PlanetDecoPanel>();
     planet.system->planetDecoPlanel = panel;
-    panel->_gameScene = scene;
     panel->_planetDecoSystem = planet.system;
     panel->_planetBase = planet.base;
     panel->_decoItemIconSpriteStorage = icons;
@@ -447,7 +446,7 @@ void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& hom
     SpriteStorage* planetSprites = links.homePlanet->planetDecoSpriteStorage;
     GameScene* scene = links.gameScene;
 
-    PlanetDecoPanel* deco = BuildDecoPanel(root, world, scene, planetSprites, icons);
+    PlanetDecoPanel* deco = BuildDecoPanel(root, world, planetSprites, icons);
     DecoItemDrawPanel* draw = BuildDrawPanel(root, icons, *links.uiAnimators);
     deco->_decoItemDrawPanel = draw;
     draw->_planetDecoPanel = deco;

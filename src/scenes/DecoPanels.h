@@ -10,15 +10,13 @@ class Animator;
 class GameObject;
 class GameScene;
 class PlanetDecoSystem;
-class PlanetResourceStorage;
 class RandomDrawPanel;
 struct HomeParts;
 
 struct DecoPanelLinks {
     GameScene* gameScene = nullptr;
     PlanetDecoSystem* homePlanet = nullptr;
-    RandomDrawPanel* drawChooser = nullptr;  // its decoration button opens the capsule draw
-    PlanetResourceStorage* planetStorage = nullptr;
+    RandomDrawPanel* drawChooser = nullptr;         // its decoration button opens the capsule draw
     std::vector<Animator*>* uiAnimators = nullptr;  // interface animators the pause carries
 };
 

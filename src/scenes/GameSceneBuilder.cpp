@@ -40,7 +40,6 @@
 #include "solo/Particle.h"
 #include "solo/PatternGauge.h"
 #include "solo/PlanetController.h"
-#include "solo/PlanetResourceStorage.h"
 #include "solo/PlayerScript.h"
 #include "solo/StageProgress.h"
 
@@ -122,9 +121,7 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     PanelParts panels = BuildPanels(canvasObject);
     RandomDrawPanel* drawChooser = BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
     std::vector<Animator*> decoAnimators;
-    BuildDecoPanels(canvasObject, world.world, home,
-                    {gameScene, BuildHomePlanet(world.world), drawChooser,
-                     world.world->FindChild("Planets")->GetComponent<PlanetResourceStorage>(), &decoAnimators});
+    BuildDecoPanels(canvasObject, world.world, home, {gameScene, BuildHomePlanet(world.world), drawChooser, &decoAnimators});
     BindTextTranslation(canvasObject);
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));
     auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game", "SwitchFlash"));
