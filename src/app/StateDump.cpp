@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/CharactersDump.h"
+#include "app/DecoDump.h"
 #include "app/QuestsDump.h"
 #include "app/ShopOptionsDump.h"
 #include "data/DataController.h"
@@ -22,6 +23,7 @@ nlohmann::json DumpState(Engine& engine) {
     DumpQuests(j);
     DumpCharacters(j);
     DumpShopAndOptions(j);
+    DumpDecoration(j);
     DumpControls(engine, j);
     DumpPanels(j);
     j["frames"] = engine.frameCount();

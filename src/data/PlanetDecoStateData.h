@@ -129,8 +129,10 @@ public:
         _ownItemDataList = std::move(owned);
     }
 
-private:
+    // The set of six placed records all of one set other than 0, else 0.
     static int32_t ActiveSet(const std::vector<PlanetDecoItemData>& placed);
+
+private:
 
     std::vector<std::string> _itemDataList;
     std::vector<std::string> _ownItemDataList;

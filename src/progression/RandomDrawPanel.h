@@ -1,6 +1,6 @@
 // The draw chooser: the player's gold and token sets, and the way into the character draw and
-// the decoration draw. Until the decoration draw exists its button is hidden (the scene leaves
-// `_decoItemDrawPanel` unset), so the chooser never leads to a dead end.
+// the decoration draw. The scene shows the decoration button only once it sets
+// `_decoItemDrawPanel`, so the chooser never leads to a dead end.
 #pragma once
 
 #include <string>

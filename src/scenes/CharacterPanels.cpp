@@ -399,7 +399,7 @@ RandomDrawPanel* BuildDrawChooser(GameObject* root) {
     ui::AddLocalText(decoSet, "Price", "13095", ui::kCenter, {0, 0}, {720, 80}, Ink(42))->resizeTextForBestFit = true;
     Button* decoButton = ui::AddButton(layer, "DecoDrawButton", "ButtonOrange", ui::kCenter, {0, -340}, {720, 180},
                                        "13091", [panel] { panel->OnTouchDecoButton(); });
-    // The decoration draw is not there yet: no button that leads nowhere.
+    // Shown by the decoration screens once they give it somewhere to lead.
     decoButton->gameObject()->SetActive(false);
     panel->charSetObject = charSet;
     panel->decoSetObject = decoSet;
@@ -422,7 +422,7 @@ void BuildCharacterHomeButtons(HomeParts& h) {
     h.randomDrawButton = place("RandomDrawButton", home::kRandomDraw, ui::Art("Home", "DrawBoxClosed"), "13008");
 }
 
-void BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const CharacterPanelLinks& links) {
+RandomDrawPanel* BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const CharacterPanelLinks& links) {
     GameObject* root = ui::Stretch(canvas, "CharacterPanels")->gameObject();
     auto* sprites = root->AddComponent<SpriteStorage>();
     sprites->SetSpriteList(CharacterSprites());
@@ -446,6 +446,7 @@ void BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const Chara
             if (scene) scene->PlayUIButtonSound();
             chooser->gameObject()->SetActive(true);
         });
+    return chooser;
 }
 
 }  // namespace ob

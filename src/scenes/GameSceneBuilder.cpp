@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/QuestController.h"
+#include "scenes/DecoPanels.h"
 #include "scenes/HomePanels.h"
 #include "scenes/PointerTrigger.h"
 #include "scenes/SceneBuilders.h"
@@ -118,7 +119,9 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     // The versus view sits over the game's interface and under the panels.
     BuildVersus({canvasObject, controllers, &home, &world, gameScene, round, cycle, storage});
     PanelParts panels = BuildPanels(canvasObject);
-    BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
+    RandomDrawPanel* drawChooser = BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
+    std::vector<Animator*> decoAnimators;
+    BuildDecoPanels(canvasObject, world.world, home, {gameScene, BuildHomePlanet(world.world), drawChooser, &decoAnimators});
     BindTextTranslation(canvasObject);
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));
     auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game", "SwitchFlash"));
@@ -221,6 +224,7 @@ void BuildGameScene(Scene&, const SceneSettings&) {
                         hud.cyclePointsAnimator})
         animators->uiAnimatorList.emplace_back(a);
     for (Animator* a : home.uiAnimators) animators->uiAnimatorList.emplace_back(a);
+    for (Animator* a : decoAnimators) animators->uiAnimatorList.emplace_back(a);
 
     // --- input ---
     input->_gameController = round;

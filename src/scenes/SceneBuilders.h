@@ -30,6 +30,7 @@ class InGamePausePanel;
 class PatternGauge;
 class PlanetController;
 class PlayerScript;
+class RandomDrawPanel;
 class PointerTrigger;
 class RectTransform;
 class Scene;
@@ -83,7 +84,8 @@ struct CharacterPanelLinks {
     PlayerScript* player = nullptr;
     AnimatorStorage* animatorStorage = nullptr;
 };
-void BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const CharacterPanelLinks& links);
+// Hands back the draw chooser, whose decoration button the decoration screens wire.
+RandomDrawPanel* BuildCharacterPanels(GameObject* canvas, const HomeParts& home, const CharacterPanelLinks& links);
 
 struct HudParts {
     GameObject* game = nullptr;

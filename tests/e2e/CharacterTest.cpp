@@ -389,7 +389,7 @@ TEST_F(CharacterFlow, TheRingFollowsTheFingerAndSnapsAfterTheRelease) {
         ASSERT_TRUE(d->Tap(P::kDrawButton));
         d->Step(2);
         Shot("chooser_" + lang);
-        EXPECT_FALSE(Shown(P::kChooserDeco)) << "no way into a draw that is not there";
+        EXPECT_TRUE(Shown(P::kChooserDeco)) << "the decoration draw is reached from here too";
     }
 }
 

@@ -353,10 +353,9 @@ Canvas MakeDeco(const ArtKey& k) {
 Canvas MakeDecoIcon(const ArtKey& k) {
     int set, loc;
     if (!ParseDeco(k, set, loc)) UnknownKey(k);
+    // No tile behind the item: the list draws the plate, and a black tint of an item not yet
+    // owned must leave its silhouette, not a square.
     Canvas c(k.Width(), k.Height());
-    Shape tile = RoundRect({0, 0}, 0.9f, 0.9f, 0.25f);
-    c.Fill(tile, VGradient(Hex(0xf6f3ff), Hex(0xd9d1ff), 0.9f, -0.9f));
-    c.Fill(Outline(tile, 0.02f), Hex(0xb9addf));
     if (loc == 4 || loc == 6) {
         // Planet-wide items show on a small planet.
         float r = loc == 6 ? 0.42f : 0.62f;
