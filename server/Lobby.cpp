@@ -96,10 +96,8 @@ void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> 
 }
 
 void Lobby::UpdateJoinableLocked(const std::shared_ptr<Room>& room) {
-    if (room->open && room->seats.size() < room->maxPlayers && !_shuttingDown)
-        _joinable.emplace(room->id, room);
-    else
-        _joinable.erase(room->id);
+    if (room->open && room->seats.size() < room->maxPlayers && !_shuttingDown) _joinable.emplace(room->id, room);
+    else _joinable.erase(room->id);
     if (_directory && !_shuttingDown)
         _directory->RoomChanged(room->name, room->open, static_cast<unsigned>(room->seats.size()), room->maxPlayers);
 }
@@ -243,9 +241,7 @@ Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string
         case RedisLink::Match::NoRoom: return {RealtimeError::NoOpenRoom, "no open room with a free seat"};
         case RedisLink::Match::NameTaken:
             return {RealtimeError::RoomNameTaken, "a room named \"" + m.room + "\" already exists"};
-        case RedisLink::Match::Created:
-            creatingMax = maxPlayers;
-            break;
+        case RedisLink::Match::Created: creatingMax = maxPlayers; break;
         case RedisLink::Match::Joined: break;
     }
     if (m.node != _directory->NodeId()) {
@@ -446,14 +442,17 @@ Lobby::Outcome Lobby::Relay(const std::shared_ptr<Session>& s, const ClientReque
             const std::size_t size = t_frame.size();
             if (other->backlog.Size() >= _settings.maxBacklog ||
                 other->backlog.Bytes() + size > _settings.maxBacklogBytes ||
-                static_cast<std::size_t>(std::max<std::int64_t>(0, _metrics.backlogBytes.load(std::memory_order_relaxed))) + size >
+                static_cast<std::size_t>(
+                    std::max<std::int64_t>(0, _metrics.backlogBytes.load(std::memory_order_relaxed))) +
+                        size >
                     _settings.maxBacklogTotalBytes) {
                 // The receiver does not acknowledge (or the server holds all it may): it cannot
                 // be kept in order any more. What it held is given back at once.
                 other->lost = true;
                 other->backlog.Clear();
                 other->backlog.Trim();
-                if (other->session) other->session->Kick(RealtimeError::BacklogOverflow, "too many unacknowledged reliable events");
+                if (other->session)
+                    other->session->Kick(RealtimeError::BacklogOverflow, "too many unacknowledged reliable events");
                 continue;
             }
             const std::uint32_t seq = ++other->outSeq;

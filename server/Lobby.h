@@ -74,7 +74,8 @@ public:
 private:
     Outcome CheckNotInRoom(const Session& s) const;
     Outcome CheckRoomRequest(std::string_view name, unsigned maxPlayers) const;
-    void JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room, bool created);  // by value: it may leave _joinable
+    void JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room,
+                    bool created);  // by value: it may leave _joinable
     // Matching through the shared directory (several nodes), called without the mutex: `search`
     // looks for a free seat first, `create` allows a new room here.
     Outcome MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create,
@@ -93,10 +94,10 @@ private:
 
     std::mutex _mutex;
     std::uint64_t _nextRoomId = 1;
-    std::unordered_map<std::string, std::shared_ptr<Room>> _rooms;   // by name
+    std::unordered_map<std::string, std::shared_ptr<Room>> _rooms;  // by name
     std::map<std::uint64_t, std::shared_ptr<Room>> _joinable;       // open with a free seat, oldest first
     std::unordered_map<std::string, std::weak_ptr<Seat>> _seatsByToken;
-    std::vector<std::weak_ptr<Seat>> _away;                          // seats in their grace window
+    std::vector<std::weak_ptr<Seat>> _away;  // seats in their grace window
     std::unordered_map<std::uint64_t, std::weak_ptr<Session>> _sessions;
     bool _shuttingDown = false;
     RedisLink* _directory = nullptr;

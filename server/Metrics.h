@@ -19,9 +19,9 @@ struct Metrics {
     std::atomic<std::uint64_t> keepAliveDrops{0};
     std::atomic<std::uint64_t> rejoins{0};
     std::atomic<std::uint64_t> httpRequests{0};
-    std::atomic<std::int64_t> playersCurrent{0};        // connections past their hello
-    std::atomic<std::uint64_t> connectionsRefused{0};   // closed at accept: too many without a hello
-    std::atomic<std::int64_t> backlogBytes{0};          // heap held by every seat's backlog
+    std::atomic<std::int64_t> playersCurrent{0};       // connections past their hello
+    std::atomic<std::uint64_t> connectionsRefused{0};  // closed at accept: too many without a hello
+    std::atomic<std::int64_t> backlogBytes{0};         // heap held by every seat's backlog
 
     std::string RenderPrometheus() const;
 };

@@ -18,7 +18,9 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool Ok() const { return _st != nullptr; }
-    void Text(int i, std::string_view v) { sqlite3_bind_text(_st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void Text(int i, std::string_view v) {
+        sqlite3_bind_text(_st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
     void Int(int i, std::int64_t v) { sqlite3_bind_int64(_st, i, v); }
     int Step() { return sqlite3_step(_st); }
     std::int64_t ColInt(int i) { return sqlite3_column_int64(_st, i); }

@@ -213,8 +213,8 @@ bool RedisLink::MatchRoom(const std::string& newName, unsigned maxPlayers, const
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!OpenCallLink(error)) return false;
         redisReply* r = Call(_callCtx, {"EVAL", kMatch, "0", newName, std::to_string(maxPlayers), _nodeId, _nodeAddress,
-                                        std::to_string(NowMs()), std::to_string(_ttl.count()), ticket, search ? "1" : "0",
-                                        std::to_string(_ticketMs)});
+                                        std::to_string(NowMs()), std::to_string(_ttl.count()), ticket,
+                                        search ? "1" : "0", std::to_string(_ticketMs)});
         if (!r) {
             redisFree(_callCtx);
             _callCtx = nullptr;
@@ -223,7 +223,10 @@ bool RedisLink::MatchRoom(const std::string& newName, unsigned maxPlayers, const
         const bool ok = r->type == REDIS_REPLY_ARRAY && r->elements == 4;
         if (ok) {
             const std::string kind(r->element[0]->str, r->element[0]->len);
-            out.kind = kind == "0" ? Match::Joined : kind == "1" ? Match::Created : kind == "2" ? Match::NameTaken : Match::NoRoom;
+            out.kind = kind == "0"   ? Match::Joined
+                       : kind == "1" ? Match::Created
+                       : kind == "2" ? Match::NameTaken
+                                     : Match::NoRoom;
             out.room.assign(r->element[1]->str, r->element[1]->len);
             out.node.assign(r->element[2]->str, r->element[2]->len);
             out.address.assign(r->element[3]->str, r->element[3]->len);
@@ -419,7 +422,8 @@ void RedisLink::Loop() {
                             std::to_string(c.createdMs)});
         commands.push_back({"HSETNX", key, "seats", std::to_string(c.players)});
         commands.push_back({"PEXPIRE", key, ttl});
-        if (c.open && c.players < c.maxPlayers) commands.push_back({"ZADD", "ob:open", "NX", std::to_string(c.createdMs), c.name});
+        if (c.open && c.players < c.maxPlayers)
+            commands.push_back({"ZADD", "ob:open", "NX", std::to_string(c.createdMs), c.name});
         else if (!c.open) commands.push_back({"ZREM", "ob:open", c.name});
     };
     auto nextBeat = std::chrono::steady_clock::now() + _heartbeat;
@@ -478,7 +482,8 @@ void RedisLink::Loop() {
             for (const auto& [name, c] : _rooms) write(commands, c);
         } else if (stopping) {
             commands.push_back({"DEL", NodeKey(_nodeId), TicketsKey(_nodeId)});
-            for (const auto& [name, c] : _rooms) commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(name), _nodeId});
+            for (const auto& [name, c] : _rooms)
+                commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(name), _nodeId});
         } else if (beat) {
             commands.push_back({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
             for (const auto& [name, c] : _rooms) commands.push_back({"PEXPIRE", RoomKey(name), ttl});

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,8 +71,8 @@ public:
         enum Kind { Joined, Created, NameTaken, NoRoom } kind = NoRoom;
         std::string room, node, address;
     };
-    bool MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, bool search,
-                   Match& out, std::string& error);
+    bool MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, bool search, Match& out,
+                   std::string& error);
     // The room a ticket handed out for this node leads to (each ticket works once). Blocking.
     bool ClaimTicket(const std::string& ticket, std::string& room, std::string& error);
 
@@ -99,7 +99,7 @@ private:
 
     redisContext* _ctx = nullptr;  // the link thread's only (Start and Stop run before and after it)
     std::mutex _callMutex;
-    redisContext* _callCtx = nullptr;  // matching calls from the sessions' threads, under _callMutex
+    redisContext* _callCtx = nullptr;      // matching calls from the sessions' threads, under _callMutex
     std::map<std::string, Change> _rooms;  // link thread: rooms of this node in the directory
 
     std::mutex _mutex;

@@ -111,9 +111,9 @@ redisReply* RedisRankingBoard::Run(const std::vector<std::string>& args, std::st
 bool RedisRankingBoard::Submit(std::string_view nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
                                RankingEntry& own, bool& improved, std::string& error) {
     std::lock_guard lock(_mutex);
-    redisReply* r = Run({"EVAL", kSubmit, "2", kBoard, PlayerKey(nickname), std::to_string(score),
-                         Member(nickname, stage, atMs)},
-                        error);
+    redisReply* r =
+        Run({"EVAL", kSubmit, "2", kBoard, PlayerKey(nickname), std::to_string(score), Member(nickname, stage, atMs)},
+            error);
     if (!r) return false;
     long long imp = 0, rank = 0, best = 0;
     const bool ok = r->type == REDIS_REPLY_ARRAY && r->elements == 4 && Int(r->element[0], imp) &&

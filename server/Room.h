@@ -28,7 +28,7 @@ struct Seat {
     std::uint32_t outSeq = 0;          // last reliable sequence number sent to this seat
     FrameRing backlog;                 // reliable events not yet acknowledged by the client
     std::chrono::steady_clock::time_point graceDeadline{};
-    bool lost = false;                 // its backlog overflowed while away: no rejoin
+    bool lost = false;  // its backlog overflowed while away: no rejoin
     // After a rejoin the missed events go out as the connection drains: from this sequence
     // on, the backlog is sent by the replay, not by the relay (0: nothing left to replay).
     std::uint32_t replayFrom = 0;

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "RedisRanking.h"
 #include "ServerLog.h"
 #include "Session.h"
-#include "RedisRanking.h"
 #include "SessionToken.h"
 
 namespace ob {
@@ -46,11 +46,10 @@ private:
                 Respond(http::status::not_found, "text/plain", "unknown WebSocket path\n", request);
                 return;
             }
-            auto session = std::make_shared<Session>(_stream.release_socket(), _io, _server.Settings(),
-                                                     _server.GetMetrics(), _server.GetLobby(),
-                                                     _server.GetAdmission(), std::move(_pending),
-                                                     _server.GetRanking(), _server.GetScoreCeiling(),
-                                                     _server.NextConnectionId());
+            auto session =
+                std::make_shared<Session>(_stream.release_socket(), _io, _server.Settings(), _server.GetMetrics(),
+                                          _server.GetLobby(), _server.GetAdmission(), std::move(_pending),
+                                          _server.GetRanking(), _server.GetScoreCeiling(), _server.NextConnectionId());
             session->Accept(std::move(request));
             return;
         }
@@ -232,8 +231,9 @@ bool Server::Start(std::string& error) {
         if (!RedisLink::ParseUrl(_settings.redis, url, error)) return false;
         const std::string advertised =
             _settings.nodeAddress.empty() ? _settings.address + ":" + std::to_string(_port) : _settings.nodeAddress;
-        _directory = std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
-                                                 _settings.nodeHeartbeatMs, _settings.nodeTtlMs, _settings.seatTicketMs);
+        _directory =
+            std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
+                                        _settings.nodeHeartbeatMs, _settings.nodeTtlMs, _settings.seatTicketMs);
         if (!_directory->Start(error)) return false;
         _lobby.SetDirectory(_directory.get(), _directory->NodeId());
     }

@@ -5,19 +5,19 @@
 #pragma once
 
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Admission.h"
 #include "Lobby.h"
+#include "Metrics.h"
 #include "Ranking.h"
 #include "RedisLink.h"
-#include "Metrics.h"
 #include "ServerSettings.h"
 
 namespace ob {

@@ -28,14 +28,44 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
             error = "settings file " + path + " is not a JSON object";
             return false;
         }
-        static const char* known[] = {
-            "address", "port", "appId", "acceptedVersions", "threads", "maxFrameBytes", "maxValues",
-            "maxTextBytes", "maxNameBytes", "maxPlayersPerRoom", "maxConnections", "maxPendingPerAddress", "maxRooms",
-            "requestsPerSecond", "requestBurst", "maxBacklog", "maxBacklogBytes", "maxBacklogTotalBytes", "maxQueuedBytes", "unreliableDropBytes",
-            "idleTimeoutMs", "graceMs", "helloTimeoutMs", "shutdownGraceMs", "portFile", "logLevel", "rankingFile", "patternTable",
-            "rankingMaxPointBuffPercent", "rankingMaxScore", "rankingMaxStage", "rankingSubmitIntervalMs",
-            "rankingMaxTop", "redis", "nodeAddress", "nodeHeartbeatMs", "nodeTtlMs",
-            "seatTicketMs"};
+        static const char* known[] = {"address",
+                                      "port",
+                                      "appId",
+                                      "acceptedVersions",
+                                      "threads",
+                                      "maxFrameBytes",
+                                      "maxValues",
+                                      "maxTextBytes",
+                                      "maxNameBytes",
+                                      "maxPlayersPerRoom",
+                                      "maxConnections",
+                                      "maxPendingPerAddress",
+                                      "maxRooms",
+                                      "requestsPerSecond",
+                                      "requestBurst",
+                                      "maxBacklog",
+                                      "maxBacklogBytes",
+                                      "maxBacklogTotalBytes",
+                                      "maxQueuedBytes",
+                                      "unreliableDropBytes",
+                                      "idleTimeoutMs",
+                                      "graceMs",
+                                      "helloTimeoutMs",
+                                      "shutdownGraceMs",
+                                      "portFile",
+                                      "logLevel",
+                                      "rankingFile",
+                                      "patternTable",
+                                      "rankingMaxPointBuffPercent",
+                                      "rankingMaxScore",
+                                      "rankingMaxStage",
+                                      "rankingSubmitIntervalMs",
+                                      "rankingMaxTop",
+                                      "redis",
+                                      "nodeAddress",
+                                      "nodeHeartbeatMs",
+                                      "nodeTtlMs",
+                                      "seatTicketMs"};
         for (const auto& item : j.items()) {
             bool found = false;
             for (const char* k : known) found = found || item.key() == k;
@@ -123,8 +153,7 @@ bool ServerSettings::Validate(std::string& error) const {
         error = "ranking limits must not be negative and rankingMaxTop must be within 1..1000";
     else if (!redis.empty() && (nodeHeartbeatMs < 50 || nodeTtlMs < 2 * nodeHeartbeatMs))
         error = "nodeHeartbeatMs must be at least 50 and nodeTtlMs at least twice of it";
-    else if (!redis.empty() && seatTicketMs < 100)
-        error = "seatTicketMs must be at least 100";
+    else if (!redis.empty() && seatTicketMs < 100) error = "seatTicketMs must be at least 100";
     else if (logLevel != "debug" && logLevel != "info" && logLevel != "warn" && logLevel != "error")
         error = "logLevel must be debug, info, warn or error";
     else return true;

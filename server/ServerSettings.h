@@ -15,29 +15,29 @@ struct ServerSettings {
     std::uint16_t port = 7350;
     std::string appId = "orbit-breaker";
     std::vector<std::string> acceptedVersions = {"1.0"};
-    unsigned threads = 0;                 // 0: one per core
+    unsigned threads = 0;  // 0: one per core
 
-    std::size_t maxFrameBytes = 4096;     // larger frames are refused with an error
+    std::size_t maxFrameBytes = 4096;  // larger frames are refused with an error
     std::size_t maxValues = 32;
     std::size_t maxTextBytes = 256;
     std::size_t maxNameBytes = 32;
     unsigned maxPlayersPerRoom = 16;
-    std::size_t maxConnections = 0;       // greeted players; 0: what the descriptor limit allows
+    std::size_t maxConnections = 0;         // greeted players; 0: what the descriptor limit allows
     std::size_t maxPendingPerAddress = 64;  // connections of one address that have not said hello
     std::size_t maxRooms = 20000;
 
-    double requestsPerSecond = 100;       // sustained rate of requests per client
-    double requestBurst = 200;            // bucket size: a game's burst stays below it
-    std::size_t maxBacklog = 2048;        // unacknowledged reliable events kept per seat
-    std::size_t maxBacklogBytes = 256 * 1024;           // ... and their bytes
-    std::size_t maxBacklogTotalBytes = 256u << 20;      // every seat's backlog together
-    std::size_t maxQueuedBytes = 1 << 20; // a client that falls this far behind is cut off
-    std::size_t unreliableDropBytes = 64 * 1024;  // above this queue, unreliable events are dropped
+    double requestsPerSecond = 100;                 // sustained rate of requests per client
+    double requestBurst = 200;                      // bucket size: a game's burst stays below it
+    std::size_t maxBacklog = 2048;                  // unacknowledged reliable events kept per seat
+    std::size_t maxBacklogBytes = 256 * 1024;       // ... and their bytes
+    std::size_t maxBacklogTotalBytes = 256u << 20;  // every seat's backlog together
+    std::size_t maxQueuedBytes = 1 << 20;           // a client that falls this far behind is cut off
+    std::size_t unreliableDropBytes = 64 * 1024;    // above this queue, unreliable events are dropped
 
-    unsigned idleTimeoutMs = 10000;       // a peer silent this long is dropped (pinged at half)
-    unsigned graceMs = 20000;             // how long a dropped player's seat is kept
+    unsigned idleTimeoutMs = 10000;  // a peer silent this long is dropped (pinged at half)
+    unsigned graceMs = 20000;        // how long a dropped player's seat is kept
     unsigned helloTimeoutMs = 5000;
-    unsigned shutdownGraceMs = 2000;      // time given to clients to read the shutdown notice
+    unsigned shutdownGraceMs = 2000;  // time given to clients to read the shutdown notice
 
     // The online ranking: an SQLite file ("" turns the ranking off), the game's pattern table
     // for the highest score a stage can give (without it: rankingMaxScore up to rankingMaxStage).
@@ -58,7 +58,7 @@ struct ServerSettings {
     unsigned nodeTtlMs = 3000;
     unsigned seatTicketMs = 15000;  // a redirected player's seat is held this long for its claim
 
-    std::string portFile;                 // when set, the bound port is written here at start
+    std::string portFile;  // when set, the bound port is written here at start
     std::string logLevel = "info";
 
     // Reads a JSON object; unknown keys and bad values are errors (message in `error`).

@@ -5,10 +5,10 @@
 #include "Lobby.h"
 #include "Metrics.h"
 #include "Ranking.h"
-#include "frame/NicknameRule.h"
 #include "ServerLog.h"
 #include "ServerSettings.h"
 #include "SessionToken.h"
+#include "frame/NicknameRule.h"
 
 namespace ob {
 
@@ -34,9 +34,8 @@ std::string Clip(std::string_view text) {
 }
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const ServerSettings& settings,
-                 Metrics& metrics, Lobby& lobby, Admission& admission,
-                 std::unique_ptr<Admission::Pending> pending, RankingBoard* ranking,
+Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const ServerSettings& settings, Metrics& metrics,
+                 Lobby& lobby, Admission& admission, std::unique_ptr<Admission::Pending> pending, RankingBoard* ranking,
                  const ScoreCeiling& ceiling, std::uint64_t id)
     : _io(io),
       _ws(std::move(socket)),
@@ -115,14 +114,12 @@ void Session::OnRead(beast::error_code ec) {
     if (!_closing && TakeToken()) {
         const auto data = _in.cdata();
         const std::span<const std::uint8_t> frame(static_cast<const std::uint8_t*>(data.data()), data.size());
-        if (!_ws.got_binary())
-            Refuse(ClientOp{0}, RealtimeError::Malformed, "only binary frames are accepted");
+        if (!_ws.got_binary()) Refuse(ClientOp{0}, RealtimeError::Malformed, "only binary frames are accepted");
         else if (frame.size() > _settings.maxFrameBytes)
             Refuse(frame.empty() ? ClientOp{0} : ClientOp{frame[0]}, RealtimeError::FrameTooLarge,
                    "frame of " + std::to_string(frame.size()) + " bytes exceeds the limit of " +
                        std::to_string(_settings.maxFrameBytes));
-        else
-            Handle(frame);
+        else Handle(frame);
     }
     _in.consume(_in.size());
     DoRead();
@@ -184,7 +181,8 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
     const RealtimeError decodeError = DecodeClientRequest(frame, _limits, req);
     const ClientOp op = frame.empty() ? ClientOp{0} : ClientOp{frame[0]};
     if (decodeError != RealtimeError::None) {
-        const char* why = decodeError == RealtimeError::BadValues      ? "event values are invalid (type, count, text length or UTF-8)"
+        const char* why = decodeError == RealtimeError::BadValues
+                              ? "event values are invalid (type, count, text length or UTF-8)"
                           : decodeError == RealtimeError::BadReceivers ? "receivers must be others (0) or all (1)"
                                                                        : "the frame does not decode";
         Refuse(op, decodeError, why);
@@ -207,8 +205,7 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
             if (!IsValidName(req.nickname, _settings.maxNameBytes))
                 o = {RealtimeError::BadNickname, "nickname must be 1.." + std::to_string(_settings.maxNameBytes) +
                                                      " bytes of UTF-8 text without control characters"};
-            else
-                _lobby.SetNickname(self, req.nickname);
+            else _lobby.SetNickname(self, req.nickname);
             break;
         case ClientOp::JoinRandom: o = _lobby.JoinRandom(self); break;
         case ClientOp::CreateRoom: o = _lobby.CreateRoom(self, req.roomName, req.maxPlayers); break;
@@ -254,8 +251,7 @@ void Session::HandleHello(const ClientRequest& req) {
         return refuse(RealtimeError::WrongVersion, "protocol version " + std::to_string(req.protocolVersion) +
                                                        " is not supported (server speaks " +
                                                        std::to_string(kProtocolVersion) + ")");
-    if (req.appId != _settings.appId)
-        return refuse(RealtimeError::WrongApplication, "unknown application identifier");
+    if (req.appId != _settings.appId) return refuse(RealtimeError::WrongApplication, "unknown application identifier");
     bool accepted = false;
     for (const auto& v : _settings.acceptedVersions) accepted = accepted || v == req.appVersion;
     if (!accepted) {
@@ -316,16 +312,17 @@ std::pair<RealtimeError, std::string> Session::SubmitScore(const ClientRequest& 
     if (const std::string code = NicknameRule::Check(nickname); !code.empty())
         return {RealtimeError::BadNickname, "the nickname does not follow the game's rule (" + code + ")"};
     const std::int64_t ceiling = _ceiling.For(req.stage);
-    if (ceiling <= 0) return {RealtimeError::BadScore, "stage " + std::to_string(req.stage) + " is not a stage of the game"};
+    if (ceiling <= 0)
+        return {RealtimeError::BadScore, "stage " + std::to_string(req.stage) + " is not a stage of the game"};
     if (req.score < 0 || req.score > ceiling)
         return {RealtimeError::BadScore, "score " + std::to_string(req.score) + " is not possible on stage " +
                                              std::to_string(req.stage) + " (0.." + std::to_string(ceiling) + ")"};
     RankingEntry own;
     bool improved = false;
     std::string error;
-    const auto atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+    const auto atMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     if (!_ranking->Submit(nickname, req.stage, req.score, atMs, own, improved, error)) {
         std::string f = Tag();
         ServerLog::Field(f, "error", error);
@@ -510,7 +507,10 @@ void Session::End(beast::error_code ec) {
     const bool timedOut = ec == beast::error::timeout;
     if (timedOut) _metrics.keepAliveDrops++;
     std::string f = Tag();
-    ServerLog::Field(f, "reason", timedOut ? "keep-alive time-out" : ec == websocket::error::closed ? "closed" : ec.message());
+    ServerLog::Field(f, "reason",
+                     timedOut                         ? "keep-alive time-out"
+                     : ec == websocket::error::closed ? "closed"
+                                                      : ec.message());
     if (room) ServerLog::Field(f, "room", room->name);
     ServerLog::Write(timedOut ? ServerLogLevel::Info : ServerLogLevel::Debug, "disconnected", f);
     _lobby.OnSessionEnded(shared_from_this(), _keepSeat && !_superseded);

@@ -106,8 +106,8 @@ private:
     // this session's thread only
     bool _accepted = false;
     bool _helloDone = false;
-    bool _closing = false;      // no more requests are handled
-    bool _keepSeat = true;      // false after a kick, a bye or a takeover
+    bool _closing = false;  // no more requests are handled
+    bool _keepSeat = true;  // false after a kick, a bye or a takeover
     bool _superseded = false;
     bool _ended = false;
     bool _closeStarted = false;

@@ -6,8 +6,8 @@
 #include <boost/asio/signal_set.hpp>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orbit-server: bad settings: %s\n", error.c_str());
         return 2;
     }
-    ServerLog::SetLevel(settings.logLevel == "debug"  ? ServerLogLevel::Debug
-                        : settings.logLevel == "warn" ? ServerLogLevel::Warn
+    ServerLog::SetLevel(settings.logLevel == "debug"   ? ServerLogLevel::Debug
+                        : settings.logLevel == "warn"  ? ServerLogLevel::Warn
                         : settings.logLevel == "error" ? ServerLogLevel::Error
                                                        : ServerLogLevel::Info);
 
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) descriptors = lim.rlim_cur;
     else if (lim.rlim_cur == RLIM_INFINITY) descriptors = 1 << 20;
     settings.FitToDescriptors(descriptors);
-    const unsigned threadCount = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threadCount =
+        settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
     // One single-threaded io_context per worker: a connection's handlers never need a strand.
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
     std::vector<boost::asio::io_context*> contextPtrs;

@@ -26,14 +26,24 @@ RuntimeAnimatorControllerPtr Controller() {
     ClipBuilder idle("Idle");
     idle.Loop().Length(1);
     for (int i = 0; i < 6; ++i) idle.SpriteKey("", static_cast<float>(i) / 6, Sprite::FromTexture(tex));
-    idle.Key("Arm", AnimProperty::RotationZ, 0, 0).Key("Arm", AnimProperty::RotationZ, 0.5f, 40)
-        .Key("Arm", AnimProperty::RotationZ, 1, 0).Key("Arm", AnimProperty::ColorA, 0, 1)
-        .Key("Arm", AnimProperty::ColorA, 1, 0.5f).Event(0.5f, "Half");
-    auto attack = ClipBuilder("Attack").Length(0.5f).Key("", AnimProperty::ScaleX, 0, 1)
-                      .Key("", AnimProperty::ScaleX, 0.5f, 1.2f).Build();
-    return ControllerBuilder("BenchAnimator").Trigger("attack").State("Idle", idle.Build())
-        .State("Attack", attack).Transition("Idle", "Attack", When::Trigger("attack"))
-        .Transition("Attack", "Idle", When::Exit(1)).Build();
+    idle.Key("Arm", AnimProperty::RotationZ, 0, 0)
+        .Key("Arm", AnimProperty::RotationZ, 0.5f, 40)
+        .Key("Arm", AnimProperty::RotationZ, 1, 0)
+        .Key("Arm", AnimProperty::ColorA, 0, 1)
+        .Key("Arm", AnimProperty::ColorA, 1, 0.5f)
+        .Event(0.5f, "Half");
+    auto attack = ClipBuilder("Attack")
+                      .Length(0.5f)
+                      .Key("", AnimProperty::ScaleX, 0, 1)
+                      .Key("", AnimProperty::ScaleX, 0.5f, 1.2f)
+                      .Build();
+    return ControllerBuilder("BenchAnimator")
+        .Trigger("attack")
+        .State("Idle", idle.Build())
+        .State("Attack", attack)
+        .Transition("Idle", "Attack", When::Trigger("attack"))
+        .Transition("Attack", "Idle", When::Exit(1))
+        .Build();
 }
 
 void BM_Animators(benchmark::State& state) {

@@ -46,7 +46,8 @@ void BM_Frame(benchmark::State& state) {
         hosts.push_back(o->AddComponent<Spinner>());
         o->AddComponent<Pulser>();
     }
-    for (int i = 0; i < routines; ++i) hosts[static_cast<size_t>(i) % hosts.size()]->StartRoutine(Blink(hosts[i]->gameObject()));
+    for (int i = 0; i < routines; ++i)
+        hosts[static_cast<size_t>(i) % hosts.size()]->StartRoutine(Blink(hosts[i]->gameObject()));
     engine->Step(1.0 / 30);
     for (auto _ : state) engine->Step(1.0 / 30);
     state.counters["components"] = static_cast<double>(engine->ActiveComponentCount());

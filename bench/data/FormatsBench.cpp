@@ -97,7 +97,8 @@ const std::string& LargeTable() {
         std::string t = "Number,Kor,Eng,Note";
         for (int i = 0; i < 5000; ++i) {
             t += "\r\n" + std::to_string(13000 + i) + ",\xEC\x98\xA4\xEB\xB9\x97 " + std::to_string(i) + ",";
-            t += (rng() % 4 == 0) ? "\"Break, then fly to planet " + std::to_string(i) + "\"" : "Orbit text " + std::to_string(i);
+            t += (rng() % 4 == 0) ? "\"Break, then fly to planet " + std::to_string(i) + "\""
+                                  : "Orbit text " + std::to_string(i);
             t += ",|X| gold";
         }
         return t;

@@ -107,9 +107,9 @@ BENCHMARK(BM_LaterStart)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAllTables(benchmark::State& state) {
     Resources::SetRoot(AssetRoot());
-    const char* tables[] = {"PlanetDecoItemData", "PlanetDecosetData", "PlanetData", "CharacterData",
-                            "PatternLevelData",   "LottoData",         "ShopData",   "LocaleData",
-                            "QuestData"};
+    const char* tables[] = {"PlanetDecoItemData", "PlanetDecosetData", "PlanetData",
+                            "CharacterData",      "PatternLevelData",  "LottoData",
+                            "ShopData",           "LocaleData",        "QuestData"};
     size_t rows = 0;
     for (auto _ : state) {
         rows = 0;

@@ -86,7 +86,8 @@ void LoadClient::OnFrame(std::span<const std::uint8_t> frame) {
 void LoadClient::OnEvent(std::span<const std::uint8_t> frame) {
     if (frame.size() < 8) return;
     const std::uint8_t code = frame[1];
-    const std::uint32_t seq = frame[3] | (frame[4] << 8) | (frame[5] << 16) | (static_cast<std::uint32_t>(frame[6]) << 24);
+    const std::uint32_t seq =
+        frame[3] | (frame[4] << 8) | (frame[5] << 16) | (static_cast<std::uint32_t>(frame[6]) << 24);
     const auto values = frame.subspan(7);
     if (seq) {
         _lastSeq = seq;
@@ -121,7 +122,8 @@ void LoadClient::ScheduleTick() {
     if (!_tickStarted) {
         // Players are not in step: each starts at its own phase of the period.
         _tickStarted = true;
-        _tick.expires_after(period + std::chrono::microseconds((static_cast<std::int64_t>(_index) * 7919) % period.count()));
+        _tick.expires_after(period +
+                            std::chrono::microseconds((static_cast<std::int64_t>(_index) * 7919) % period.count()));
     } else {
         _tick.expires_at(_tick.expiry() + period);
     }

@@ -4,11 +4,11 @@
 // io_context it is given; counters go to the LoadStats of its thread.
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -26,8 +26,8 @@ struct LoadOptions {
     std::uint16_t port = 7350;
     std::string appId = "orbit-breaker";
     std::string appVersion = "1.0";
-    double eventsPerSecond = 5;    // timed events per client (a press every 200 ms)
-    int burstSize = 10;            // a round's worth of events at once
+    double eventsPerSecond = 5;  // timed events per client (a press every 200 ms)
+    int burstSize = 10;          // a round's worth of events at once
     int burstEveryMs = 3000;
 };
 

@@ -180,16 +180,18 @@ int main(int argc, char** argv) {
     std::sort(rtt.begin(), rtt.end());
     auto pct = [&](double p) {
         if (rtt.empty()) return 0.0;
-        const std::size_t i = std::min(rtt.size() - 1, static_cast<std::size_t>(p / 100.0 * static_cast<double>(rtt.size())));
+        const std::size_t i =
+            std::min(rtt.size() - 1, static_cast<std::size_t>(p / 100.0 * static_cast<double>(rtt.size())));
         return rtt[i] / 1000.0;
     };
     const double eventsPerSecond = static_cast<double>(received()) / wall;
     const double cpuPercent = serverPid ? (after.cpuSeconds - before.cpuSeconds) / wall * 100.0 : 0.0;
     const double kbPerRoom = serverPid ? static_cast<double>(after.rssKb - base.rssKb) / rooms : 0.0;
-    std::printf("[%s] rooms=%d measured=%.1fs events/s=%.0f sent/s=%.0f rtt_ms p50=%.3f p99=%.3f p99.9=%.3f "
-                "samples=%zu errors=%lu disconnects=%lu\n",
-                label.c_str(), rooms, wall, eventsPerSecond, static_cast<double>(sent) / wall, pct(50), pct(99),
-                pct(99.9), rtt.size(), static_cast<unsigned long>(errors), static_cast<unsigned long>(disconnects));
+    std::printf(
+        "[%s] rooms=%d measured=%.1fs events/s=%.0f sent/s=%.0f rtt_ms p50=%.3f p99=%.3f p99.9=%.3f "
+        "samples=%zu errors=%lu disconnects=%lu\n",
+        label.c_str(), rooms, wall, eventsPerSecond, static_cast<double>(sent) / wall, pct(50), pct(99), pct(99.9),
+        rtt.size(), static_cast<unsigned long>(errors), static_cast<unsigned long>(disconnects));
     if (serverPid)
         std::printf("[%s] server cpu=%.1f%% of one core (%.4f%% per room) rss=%ld kB (base %ld kB, %.1f kB per room)\n",
                     label.c_str(), cpuPercent, cpuPercent / rooms, after.rssKb, base.rssKb, kbPerRoom);

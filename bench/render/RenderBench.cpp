@@ -45,30 +45,26 @@ TexturePtr MakeSheet() {
     return tex;
 }
 
-void BuildFrame(DrawList& list, const TexturePtr& sheet, Font* font, float minSize = 48,
-                float maxSize = 208) {
+void BuildFrame(DrawList& list, const TexturePtr& sheet, Font* font, float minSize = 48, float maxSize = 208) {
     list.Begin(kW, kH, Color::Black());
     Lcg rng;
     for (int i = 0; i < 1000; ++i) {
         const int cell = static_cast<int>(rng.Next() * 16);
         const float size = minSize + rng.Next() * (maxSize - minSize);
         const Vec2 at{rng.Next() * kW, rng.Next() * kH};
-        const Affine2 m =
-            Affine2::TRS(at, rng.Next() * 360, {size, size}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f};
+        const Affine2 m = Affine2::TRS(at, rng.Next() * 360, {size, size}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f};
         DrawKey key;
         key.order = i % 7;
         const Color tint = i % 4 == 0 ? Color(1, 1, 1, 0.6f) : Color::White();
-        list.AddQuad(sheet,
-                     {static_cast<float>((cell % 4) * 256), static_cast<float>((cell / 4) * 256), 256, 256},
-                     m, tint, key);
+        list.AddQuad(sheet, {static_cast<float>((cell % 4) * 256), static_cast<float>((cell / 4) * 256), 256, 256}, m,
+                     tint, key);
     }
     if (!font) return;
     DrawKey textKey;
     textKey.layer = DrawLayer::kOverlay;
     for (int i = 0; i < 200; ++i) {
         char line[64];
-        std::snprintf(line, sizeof line, "%s %d %s", i % 2 ? "점수" : "Score", i * 137,
-                      i % 3 ? "콤보!" : "Combo");
+        std::snprintf(line, sizeof line, "%s %d %s", i % 2 ? "점수" : "Score", i * 137, i % 3 ? "콤보!" : "Combo");
         list.AddText(*font, line, Affine2{1, 0, 0, 1, 20.0f + (i % 4) * 260, 20.0f + (i / 4) * 38},
                      Color(1, 0.9f, 0.4f, 1), textKey);
     }
@@ -79,13 +75,10 @@ void BM_SoftwareRender1000Sprites200Texts(benchmark::State& state) {
     auto font = Font::GetDefault(32);
     DrawList list;
     // Sprites 48..208 px across (about nine screens of overdraw), or game-sized 24..96 px.
-    if (state.range(1))
-        BuildFrame(list, sheet, font.get(), 24, 96);
-    else
-        BuildFrame(list, sheet, font.get());
+    if (state.range(1)) BuildFrame(list, sheet, font.get(), 24, 96);
+    else BuildFrame(list, sheet, font.get());
     SoftwareRenderer renderer;
-    renderer.sampling =
-        state.range(0) ? SoftwareRenderer::Sampling::Bilinear : SoftwareRenderer::Sampling::Nearest;
+    renderer.sampling = state.range(0) ? SoftwareRenderer::Sampling::Bilinear : SoftwareRenderer::Sampling::Nearest;
     renderer.threads = static_cast<int>(state.range(2));
     Texture screen(kW, kH);
     for (auto _ : state) {
@@ -93,8 +86,7 @@ void BM_SoftwareRender1000Sprites200Texts(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.pixels());
     }
     state.counters["items"] = static_cast<double>(list.size());
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SoftwareRender1000Sprites200Texts)
     ->ArgNames({"bilinear", "small", "threads"})

@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> lines;
-    for (std::string_view line : ob::CSVSplitter::SplitFileLines(ob::CSVSplitter::StripBom(text))) lines.emplace_back(line);
+    for (std::string_view line : ob::CSVSplitter::SplitFileLines(ob::CSVSplitter::StripBom(text)))
+        lines.emplace_back(line);
     try {
         const ob::OptionData options = ob::OptionData::FromLines(lines);
         std::vector<std::string> again;

@@ -8,7 +8,8 @@
 namespace ob {
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "orbit-breaker";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "orbit-breaker";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/orbit-breaker";
     return std::filesystem::current_path() / "orbit-breaker-data";
@@ -21,7 +22,8 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     app.add_flag("--gallery", o.gallery, "Show every generated picture and play the sounds");
     std::string dataDir, assets;
     app.add_option("--data-dir", dataDir, "Folder for save files (default: the user's data folder)");
-    app.add_option("--assets", assets, "Asset folder (default: found beside the executable)")->check(CLI::ExistingDirectory);
+    app.add_option("--assets", assets, "Asset folder (default: found beside the executable)")
+        ->check(CLI::ExistingDirectory);
     uint32_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
     app.add_option("--max-frames", o.maxFrames, "Stop after this many frames");
@@ -53,7 +55,8 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
         return {std::nullopt, 2, std::string("orbit-breaker: ") + e.what() + "\nRun with --help for the options."};
     }
     if (o.versus && o.autoplay.empty())
-        return {std::nullopt, 2, "orbit-breaker: --versus needs --autoplay PLAN (timeout-at:K ends the game on planet K)"};
+        return {std::nullopt, 2,
+                "orbit-breaker: --versus needs --autoplay PLAN (timeout-at:K ends the game on planet K)"};
     o.dataDir = dataDir;
     o.dumpState = dump;
     o.assets = assets;
@@ -62,9 +65,8 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     if (!clock.empty()) {
         o.clock = WallClock::ParseIso(clock);
         if (!o.clock)
-            return {
-                std::nullopt, 2,
-                "orbit-breaker: --clock wants a local time like 2026-12-24T23:59:30, got '" + clock + "'"};
+            return {std::nullopt, 2,
+                    "orbit-breaker: --clock wants a local time like 2026-12-24T23:59:30, got '" + clock + "'"};
     }
     for (const std::string& s : shots) {
         const size_t colon = s.find(':');

@@ -35,7 +35,7 @@ struct AppOptions {
     std::filesystem::path dumpState;
     std::filesystem::path script;   // the script mode's file (before the plan, if any)
     std::optional<DateTime> clock;  // the wall clock's local time at start
-    bool versus = false;  // the autoplayer plays a versus game
+    bool versus = false;            // the autoplayer plays a versus game
 };
 
 struct ParseResult {

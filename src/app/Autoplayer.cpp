@@ -123,18 +123,12 @@ bool Autoplayer::Tick() {
             _wait = 2;
             return true;
 
-        case Phase::Playing:
-            PlayFrame();
-            return !_done;
+        case Phase::Playing: PlayFrame(); return !_done;
 
-        case Phase::Result:
-            ReadResult();
-            return !_done;
+        case Phase::Result: ReadResult(); return !_done;
 
         case Phase::Video:
-        case Phase::Continue:
-            WatchVideo();
-            return !_done;
+        case Phase::Continue: WatchVideo(); return !_done;
 
         case Phase::AfterResult:
             // A retry starts the next game in the same scene; home reloads the scene.
@@ -168,7 +162,8 @@ void Autoplayer::PlayFrame() {
     GameController* round = scene->_gameController;
     GameShowController* cycle = scene->_gameShowController;
     PatternGauge* gauge = round ? round->_patternGauge : nullptr;
-    if (!round || !gauge || !cycle || !round->isPatternPlay || gauge->IsTouchEnd() || gauge->patternList().empty()) return;
+    if (!round || !gauge || !cycle || !round->isPatternPlay || gauge->IsTouchEnd() || gauge->patternList().empty())
+        return;
     if (_plan.kind == AutoplayPlan::Kind::TimeoutAt && !_timedOut && cycle->currentCycle == _plan.timeoutPlanet - 1) {
         // Let this round run out; once lost, the game goes on pressing (after a continue).
         if (round->touchTime <= 0.05f) _timedOut = true;

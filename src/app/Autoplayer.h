@@ -84,7 +84,7 @@ private:
     std::string _nickname;
     Phase _phase = Phase::Boot;
     int _wait = 0;
-    int _heldPointer = 0;   // pointer id holding a pattern button (0: none)
+    int _heldPointer = 0;  // pointer id holding a pattern button (0: none)
     Vec2 _heldAt{};
     int _nextPointer = 1;
     int _goldBefore = 0;

@@ -11,14 +11,10 @@ namespace {
 
 const char* BuffName(BuffType type) {
     switch (type) {
-        case BuffType::Gold:
-            return "Gold";
-        case BuffType::Point:
-            return "Point";
-        case BuffType::Timedown:
-            return "Timedown";
-        case BuffType::Timeup:
-            return "Timeup";
+        case BuffType::Gold: return "Gold";
+        case BuffType::Point: return "Point";
+        case BuffType::Timedown: return "Timedown";
+        case BuffType::Timeup: return "Timeup";
     }
     return "Gold";
 }
@@ -50,8 +46,7 @@ void DumpDecoration(nlohmann::json& j) {
     int collected = 0;
     for (size_t i = 1; i < album.size(); ++i)
         if (data->IsCollectedPlanet(album[i].number)) ++collected;
-    j["album"] = {{"collected", collected},
-                  {"slots", album.empty() ? 0 : static_cast<int>(album.size()) - 1}};
+    j["album"] = {{"collected", collected}, {"slots", album.empty() ? 0 : static_cast<int>(album.size()) - 1}};
 }
 
 }  // namespace ob

@@ -52,11 +52,10 @@ void DumpPlayer(nlohmann::json& j) {
     j["collectedPlanets"] = json::array();
     for (const std::string& planet : p.collectedPlanetHash) j["collectedPlanets"].push_back(planet);
     const PlayerRecordData& r = *p.recordData;
-    j["record"] = {{"earnGold", r.earnGold},         {"useGold", r.useGold},
-                   {"earnToken", r.earnToken},       {"useToken", r.useToken},
-                   {"breakCount", r.breakCount},     {"failCount", r.failCount},
-                   {"playCount", r.playCount},       {"lottoCount", r.lottoCount},
-                   {"maximumScore", r.maximumScore}, {"maxComboCount", r.maxComboCount}};
+    j["record"] = {{"earnGold", r.earnGold},          {"useGold", r.useGold},       {"earnToken", r.earnToken},
+                   {"useToken", r.useToken},          {"breakCount", r.breakCount}, {"failCount", r.failCount},
+                   {"playCount", r.playCount},        {"lottoCount", r.lottoCount}, {"maximumScore", r.maximumScore},
+                   {"maxComboCount", r.maxComboCount}};
 }
 
 void DumpDaily(nlohmann::json& j) {
@@ -80,8 +79,7 @@ void DumpControls(Engine& engine, nlohmann::json& j) {
         list.push_back(
             {{"path", c.path},
              {"label", c.Label()},
-             {"rect",
-              {{"x", c.screen.x}, {"y", c.screen.y}, {"width", c.screen.width}, {"height", c.screen.height}}},
+             {"rect", {{"x", c.screen.x}, {"y", c.screen.y}, {"width", c.screen.width}, {"height", c.screen.height}}},
              {"interactable", c.interactable}});
     j["controls"] = std::move(list);
 }

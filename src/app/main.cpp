@@ -125,12 +125,11 @@ public:
             exitCode = 2;
             return false;
         }
-        _autoplayer = std::make_unique<ob::Autoplayer>(
-            engine, *plan, options.games,
-            options.then == "home"       ? ob::Autoplayer::Then::Home
-            : options.then == "continue" ? ob::Autoplayer::Then::Continue
-                                         : ob::Autoplayer::Then::Retry,
-            options.nickname);
+        _autoplayer = std::make_unique<ob::Autoplayer>(engine, *plan, options.games,
+                                                       options.then == "home"       ? ob::Autoplayer::Then::Home
+                                                       : options.then == "continue" ? ob::Autoplayer::Then::Continue
+                                                                                    : ob::Autoplayer::Then::Retry,
+                                                       options.nickname);
         if (options.versus) _autoplayer->EnableVersus();
         return true;
     }
@@ -200,8 +199,7 @@ public:
         }
         if (_script && !_script->done()) {
             std::fprintf(stderr, "orbit-breaker: script %s: the run ended at frame %llu, during line %d\n",
-                         _options->script.c_str(), static_cast<unsigned long long>(framesRun),
-                         _script->currentLine());
+                         _options->script.c_str(), static_cast<unsigned long long>(framesRun), _script->currentLine());
             return 1;
         }
         if (_autoplayer && !_autoplayer->failure().empty()) {
@@ -209,9 +207,8 @@ public:
             return 1;
         }
         if (_autoplayer && !_autoplayer->done()) {
-            std::fprintf(
-                stderr, "orbit-breaker: the plan did not finish within %llu frames\n",
-                static_cast<unsigned long long>(_options->maxFrames ? _options->maxFrames : PlanBound()));
+            std::fprintf(stderr, "orbit-breaker: the plan did not finish within %llu frames\n",
+                         static_cast<unsigned long long>(_options->maxFrames ? _options->maxFrames : PlanBound()));
             return 1;
         }
         return _failures == 0 ? 0 : 1;

@@ -36,10 +36,8 @@ void DropHomeless() {
     auto& files = Kept().files;
     for (auto it = files.begin(); it != files.end();) {
         std::error_code ec;
-        if (std::filesystem::is_directory(it->first.parent_path(), ec))
-            ++it;
-        else
-            it = files.erase(it);
+        if (std::filesystem::is_directory(it->first.parent_path(), ec)) ++it;
+        else it = files.erase(it);
     }
     if (files.empty()) Kept().told = false;
 }
@@ -134,8 +132,7 @@ void BinaryStream::ReportLoadFailure(const std::filesystem::path& dataPath, std:
     std::string message;
     if (auto aside = AtomicFile::MoveAside(file, &message))
         Log::Error("unreadable save " + file.string() + " (" + what + ") moved aside to " + aside->string());
-    else
-        Log::Error("unreadable save " + file.string() + " (" + what + "): " + message);
+    else Log::Error("unreadable save " + file.string() + " (" + what + "): " + message);
 }
 
 }  // namespace ob

@@ -27,7 +27,7 @@ namespace ob {
 
 template <class T>
 concept StoredRecord = requires(const T& t, nrbf::GraphBuilder& b, const nrbf::Graph& g) {
-    { t.ToNrbf(b) };
+    {t.ToNrbf(b)};
     { T::FromNrbf(g) } -> std::same_as<T>;
 };
 

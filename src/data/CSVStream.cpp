@@ -69,15 +69,12 @@ TextFileWriter CSVStream::Open(const std::filesystem::path& dataPath, std::strin
         case FileMode::CreateNew:
             if (exists) throw CSVError("file already exists: " + file.string());
             return TextFileWriter(file, {}, 0);
-        case FileMode::Create:
-            return TextFileWriter(file, {}, 0);
+        case FileMode::Create: return TextFileWriter(file, {}, 0);
         case FileMode::Open:
             if (!exists) throw CSVError("missing file " + file.string());
             readExisting();
             return TextFileWriter(file, std::move(content), 0);
-        case FileMode::OpenOrCreate:
-            readExisting();
-            return TextFileWriter(file, std::move(content), 0);
+        case FileMode::OpenOrCreate: readExisting(); return TextFileWriter(file, std::move(content), 0);
         case FileMode::Truncate:
             if (!exists) throw CSVError("missing file " + file.string());
             return TextFileWriter(file, {}, 0);

@@ -26,8 +26,7 @@ std::optional<int32_t> CellReader::ParseInt(const std::string& text) {
         if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
     }
     if (negative) value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
     return static_cast<int32_t>(value);
 }
 
@@ -86,9 +85,7 @@ int32_t CellReader::Int(const std::string& column) const {
     return *value;
 }
 
-int32_t CellReader::LenientInt(const std::string& column) const {
-    return ParseInt(Cell(column)).value_or(0);
-}
+int32_t CellReader::LenientInt(const std::string& column) const { return ParseInt(Cell(column)).value_or(0); }
 
 int32_t CellReader::IntOrEmpty(const std::string& column, int32_t whenEmpty) const {
     if (Cell(column).empty()) return whenEmpty;

@@ -15,9 +15,9 @@ bool ClearQuestData::SameContent(const ClearQuestData& o) const {
 }
 
 void ClearQuestData::ToNrbf(nrbf::GraphBuilder& b) const {
-    static const auto layout = nrbf::GraphBuilder::Layout(
-        ClassName, nrbf::names::kGameLibrary,
-        {{"questClearDictionary", nrbf::GraphBuilder::StringDateTimeDictionaryType()}});
+    static const auto layout =
+        nrbf::GraphBuilder::Layout(ClassName, nrbf::names::kGameLibrary,
+                                   {{"questClearDictionary", nrbf::GraphBuilder::StringDateTimeDictionaryType()}});
     const nrbf::ObjectIndex root = b.graph().AddClass(layout, {});
     const nrbf::Value dict = b.StringDateTimeDictionary(questClearDictionary);
     b.graph().at(root).values = {dict};

@@ -51,10 +51,8 @@ int32_t& DailyRecordData::Counter(DailyRecordType type) {
 
 void DailyRecordData::Record(DailyRecordType type, int32_t value) {
     int32_t& counter = Counter(type);
-    if (type == DailyRecordType::MaxScore)
-        counter = value;
-    else
-        counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(value));
+    if (type == DailyRecordType::MaxScore) counter = value;
+    else counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(value));
 }
 
 bool DailyRecordData::SameContent(const DailyRecordData& o) const {

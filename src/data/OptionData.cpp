@@ -49,13 +49,12 @@ bool ParseBool(const std::string& key, const std::string& text) {
 
 int32_t LanguageCode::FromSystemLanguage(std::string_view name) {
     static const char* const names[] = {
-        "Afrikaans", "Arabic",     "Basque",    "Belarusian", "Bulgarian",  "Catalan",       "Chinese",
-        "Czech",     "Danish",     "Dutch",     "English",    "Estonian",   "Faroese",       "Finnish",
-        "French",    "German",     "Greek",     "Hebrew",     "Hungarian",  "Icelandic",     "Indonesian",
-        "Italian",   "Japanese",   "Korean",    "Latvian",    "Lithuanian", "Norwegian",     "Polish",
-        "Portuguese", "Romanian",  "Russian",   "SerboCroatian", "Slovak",  "Slovenian",     "Spanish",
-        "Swedish",   "Thai",       "Turkish",   "Ukrainian",  "Vietnamese", "ChineseSimplified",
-        "ChineseTraditional"};
+        "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+        "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+        "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+        "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+        "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+        "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional"};
     for (std::size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
         if (name == names[i]) return static_cast<int32_t>(i);
     return English;

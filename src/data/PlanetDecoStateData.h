@@ -23,10 +23,8 @@ namespace ob {
 namespace deco_detail {
 template <class T>
 const auto& Deref(const T& v) {
-    if constexpr (requires { *v; })
-        return *v;
-    else
-        return v;
+    if constexpr (requires { *v; }) return *v;
+    else return v;
 }
 }  // namespace deco_detail
 
@@ -66,17 +64,13 @@ public:
         };
         auto it = std::find_if(_itemDataList.begin(), _itemDataList.end(),
                                [&](const std::string& n) { return locationOf(n) == itemData.location; });
-        if (it == _itemDataList.end())
-            _itemDataList.push_back(itemData.number);
-        else if (*it == itemData.number)
-            _itemDataList.erase(it);
-        else
-            *it = itemData.number;
+        if (it == _itemDataList.end()) _itemDataList.push_back(itemData.number);
+        else if (*it == itemData.number) _itemDataList.erase(it);
+        else *it = itemData.number;
         std::vector<std::pair<int32_t, std::string>> keyed;
         keyed.reserve(_itemDataList.size());
         for (const std::string& n : _itemDataList) keyed.emplace_back(locationOf(n), n);
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i) _itemDataList[i] = std::move(keyed[i].second);
     }
 
@@ -133,7 +127,6 @@ public:
     static int32_t ActiveSet(const std::vector<PlanetDecoItemData>& placed);
 
 private:
-
     std::vector<std::string> _itemDataList;
     std::vector<std::string> _ownItemDataList;
 };

@@ -71,8 +71,9 @@ PlayerData::PlayerData() : recordData(std::make_shared<PlayerRecordData>()) {
 bool PlayerData::SameContent(const PlayerData& o) const {
     if (currentStageNumber != o.currentStageNumber || gold != o.gold || token != o.token ||
         !(openedCharacterHash == o.openedCharacterHash) || !(collectedPlanetHash == o.collectedPlanetHash) ||
-        currentCharacterNumber != o.currentCharacterNumber || randomDrawCharacterNumber != o.randomDrawCharacterNumber ||
-        nickName != o.nickName || !(*recordData == *o.recordData))
+        currentCharacterNumber != o.currentCharacterNumber ||
+        randomDrawCharacterNumber != o.randomDrawCharacterNumber || nickName != o.nickName ||
+        !(*recordData == *o.recordData))
         return false;
     for (const auto& f : kInts)
         if (this->*f.second != o.*f.second) return false;

@@ -72,8 +72,8 @@ std::shared_ptr<const nrbf::ClassLayout> Layout() {
 PlayerRecordData::PlayerRecordData() : createDate(DateTime::Now()), lastConnectDate(createDate) {}
 
 bool PlayerRecordData::operator==(const PlayerRecordData& o) const {
-    if (createDate != o.createDate || createDate.Kind() != o.createDate.Kind() || lastConnectDate != o.lastConnectDate ||
-        lastConnectDate.Kind() != o.lastConnectDate.Kind())
+    if (createDate != o.createDate || createDate.Kind() != o.createDate.Kind() ||
+        lastConnectDate != o.lastConnectDate || lastConnectDate.Kind() != o.lastConnectDate.Kind())
         return false;
     for (const auto& f : kInts)
         if (this->*f.field != o.*f.field) return false;

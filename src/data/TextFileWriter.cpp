@@ -9,7 +9,9 @@
 namespace ob {
 
 TextFileWriter::TextFileWriter(std::filesystem::path file, std::string content, std::size_t position)
-    : _file(std::move(file)), _content(std::move(content)), _position(std::min(position, _content.size())),
+    : _file(std::move(file)),
+      _content(std::move(content)),
+      _position(std::min(position, _content.size())),
       _open(true) {}
 
 TextFileWriter::TextFileWriter(TextFileWriter&& o) noexcept

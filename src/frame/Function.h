@@ -36,7 +36,9 @@ public:
     static FullTime SecToFullTime(long long sec);
     static FullTime SecToFullTime(std::string_view sec);
     static FullTime SecToFullTime(const TimeSpan& span);
-    static TimeSpan GetFlowTime(const DateTime& afterTime, const DateTime& beforeTime) { return afterTime - beforeTime; }
+    static TimeSpan GetFlowTime(const DateTime& afterTime, const DateTime& beforeTime) {
+        return afterTime - beforeTime;
+    }
 
     // Copies the template `origin` at the world origin with no rotation, under `parent` when given.
     // With isResetTransform the copy sits at the parent's origin, unrotated, at scale one; without
@@ -61,7 +63,9 @@ public:
     static void LogWarning(std::string_view content = "");
     static void LogError(std::string_view content = "");
     template <class... A>
-    static void Log(std::string_view format, const A&... contents) { Log(Format(format, {ToText(contents)...})); }
+    static void Log(std::string_view format, const A&... contents) {
+        Log(Format(format, {ToText(contents)...}));
+    }
     template <class... A>
     static void LogWarning(std::string_view format, const A&... contents) {
         LogWarning(Format(format, {ToText(contents)...}));
@@ -79,7 +83,9 @@ private:
     static std::string ToText(std::string_view s) { return std::string(s); }
     static std::string ToText(const char* s) { return s ? s : ""; }
     template <class N>
-    static std::string ToText(const N& n) { return std::to_string(n); }
+    static std::string ToText(const N& n) {
+        return std::to_string(n);
+    }
 };
 
 }  // namespace ob

@@ -26,8 +26,8 @@ std::string LastPart(const std::string& path) {
 // Fonts the engine has without a file in the asset folder: every one is the game's own face.
 bool IsBuiltInFontName(const std::string& name) {
     const std::string n = LastPart(name);
-    return n == "NanumGothic" || n == "Arial" || n == "Arial.ttf" || n == "LegacyRuntime" ||
-           n == "LegacyRuntime.ttf" || n == "Default";
+    return n == "NanumGothic" || n == "Arial" || n == "Arial.ttf" || n == "LegacyRuntime" || n == "LegacyRuntime.ttf" ||
+           n == "Default";
 }
 
 }  // namespace

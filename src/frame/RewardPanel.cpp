@@ -14,7 +14,8 @@ namespace ob {
 namespace {
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -42,14 +43,11 @@ void RewardPanel::PlayAnimation(const ItemArgs& args) {
             if (drawRewardBoxIsToken) *drawRewardBoxIsToken = false;
             break;
         }
-        default:
-            break;
+        default: break;
     }
     if (revealAnimator && revealAnimator->HasState("Reveal")) revealAnimator->Play("Reveal");
 }
 
-void RewardPanel::RemapReferences(const CloneMap&) {
-    drawRewardBoxIsToken = nullptr;
-}
+void RewardPanel::RemapReferences(const CloneMap&) { drawRewardBoxIsToken = nullptr; }
 
 }  // namespace ob

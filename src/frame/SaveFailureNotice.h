@@ -15,9 +15,9 @@ class GameObject;
 
 class SaveFailureNotice : public Copyable<SaveFailureNotice> {
 public:
-    GameObject* panel = nullptr;         // shown while the notice is up
-    CustomText* messageText = nullptr;   // the localized notice
-    float showSeconds = 4;               // real time
+    GameObject* panel = nullptr;        // shown while the notice is up
+    CustomText* messageText = nullptr;  // the localized notice
+    float showSeconds = 4;              // real time
 
     // Shows the notice now (what a failed save triggers).
     void Show();

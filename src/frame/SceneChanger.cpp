@@ -24,8 +24,7 @@ void SceneChanger::ReLoadScene(LoadSceneMode loadSceneMode) {
         e.LoadSceneAsync(active->buildIndex(), loadSceneMode);
 }
 
-void SceneChanger::ChangeScene(SceneIndex sceneIndex, Component* host, Callback callback,
-                               LoadSceneMode loadSceneMode) {
+void SceneChanger::ChangeScene(SceneIndex sceneIndex, Component* host, Callback callback, LoadSceneMode loadSceneMode) {
     if (!host) return;
     host->StartRoutine(
         DoChangeScene(Engine::Get().ScenePath(static_cast<int>(sceneIndex)), std::move(callback), loadSceneMode));

@@ -24,7 +24,7 @@ public:
     Ref<Text> _titleText;
     Ref<Image> _gaugeFillImage;
     Ref<Text> _currentCountText;
-    Ref<CustomText> _receiveLabel;  // re-translated with each filling (a pooled box outlives a language change)
+    Ref<CustomText> _receiveLabel;          // re-translated with each filling (a pooled box outlives a language change)
     std::vector<QuestData> _questDataList;  // unclaimed tiers, lowest first
     QuestData _questData;                   // the tier shown
     AchieveType _achieveType = AchieveType::Money;

@@ -14,7 +14,8 @@ const CharacterData* CharacterContent::character() const { return dynamic_cast<c
 void CharacterContent::SetContent(const DataForm* data) {
     contentData = data;
     const CharacterData* c = character();
-    if (_contentImage && _characterIconStorage && c) _contentImage->sprite = _characterIconStorage->GetSpriteForKey(c->key);
+    if (_contentImage && _characterIconStorage && c)
+        _contentImage->sprite = _characterIconStorage->GetSpriteForKey(c->key);
     CheckOwnedCharacter();
 }
 

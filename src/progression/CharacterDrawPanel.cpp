@@ -27,9 +27,7 @@ namespace ob {
 
 namespace {
 
-void PlayButtonSound() {
-    ButtonSound::Play();
-}
+void PlayButtonSound() { ButtonSound::Play(); }
 
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
@@ -220,8 +218,10 @@ void CharacterDrawPanel::OnTouchBoxButton(int idx) {
     if (_selectRequestMessagePanel) {
         _selectRequestMessagePanel->gameObject()->SetActive(true);
         _selectRequestMessagePanel->SetRequestMessage(std::to_string(kPickGold));
-        _selectRequestMessagePanel->OnRequestYesEventListener.Add([this](const std::vector<std::any>&) { SelectBox(); });
-        _selectRequestMessagePanel->OnRequestNoEventListener.Add([this](const std::vector<std::any>&) { UnSelectBox(); });
+        _selectRequestMessagePanel->OnRequestYesEventListener.Add(
+            [this](const std::vector<std::any>&) { SelectBox(); });
+        _selectRequestMessagePanel->OnRequestNoEventListener.Add(
+            [this](const std::vector<std::any>&) { UnSelectBox(); });
     }
     _currentIdx = idx;
 }

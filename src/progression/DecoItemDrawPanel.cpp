@@ -27,8 +27,7 @@ void Show(GameObject* o, bool on) {
 
 }  // namespace
 
-WeightTable<std::string> DecoItemDrawPanel::BuildWeightTable(
-    const std::vector<const PlanetDecoItemData*>& items) {
+WeightTable<std::string> DecoItemDrawPanel::BuildWeightTable(const std::vector<const PlanetDecoItemData*>& items) {
     WeightTable<std::string> table;
     for (const PlanetDecoItemData* item : items) table.Add(item->number, item->probability);
     return table;
@@ -51,9 +50,7 @@ bool DecoItemDrawPanel::GetCloseInput() {
     return true;
 }
 
-bool DecoItemDrawPanel::IsOpened() {
-    return gameObject()->activeSelf();
-}
+bool DecoItemDrawPanel::IsOpened() { return gameObject()->activeSelf(); }
 
 void DecoItemDrawPanel::ShowTokenCount() {
     if (_tokenPieceCountText)
@@ -113,8 +110,7 @@ void DecoItemDrawPanel::ShowRewardPanel() {
     if (_decoItemIconImage)
         _decoItemIconImage->sprite =
             decoItemIconStorage ? decoItemIconStorage->GetSpriteForKey(item.key + "Icon") : nullptr;
-    if (_decoItemNameText)
-        _decoItemNameText->SetText(LocalizeController::Instance()->GetText(item.localizeCode));
+    if (_decoItemNameText) _decoItemNameText->SetText(LocalizeController::Instance()->GetText(item.localizeCode));
     if (_openPanel) {
         _openPanel->gameObject()->SetActive(true);
         _openPanel->OnCloseInputEventListener.Add([] { return true; });
@@ -141,9 +137,7 @@ void DecoItemDrawPanel::OnTouchCloseButton() {
     if (PanelHost* host = PanelHost::Current()) host->TraceStackForPanelClose();
 }
 
-void DecoItemDrawPanel::OnTouchRewardPanelOKButton() {
-    Show(_openPanel ? _openPanel->gameObject() : nullptr, false);
-}
+void DecoItemDrawPanel::OnTouchRewardPanelOKButton() { Show(_openPanel ? _openPanel->gameObject() : nullptr, false); }
 
 void DecoItemDrawPanel::OnTouchGoldRewardMessageCloseButton() {
     Show(_subMessagePanel ? _subMessagePanel->gameObject() : nullptr, false);

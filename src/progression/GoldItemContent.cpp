@@ -23,8 +23,7 @@ void GoldItemContent::OnTouchAdsButton() {
 
 void GoldItemContent::OnDestroy() {
     // The ad manager outlives the scene: it must not keep a row that is gone.
-    if (AdsManager* ads = AdsManager::Exists() ? AdsManager::Instance() : nullptr;
-        ads && ads->shopAdsTarget == this)
+    if (AdsManager* ads = AdsManager::Exists() ? AdsManager::Instance() : nullptr; ads && ads->shopAdsTarget == this)
         ads->shopAdsTarget = nullptr;
 }
 

@@ -23,8 +23,7 @@ namespace ob {
 class OnlineRanking : public Singleton<OnlineRanking>, private RealtimeListener {
 public:
     // `ok` false: no answer (no server, refused, failed); the rows are empty then.
-    using OnBoardDelegate =
-        std::function<void(bool ok, const std::vector<RankingEntry>& top, const RankingEntry& own)>;
+    using OnBoardDelegate = std::function<void(bool ok, const std::vector<RankingEntry>& top, const RankingEntry& own)>;
 
     OnlineRanking();
     ~OnlineRanking() override;
@@ -66,7 +65,7 @@ private:
 
     std::unique_ptr<RealtimeClient> _client;
     bool _connecting = false;
-    bool _closing = false;  // our own Disconnect, not yet confirmed
+    bool _closing = false;                           // our own Disconnect, not yet confirmed
     std::optional<std::pair<int, int>> _bestToPost;  // stage, score
     std::deque<BoardAsk> _boardsToAsk;               // waiting for the connection
     std::deque<Asked> _inFlight;                     // sent, in the order the answers come

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "data/DataController.h"
-#include "frame/BackClosableStack.h"
 #include "data/OptionData.h"
+#include "frame/BackClosableStack.h"
 #include "frame/CustomTextController.h"
 #include "frame/SoundController.h"
 #include "platform/core/GameObject.h"
@@ -25,10 +25,8 @@ void OptionPanel::OnEnable() {
 
 void OptionPanel::LoadControls() {
     DataController* data = DataController::Instance();
-    if (Slider* s = _bgmSlider.get())
-        s->SetValueWithoutNotify(static_cast<float>(data->BGMVolume()) / 100.0f);
-    if (Slider* s = _sfxSlider.get())
-        s->SetValueWithoutNotify(static_cast<float>(data->SFXVolume()) / 100.0f);
+    if (Slider* s = _bgmSlider.get()) s->SetValueWithoutNotify(static_cast<float>(data->BGMVolume()) / 100.0f);
+    if (Slider* s = _sfxSlider.get()) s->SetValueWithoutNotify(static_cast<float>(data->SFXVolume()) / 100.0f);
     if (SoundController* sound = SoundController::Instance()) {
         sound->SetBGMVolume(data->BGMVolume());
         sound->SetSFXVolume(data->SFXVolume());
@@ -70,8 +68,6 @@ bool OptionPanel::GetCloseInput() {
     return true;
 }
 
-bool OptionPanel::IsOpened() {
-    return gameObject()->activeSelf();
-}
+bool OptionPanel::IsOpened() { return gameObject()->activeSelf(); }
 
 }  // namespace ob

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "data/DataController.h"
-#include "frame/PanelHost.h"
 #include "frame/CustomText.h"
+#include "frame/PanelHost.h"
 #include "frame/RequestMessagePanel.h"
 #include "frame/SimpleBackClosablePanel.h"
 #include "platform/core/GameObject.h"
@@ -55,8 +55,7 @@ void PackageItemContent::OnTouchPurchaseByGoldButton() {
     DataController* data = DataController::Instance();
     Image* icon = _itemIconImage.get();
     if (data->IsEnoughGold(_itemData.goldPrice)) {
-        if (Text* price = _purchasePriceText.get(); price && _goldPriceText.get())
-            price->SetText(_goldPriceText->text);
+        if (Text* price = _purchasePriceText.get(); price && _goldPriceText.get()) price->SetText(_goldPriceText->text);
         if (Image* image = _purchasePanelImage.get(); image && icon) image->sprite = icon->sprite;
         if (Image* image = _purchaseEndImage.get(); image && icon) image->sprite = icon->sprite;
         if (RequestMessagePanel* request = _purchaseRequestMessagePanel.get()) {
@@ -88,8 +87,7 @@ void PackageItemContent::PurchaseByGold() {
     if (ShopPanel* shop = _shopPanel.get()) shop->ResetPlayerGold();
     data->SavePlayerData();
     data->SavePlanetDecoStateData();
-    if (RequestMessagePanel* request = _purchaseRequestMessagePanel.get())
-        request->gameObject()->SetActive(false);
+    if (RequestMessagePanel* request = _purchaseRequestMessagePanel.get()) request->gameObject()->SetActive(false);
     ShowClosable(_purchaseEndPanel.get());
     CheckAlreadyOwn();
 }

@@ -33,9 +33,7 @@ std::string PlanetCollectPanel::IndexText(int index) {
     return buffer;
 }
 
-void PlanetCollectPanel::Awake() {
-    _allPlanetdataList = SortedByIndex(DataController::Instance()->AllPlanetData());
-}
+void PlanetCollectPanel::Awake() { _allPlanetdataList = SortedByIndex(DataController::Instance()->AllPlanetData()); }
 
 void PlanetCollectPanel::OnEnable() {
     if (_scrollView) _scrollView->ResetScroll();
@@ -59,9 +57,7 @@ bool PlanetCollectPanel::GetCloseInput() {
     return true;
 }
 
-bool PlanetCollectPanel::IsOpened() {
-    return gameObject()->activeSelf();
-}
+bool PlanetCollectPanel::IsOpened() { return gameObject()->activeSelf(); }
 
 void PlanetCollectPanel::ResetWhenFrontStackClosed() {
     if (_scrollView) _scrollView->ResetScroll();

@@ -29,8 +29,7 @@ std::string PlanetDecoPanel::BuffText(const std::string& localizedText, float va
     std::string s = localizedText;
     const std::string placeholder = "|X|";
     const std::string number = Function::FloatToDigitString(value, 0);
-    for (size_t at = s.find(placeholder); at != std::string::npos;
-         at = s.find(placeholder, at + number.size()))
+    for (size_t at = s.find(placeholder); at != std::string::npos; at = s.find(placeholder, at + number.size()))
         s.replace(at, placeholder.size(), number);
     return s;
 }
@@ -68,9 +67,7 @@ bool PlanetDecoPanel::GetCloseInput() {
     return true;
 }
 
-bool PlanetDecoPanel::IsOpened() {
-    return gameObject()->activeSelf();
-}
+bool PlanetDecoPanel::IsOpened() { return gameObject()->activeSelf(); }
 
 void PlanetDecoPanel::ResetWhenFrontStackClosed() {
     SetNewItemAlarm();
@@ -105,8 +102,7 @@ DecoItemButton* PlanetDecoPanel::GetUnusedItemButton() {
         }
     if (!button) {
         if (!_originItem || !_viewContent) return nullptr;
-        button =
-            Function::CreateCopiedObject<DecoItemButton>("Item", *_originItem->gameObject(), _viewContent);
+        button = Function::CreateCopiedObject<DecoItemButton>("Item", *_originItem->gameObject(), _viewContent);
         if (!button) return nullptr;
         button->transform().localScale = Vec3(1, 1, 1);
         _decoItemPoolList.push_back(button);
@@ -127,9 +123,8 @@ void PlanetDecoPanel::OnTouchShowItemList(int val) {
     for (const PlanetDecoItemData* item : data->GetPlanetDecoItemList(val)) {
         DecoItemButton* b = GetUnusedItemButton();
         if (!b) break;
-        SpritePtr icon = _decoItemIconSpriteStorage
-                             ? _decoItemIconSpriteStorage->GetSpriteForKey(item->key + "Icon")
-                             : SpritePtr();
+        SpritePtr icon =
+            _decoItemIconSpriteStorage ? _decoItemIconSpriteStorage->GetSpriteForKey(item->key + "Icon") : SpritePtr();
         b->SetItemData(*item, std::move(icon));
     }
     if (_itemScrollview) _itemScrollview->ResetScroll();
@@ -178,8 +173,7 @@ void PlanetDecoPanel::SetEffectSetting() {
     };
     if (!_planetDecoSystem) return;
     for (const PlanetDecoItemData& item : _planetDecoSystem->planetDecoItemList)
-        if (item.location >= 0)
-            fill(static_cast<size_t>(item.location), item.buffLocalizeCode, item.buffValue);
+        if (item.location >= 0) fill(static_cast<size_t>(item.location), item.buffLocalizeCode, item.buffValue);
     if (const int set = _planetDecoSystem->ActivatedBuff(); set != 0 && !_setEffectTextList.empty()) {
         const DecoSetEffectData& bonus = DataController::Instance()->GetDecoSetEffect(set);
         fill(_setEffectTextList.size() - 1, bonus.buffLocalizeCode, bonus.buffValue);

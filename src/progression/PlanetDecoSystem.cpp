@@ -59,8 +59,7 @@ void PlanetDecoSystem::ShowDecoration() {
     for (SpriteRenderer* r : planetDecoItemRendererList)
         if (r) r->sprite = nullptr;
     for (const PlanetDecoItemData& item : planetDecoItemList) {
-        if (item.location < 0 || static_cast<size_t>(item.location) >= planetDecoItemRendererList.size())
-            continue;
+        if (item.location < 0 || static_cast<size_t>(item.location) >= planetDecoItemRendererList.size()) continue;
         if (SpriteRenderer* r = planetDecoItemRendererList[static_cast<size_t>(item.location)]) {
             r->sprite = sprite(item.key);
             r->sortingOrder = -item.layoutValue;

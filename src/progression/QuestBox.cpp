@@ -51,12 +51,9 @@ void QuestBox::SetQuestBox(const QuestData& data, QuestType type) {
     const int current = QuestController::Instance()->GetDailyProgress(type);
     SetFillImage(current, data.count);
     const float value = data.count > 0 ? Clamp01(static_cast<float>(current) / static_cast<float>(data.count)) : 1.0f;
-    if (QuestController::Instance()->IsTodayClear(data.number))
-        SetButtonState(2, false);
-    else if (value >= 1)
-        SetButtonState(0, true);
-    else
-        SetButtonState(1, false);
+    if (QuestController::Instance()->IsTodayClear(data.number)) SetButtonState(2, false);
+    else if (value >= 1) SetButtonState(0, true);
+    else SetButtonState(1, false);
 }
 
 void QuestBox::SetFillImage(int current, int max) {

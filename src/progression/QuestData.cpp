@@ -17,8 +17,8 @@ QuestData::QuestData(const CellReader& row)
 }
 
 std::string QuestData::ToString() const {
-    return "idx : " + number + "\ttarget : " + target + "\tcount : " + std::to_string(count) + "\tcycle : " +
-           std::string(1, cycle) + "\treward : " + std::to_string(reward);
+    return "idx : " + number + "\ttarget : " + target + "\tcount : " + std::to_string(count) +
+           "\tcycle : " + std::string(1, cycle) + "\treward : " + std::to_string(reward);
 }
 
 }  // namespace ob

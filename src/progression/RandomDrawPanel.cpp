@@ -3,10 +3,10 @@
 #include "data/DataController.h"
 #include "frame/BackClosableStack.h"
 #include "frame/PanelHost.h"
+#include "frame/SimpleBackClosablePanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
-#include "frame/SimpleBackClosablePanel.h"
 #include "progression/CharacterDrawPanel.h"
 
 namespace ob {

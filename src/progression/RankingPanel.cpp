@@ -77,7 +77,8 @@ void RankingPanel::OnOnlineBoard(bool ok, const std::vector<RankingEntry>& top, 
         row->gameObject()->SetActive(i < top.size());
         if (i >= top.size()) continue;
         const RankingEntry& e = top[i];
-        row->SetRankingInfo(e.nickname, std::to_string(e.score), e.rank > 0 ? static_cast<int>(e.rank) - 1 : static_cast<int>(i));
+        row->SetRankingInfo(e.nickname, std::to_string(e.score),
+                            e.rank > 0 ? static_cast<int>(e.rank) - 1 : static_cast<int>(i));
     }
     if (Text* t = _onlineRankText.get()) {
         t->gameObject()->SetActive(own.rank > 0);

@@ -28,9 +28,7 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-std::string TwoDigits(int v) {
-    return (v < 10 ? "0" : "") + std::to_string(v);
-}
+std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
@@ -102,16 +100,15 @@ PackageItemContent* ShopPanel::GetUnusedPackageItemContent() {
 }
 
 void ShopPanel::SetAdItemName() {
-    const std::string name = ReplaceAll(LocalizeController::Instance()->GetText("13096"), "|X|",
-                                        std::to_string(AdsManager::kShopGold));
+    const std::string name =
+        ReplaceAll(LocalizeController::Instance()->GetText("13096"), "|X|", std::to_string(AdsManager::kShopGold));
     const int left = kDailyAds - QuestController::Instance()->DailyRecordData().dailyAdsCount;
     if (GoldItemContent* row = _adItemContent.get())
         row->SetNameText(Function::Format("{0}({1}/10)", {name, std::to_string(left)}));
 }
 
 void ShopPanel::ResetPlayerGold() {
-    if (Text* t = _currentGoldText.get())
-        t->SetText(std::to_string(DataController::Instance()->playerData.gold));
+    if (Text* t = _currentGoldText.get()) t->SetText(std::to_string(DataController::Instance()->playerData.gold));
 }
 
 double ShopPanel::AdsWaitSeconds(const DailyRecordData& daily, const DateTime& now, int adsWaitSec) {
@@ -165,19 +162,14 @@ void ShopPanel::ShowTab(bool gold) {
     if (hidden) hidden->gameObject()->SetActive(false);
     auto look = [this](Button* b, size_t index) {
         if (!b || index >= _buttonSpriteArray.size()) return;
-        if (auto* image = dynamic_cast<Image*>(b->targetGraphic.get()))
-            image->sprite = _buttonSpriteArray[index];
+        if (auto* image = dynamic_cast<Image*>(b->targetGraphic.get())) image->sprite = _buttonSpriteArray[index];
     };
     look(_goldButton.get(), gold ? 0 : 1);
     look(_packageButton.get(), gold ? 1 : 0);
 }
 
-void ShopPanel::OpenGoldScrollView() {
-    ShowTab(true);
-}
-void ShopPanel::OpenPackageScrollView() {
-    ShowTab(false);
-}
+void ShopPanel::OpenGoldScrollView() { ShowTab(true); }
+void ShopPanel::OpenPackageScrollView() { ShowTab(false); }
 
 void ShopPanel::OnTouchCloseButton() {
     gameObject()->SetActive(false);
@@ -192,9 +184,7 @@ bool ShopPanel::GetCloseInput() {
     return true;
 }
 
-bool ShopPanel::IsOpened() {
-    return gameObject()->activeSelf();
-}
+bool ShopPanel::IsOpened() { return gameObject()->activeSelf(); }
 
 void ShopPanel::ResetWhenFrontStackClosed() {
     OpenGoldScrollView();

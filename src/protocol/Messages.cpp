@@ -47,17 +47,23 @@ bool IsValidUtf8(std::string_view text) {
         }
         std::size_t len;
         std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else return false;
         if (n - i < len) return false;
         for (std::size_t k = 1; k < len; ++k) {
             if ((s[i + k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += len;
     }
@@ -116,8 +122,7 @@ bool DecodeValues(std::span<const std::uint8_t> raw, RealtimeValues& out) {
     return r.AtEnd();
 }
 
-RealtimeError DecodeClientRequest(std::span<const std::uint8_t> frame, const WireLimits& limits,
-                                  ClientRequest& out) {
+RealtimeError DecodeClientRequest(std::span<const std::uint8_t> frame, const WireLimits& limits, ClientRequest& out) {
     out = ClientRequest{};
     WireReader r(frame);
     out.op = static_cast<ClientOp>(r.U8());
@@ -266,8 +271,7 @@ void EncodeSetNickname(std::vector<std::uint8_t>& out, std::string_view nickname
     w.Str(nickname);
 }
 
-void EncodeRoomRequest(std::vector<std::uint8_t>& out, ClientOp op, std::string_view name,
-                       std::uint8_t maxPlayers) {
+void EncodeRoomRequest(std::vector<std::uint8_t>& out, ClientOp op, std::string_view name, std::uint8_t maxPlayers) {
     out.clear();
     WireWriter w(out);
     w.U8(static_cast<std::uint8_t>(op));
@@ -282,8 +286,8 @@ void EncodeSetRoomOpen(std::vector<std::uint8_t>& out, bool open) {
     w.U8(open ? 1 : 0);
 }
 
-void EncodeRaiseEvent(std::vector<std::uint8_t>& out, std::uint8_t code, Receivers receivers,
-                      bool reliable, const RealtimeValues& values) {
+void EncodeRaiseEvent(std::vector<std::uint8_t>& out, std::uint8_t code, Receivers receivers, bool reliable,
+                      const RealtimeValues& values) {
     out.clear();
     WireWriter w(out);
     w.U8(static_cast<std::uint8_t>(ClientOp::RaiseEvent));
@@ -324,8 +328,7 @@ void EncodeError(std::vector<std::uint8_t>& out, std::uint8_t requestOp, Realtim
 }
 
 void EncodeJoinedRoom(std::vector<std::uint8_t>& out, std::string_view roomName, std::uint8_t yourNumber,
-                      std::uint8_t maxPlayers, bool open, bool created,
-                      std::span<const RealtimePlayer> players) {
+                      std::uint8_t maxPlayers, bool open, bool created, std::span<const RealtimePlayer> players) {
     out.clear();
     WireWriter w(out);
     w.U8(static_cast<std::uint8_t>(ServerOp::JoinedRoom));
@@ -342,8 +345,8 @@ void EncodeJoinedRoom(std::vector<std::uint8_t>& out, std::string_view roomName,
     }
 }
 
-void EncodePlayerChange(std::vector<std::uint8_t>& out, ServerOp op, std::uint8_t number,
-                        std::string_view nickname, bool dropped) {
+void EncodePlayerChange(std::vector<std::uint8_t>& out, ServerOp op, std::uint8_t number, std::string_view nickname,
+                        bool dropped) {
     out.clear();
     WireWriter w(out);
     w.U8(static_cast<std::uint8_t>(op));
@@ -352,8 +355,8 @@ void EncodePlayerChange(std::vector<std::uint8_t>& out, ServerOp op, std::uint8_
     w.U8(dropped ? 1 : 0);
 }
 
-void EncodeEvent(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_t sender,
-                 std::uint32_t seq, std::span<const std::uint8_t> rawValues) {
+void EncodeEvent(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_t sender, std::uint32_t seq,
+                 std::span<const std::uint8_t> rawValues) {
     out.clear();
     WireWriter w(out);
     w.U8(static_cast<std::uint8_t>(ServerOp::Event));

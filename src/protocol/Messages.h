@@ -66,13 +66,13 @@ struct ClientRequest {
     ClientOp op = ClientOp::Hello;
     std::uint8_t protocolVersion = 0;
     std::string_view appId, appVersion, nickname, token, roomName;
-    std::uint32_t seq = 0;          // Hello: last reliable event seen; Ack: acknowledged up to
+    std::uint32_t seq = 0;  // Hello: last reliable event seen; Ack: acknowledged up to
     std::uint8_t maxPlayers = 0;
-    std::uint32_t stage = 0;        // SubmitScore
-    std::int32_t score = 0;         // SubmitScore
-    std::uint16_t top = 0;          // GetRanking: how many rows
-    std::string_view ticket;        // ClaimSeat
-    bool flag = false;              // SetRoomOpen: open; RaiseEvent: reliable
+    std::uint32_t stage = 0;  // SubmitScore
+    std::int32_t score = 0;   // SubmitScore
+    std::uint16_t top = 0;    // GetRanking: how many rows
+    std::string_view ticket;  // ClaimSeat
+    bool flag = false;        // SetRoomOpen: open; RaiseEvent: reliable
     std::uint8_t code = 0;
     Receivers receivers = Receivers::Others;
     std::span<const std::uint8_t> values;  // count byte and tagged values, already validated
@@ -94,25 +94,25 @@ struct RankingEntry {
 // A decoded server message, owned.
 struct ServerMessage {
     ServerOp op = ServerOp::Welcome;
-    std::string token;        // Welcome
-    bool resumed = false;     // Welcome: the seat of a dropped session was taken back
+    std::string token;           // Welcome
+    bool resumed = false;        // Welcome: the seat of a dropped session was taken back
     std::uint8_t requestOp = 0;  // Error: the request that was refused (0 = the connection)
     RealtimeError error = RealtimeError::None;
-    std::string text;         // Error / Shutdown: message; NicknameSet: the nickname
-    std::string roomName;     // JoinedRoom
+    std::string text;      // Error / Shutdown: message; NicknameSet: the nickname
+    std::string roomName;  // JoinedRoom
     std::uint8_t yourNumber = 0, maxPlayers = 0;
-    bool open = false, created = false;  // JoinedRoom, RoomOpenChanged (open)
+    bool open = false, created = false;   // JoinedRoom, RoomOpenChanged (open)
     std::vector<RealtimePlayer> players;  // JoinedRoom: everyone inside, the receiver too
-    RealtimePlayer player;    // PlayerEntered / PlayerLeft
-    bool dropped = false;     // PlayerLeft: lost its connection (may come back) rather than left
-    std::uint8_t code = 0, sender = 0;  // Event
-    std::uint32_t seq = 0;    // Event: reliable sequence number, 0 when unreliable
-    RealtimeValues values;    // Event
-    std::vector<RankingEntry> ranking;  // Ranking: the best rows, in order
-    RankingEntry own;         // ScoreRecorded, Ranking: the asking player (rank 0: not ranked)
-    bool improved = false;    // ScoreRecorded: the submitted score became the player's best
-    std::string address;      // Redirect: HOST:PORT of the node that has the room
-    std::string ticket;       // Redirect: what to claim the seat with there
+    RealtimePlayer player;                // PlayerEntered / PlayerLeft
+    bool dropped = false;                 // PlayerLeft: lost its connection (may come back) rather than left
+    std::uint8_t code = 0, sender = 0;    // Event
+    std::uint32_t seq = 0;                // Event: reliable sequence number, 0 when unreliable
+    RealtimeValues values;                // Event
+    std::vector<RankingEntry> ranking;    // Ranking: the best rows, in order
+    RankingEntry own;                     // ScoreRecorded, Ranking: the asking player (rank 0: not ranked)
+    bool improved = false;                // ScoreRecorded: the submitted score became the player's best
+    std::string address;                  // Redirect: HOST:PORT of the node that has the room
+    std::string ticket;                   // Redirect: what to claim the seat with there
 };
 
 // True for a nickname or room name of 1..maxBytes bytes of valid UTF-8 without control
@@ -125,8 +125,7 @@ bool ValidateValues(std::span<const std::uint8_t> raw, const WireLimits& limits)
 bool DecodeValues(std::span<const std::uint8_t> raw, RealtimeValues& out);
 
 // Decodes one client frame; returns None or the reason it was refused.
-RealtimeError DecodeClientRequest(std::span<const std::uint8_t> frame, const WireLimits& limits,
-                                  ClientRequest& out);
+RealtimeError DecodeClientRequest(std::span<const std::uint8_t> frame, const WireLimits& limits, ClientRequest& out);
 // Decodes one server frame; false when it is malformed.
 bool DecodeServerMessage(std::span<const std::uint8_t> frame, ServerMessage& out);
 
@@ -134,11 +133,10 @@ bool DecodeServerMessage(std::span<const std::uint8_t> frame, ServerMessage& out
 void EncodeHello(std::vector<std::uint8_t>& out, std::string_view appId, std::string_view appVersion,
                  std::string_view nickname, std::string_view token, std::uint32_t lastSeq);
 void EncodeSetNickname(std::vector<std::uint8_t>& out, std::string_view nickname);
-void EncodeRoomRequest(std::vector<std::uint8_t>& out, ClientOp op, std::string_view name,
-                       std::uint8_t maxPlayers);
+void EncodeRoomRequest(std::vector<std::uint8_t>& out, ClientOp op, std::string_view name, std::uint8_t maxPlayers);
 void EncodeSetRoomOpen(std::vector<std::uint8_t>& out, bool open);
-void EncodeRaiseEvent(std::vector<std::uint8_t>& out, std::uint8_t code, Receivers receivers,
-                      bool reliable, const RealtimeValues& values);
+void EncodeRaiseEvent(std::vector<std::uint8_t>& out, std::uint8_t code, Receivers receivers, bool reliable,
+                      const RealtimeValues& values);
 void EncodeAck(std::vector<std::uint8_t>& out, std::uint32_t seq);
 void EncodeOp(std::vector<std::uint8_t>& out, ClientOp op);  // JoinRandom, LeaveRoom, LeaveLobby, Bye
 void EncodeSubmitScore(std::vector<std::uint8_t>& out, std::uint32_t stage, std::int32_t score);
@@ -147,16 +145,14 @@ void EncodeClaimSeat(std::vector<std::uint8_t>& out, std::string_view ticket);
 
 // Server messages. Each clears `out` first.
 void EncodeWelcome(std::vector<std::uint8_t>& out, std::string_view token, bool resumed);
-void EncodeError(std::vector<std::uint8_t>& out, std::uint8_t requestOp, RealtimeError error,
-                 std::string_view message);
-void EncodeJoinedRoom(std::vector<std::uint8_t>& out, std::string_view roomName,
-                      std::uint8_t yourNumber, std::uint8_t maxPlayers, bool open, bool created,
-                      std::span<const RealtimePlayer> players);
-void EncodePlayerChange(std::vector<std::uint8_t>& out, ServerOp op, std::uint8_t number,
-                        std::string_view nickname, bool dropped);
+void EncodeError(std::vector<std::uint8_t>& out, std::uint8_t requestOp, RealtimeError error, std::string_view message);
+void EncodeJoinedRoom(std::vector<std::uint8_t>& out, std::string_view roomName, std::uint8_t yourNumber,
+                      std::uint8_t maxPlayers, bool open, bool created, std::span<const RealtimePlayer> players);
+void EncodePlayerChange(std::vector<std::uint8_t>& out, ServerOp op, std::uint8_t number, std::string_view nickname,
+                        bool dropped);
 // `rawValues` is a validated value array as it arrived from the sender.
-void EncodeEvent(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_t sender,
-                 std::uint32_t seq, std::span<const std::uint8_t> rawValues);
+void EncodeEvent(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_t sender, std::uint32_t seq,
+                 std::span<const std::uint8_t> rawValues);
 void EncodeServerOp(std::vector<std::uint8_t>& out, ServerOp op);  // LeftRoom, LeftLobby
 void EncodeRoomOpenChanged(std::vector<std::uint8_t>& out, bool open);
 void EncodeNicknameSet(std::vector<std::uint8_t>& out, std::string_view nickname);

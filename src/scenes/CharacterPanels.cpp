@@ -106,40 +106,65 @@ std::vector<SpritePtr> CharacterSprites() {
 // ------------------------------------------------------------------- character select
 
 RuntimeAnimatorControllerPtr BoxAnimations() {
-    auto idle = ClipBuilder("Idle").Loop().Length(0.5f)
+    auto idle = ClipBuilder("Idle")
+                    .Loop()
+                    .Length(0.5f)
                     .Key("Box", AnimProperty::RotationZ, 0, 0)
-                    .Key("Box", AnimProperty::ScaleX, 0, 1).Key("Box", AnimProperty::ScaleY, 0, 1)
+                    .Key("Box", AnimProperty::ScaleX, 0, 1)
+                    .Key("Box", AnimProperty::ScaleY, 0, 1)
                     .Build();
-    auto wait = ClipBuilder("Wait").Loop().Length(1.6f)
-                    .Key("Box", AnimProperty::RotationZ, 0, 0).Key("Box", AnimProperty::RotationZ, 0.4f, 4)
-                    .Key("Box", AnimProperty::RotationZ, 1.2f, -4).Key("Box", AnimProperty::RotationZ, 1.6f, 0)
-                    .Key("Box", AnimProperty::ScaleX, 0, 1).Key("Box", AnimProperty::ScaleY, 0, 1)
-                    .Build();
-    auto open = ClipBuilder("Open").Length(0.3f)
+    auto wait = ClipBuilder("Wait")
+                    .Loop()
+                    .Length(1.6f)
                     .Key("Box", AnimProperty::RotationZ, 0, 0)
-                    .Key("Box", AnimProperty::ScaleX, 0, 0.8f).Key("Box", AnimProperty::ScaleX, 0.18f, 1.12f)
+                    .Key("Box", AnimProperty::RotationZ, 0.4f, 4)
+                    .Key("Box", AnimProperty::RotationZ, 1.2f, -4)
+                    .Key("Box", AnimProperty::RotationZ, 1.6f, 0)
+                    .Key("Box", AnimProperty::ScaleX, 0, 1)
+                    .Key("Box", AnimProperty::ScaleY, 0, 1)
+                    .Build();
+    auto open = ClipBuilder("Open")
+                    .Length(0.3f)
+                    .Key("Box", AnimProperty::RotationZ, 0, 0)
+                    .Key("Box", AnimProperty::ScaleX, 0, 0.8f)
+                    .Key("Box", AnimProperty::ScaleX, 0.18f, 1.12f)
                     .Key("Box", AnimProperty::ScaleX, 0.3f, 1)
-                    .Key("Box", AnimProperty::ScaleY, 0, 0.8f).Key("Box", AnimProperty::ScaleY, 0.18f, 1.12f)
+                    .Key("Box", AnimProperty::ScaleY, 0, 0.8f)
+                    .Key("Box", AnimProperty::ScaleY, 0.18f, 1.12f)
                     .Key("Box", AnimProperty::ScaleY, 0.3f, 1)
                     .Build();
-    return ControllerBuilder("CharacterBoxAnimator").State("Idle", idle).State("Wait", wait).State("Open", open).Build();
+    return ControllerBuilder("CharacterBoxAnimator")
+        .State("Idle", idle)
+        .State("Wait", wait)
+        .State("Open", open)
+        .Build();
 }
 
 RuntimeAnimatorControllerPtr RevealAnimations() {
     // The prize grows in; its lights come on as it reaches full size, then the back light turns.
-    auto hidden = ClipBuilder("Hidden").Loop().Length(0.5f)
-                      .Key("Prize", AnimProperty::ScaleX, 0, 1).Key("Prize", AnimProperty::ScaleY, 0, 1)
+    auto hidden = ClipBuilder("Hidden")
+                      .Loop()
+                      .Length(0.5f)
+                      .Key("Prize", AnimProperty::ScaleX, 0, 1)
+                      .Key("Prize", AnimProperty::ScaleY, 0, 1)
                       .Build();
-    auto reveal = ClipBuilder("Reveal").Length(0.45f)
-                      .Key("Prize", AnimProperty::ScaleX, 0, 0.2f).Key("Prize", AnimProperty::ScaleX, 0.3f, 1.12f)
+    auto reveal = ClipBuilder("Reveal")
+                      .Length(0.45f)
+                      .Key("Prize", AnimProperty::ScaleX, 0, 0.2f)
+                      .Key("Prize", AnimProperty::ScaleX, 0.3f, 1.12f)
                       .Key("Prize", AnimProperty::ScaleX, 0.45f, 1)
-                      .Key("Prize", AnimProperty::ScaleY, 0, 0.2f).Key("Prize", AnimProperty::ScaleY, 0.3f, 1.12f)
+                      .Key("Prize", AnimProperty::ScaleY, 0, 0.2f)
+                      .Key("Prize", AnimProperty::ScaleY, 0.3f, 1.12f)
                       .Key("Prize", AnimProperty::ScaleY, 0.45f, 1)
                       .Event(0.3f, "TurnOnLight")
                       .Build();
-    auto shown = ClipBuilder("Shown").Loop().Length(8)
-                     .Key("BackLight", AnimProperty::RotationZ, 0, 0).Key("BackLight", AnimProperty::RotationZ, 8, -360)
-                     .Key("Prize", AnimProperty::ScaleX, 0, 1).Key("Prize", AnimProperty::ScaleY, 0, 1)
+    auto shown = ClipBuilder("Shown")
+                     .Loop()
+                     .Length(8)
+                     .Key("BackLight", AnimProperty::RotationZ, 0, 0)
+                     .Key("BackLight", AnimProperty::RotationZ, 8, -360)
+                     .Key("Prize", AnimProperty::ScaleX, 0, 1)
+                     .Key("Prize", AnimProperty::ScaleY, 0, 1)
                      .Build();
     return ControllerBuilder("RewardAnimator")
         .State("Hidden", hidden)
@@ -212,12 +237,13 @@ CharacterSelectPanel* BuildSelectPanel(GameObject* root, SpriteStorage* sprites,
     return panel;
 }
 
-
 // ------------------------------------------------------------------------- the draw
 
-CharacterBox* BuildBox(GameObject* parent, int index, Vec2 at, CharacterDrawPanel* panel, RuntimeAnimatorControllerPtr anim) {
+CharacterBox* BuildBox(GameObject* parent, int index, Vec2 at, CharacterDrawPanel* panel,
+                       RuntimeAnimatorControllerPtr anim) {
     RectTransform* r = ui::Rect(parent, "Box" + std::to_string(index), ui::kCenter, at, {250, 250});
-    Image* image = ui::ImageAt(r->gameObject(), "Box", ui::Art("Home", "DrawBoxClosed"), ui::kCenter, {0, 0}, {250, 250});
+    Image* image =
+        ui::ImageAt(r->gameObject(), "Box", ui::Art("Home", "DrawBoxClosed"), ui::kCenter, {0, 0}, {250, 250});
     Image* charIcon = ui::ImageAt(r->gameObject(), "CharIcon", nullptr, ui::kCenter, {0, 30}, {170, 170});
     charIcon->preserveAspect = true;
     charIcon->gameObject()->SetActive(false);
@@ -256,7 +282,8 @@ RewardPanel* BuildRewardPanel(GameObject* root, CharacterDrawPanel* draw, Sprite
     GameObject* prize = ui::Rect(boxObject, "Prize", ui::kCenter, {0, 180}, {800, 800})->gameObject();
     Image* back = ui::ImageAt(prize, "BackLight", ui::Art("Effects", "BackLight"), ui::kCenter, {0, 0}, {980, 980},
                               Color(1, 0.92f, 0.6f, 0.85f));
-    Image* powder = ui::ImageAt(prize, "PowderLight", ui::Art("Effects", "PowderLight"), ui::kCenter, {0, 0}, {760, 760});
+    Image* powder =
+        ui::ImageAt(prize, "PowderLight", ui::Art("Effects", "PowderLight"), ui::kCenter, {0, 0}, {760, 760});
     Image* character = ui::ImageAt(prize, "RewardCharacterImage", nullptr, ui::kCenter, {0, 0}, {520, 520});
     character->preserveAspect = true;
     Image* token = ui::ImageAt(prize, "RewardTokenImage", ui::Art("Icons", "Token"), ui::kCenter, {0, 0}, {320, 320});
@@ -264,7 +291,8 @@ RewardPanel* BuildRewardPanel(GameObject* root, CharacterDrawPanel* draw, Sprite
     big.size = 76;
     Text* rewardText = ui::AddText(boxObject, "RewardText", "", ui::kCenter, {0, -300}, {640, 120}, big);
     ui::ImageAt(rewardText->gameObject(), "Ribbon", ui::Art("UI", "Ribbon"), ui::kCenter, {0, -14}, {860, 220})
-        ->transform().SetSiblingIndex(0);
+        ->transform()
+        .SetSiblingIndex(0);
     GameObject* group = ui::Rect(boxObject, "ButtonGroup", ui::kCenter, {0, -560}, {900, 400})->gameObject();
     Button* ads = ui::AddButton(group, "AdsButton", "ButtonPurple", ui::kCenter, {0, 80}, {760, 160}, "13094",
                                 [draw] { draw->OnTouchAdsPlayButton(); });
@@ -311,7 +339,8 @@ CharacterDrawPanel* BuildDrawPanels(GameObject* root, SpriteStorage* sprites, co
     close->onClick.Add([panel] { panel->OnTouchCloseButton(); });
 
     // What the boxes hold: the character on offer, or tokens when every character is owned.
-    ui::ImageAt(layer, "Headline", ui::Art("UI", "PanelInner"), ui::kCenter, {0, 380}, {300, 300}, Color(1, 1, 1, 0.6f));
+    ui::ImageAt(layer, "Headline", ui::Art("UI", "PanelInner"), ui::kCenter, {0, 380}, {300, 300},
+                Color(1, 1, 1, 0.6f));
     Image* charHead = ui::ImageAt(layer, "CharacterIcon", nullptr, ui::kCenter, {0, 380}, {270, 270});
     charHead->preserveAspect = true;
     Image* tokenHead = ui::ImageAt(layer, "TokenIcon", ui::Art("Icons", "Token"), ui::kCenter, {0, 380}, {200, 200});
@@ -418,7 +447,8 @@ void BuildCharacterHomeButtons(HomeParts& h) {
         }
         return b;
     };
-    h.characterSelectButton = place("CharacterSelectButton", home::kCharacterSelect, ui::Art("Characters", "Cat"), "13006");
+    h.characterSelectButton =
+        place("CharacterSelectButton", home::kCharacterSelect, ui::Art("Characters", "Cat"), "13006");
     h.randomDrawButton = place("RandomDrawButton", home::kRandomDraw, ui::Art("Home", "DrawBoxClosed"), "13008");
 }
 

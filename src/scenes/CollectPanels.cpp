@@ -42,8 +42,7 @@ ui::TextStyle Ink(float size) {
     return s;
 }
 
-PlanetCollectContent* BuildSlot(GameObject* group, int index, PlanetCollectPanel* panel,
-                                SpriteStorage* storage) {
+PlanetCollectContent* BuildSlot(GameObject* group, int index, PlanetCollectPanel* panel, SpriteStorage* storage) {
     const float x = (static_cast<float>(index % kColumns) - 1) * (kSlot.x + 14);
     const float y = index < kColumns ? 150.0f : -170.0f;
     RectTransform* r = ui::Rect(group, "Slot" + std::to_string(index), ui::kCenter, {x, y}, kSlot);
@@ -73,10 +72,9 @@ PlanetCollectContent* BuildSlot(GameObject* group, int index, PlanetCollectPanel
     row->spacing = 2;
     row->childAlignment = TextAnchor::MiddleCenter;
     for (int s = 0; s < kMaxStars; ++s)
-        content->_starImageObjectArray.push_back(ui::ImageAt(stars, "Star" + std::to_string(s),
-                                                             ui::Art("Icons", "Star"), ui::kCenter, {0, 0},
-                                                             {36, 36})
-                                                     ->gameObject());
+        content->_starImageObjectArray.push_back(
+            ui::ImageAt(stars, "Star" + std::to_string(s), ui::Art("Icons", "Star"), ui::kCenter, {0, 0}, {36, 36})
+                ->gameObject());
     button->onClick.Add([content] { content->ShowPlanetInfo(); });
     return content;
 }
@@ -108,20 +106,18 @@ void BuildCard(GameObject* root, PlanetCollectPanel* panel) {
                         {"Size", "13109", &panel->_planetPSText}};
     float y = -160;
     for (const Row& row : rows) {
-        ui::ImageAt(layer, std::string(row.name) + "Plate", ui::Art("UI", "NameTag"), ui::kCenter, {0, y},
-                    {760, 92});
+        ui::ImageAt(layer, std::string(row.name) + "Plate", ui::Art("UI", "NameTag"), ui::kCenter, {0, y}, {760, 92});
         ui::TextStyle label;
         label.size = 38;
         label.color = ui::kGold;
         label.alignment = TextAnchor::MiddleLeft;
-        CustomText* l = ui::AddLocalText(layer, std::string(row.name) + "Label", row.code, ui::kCenter,
-                                         {-190, y}, {320, 80}, label);
+        CustomText* l = ui::AddLocalText(layer, std::string(row.name) + "Label", row.code, ui::kCenter, {-190, y},
+                                         {320, 80}, label);
         l->resizeTextForBestFit = true;
         ui::TextStyle value;
         value.size = 40;
         value.alignment = TextAnchor::MiddleRight;
-        *row.text =
-            ui::AddText(layer, std::string(row.name) + "Text", "", ui::kCenter, {170, y}, {360, 80}, value);
+        *row.text = ui::AddText(layer, std::string(row.name) + "Text", "", ui::kCenter, {170, y}, {360, 80}, value);
         ui::ShrinkToFit(*row.text, 22);
         y -= 106;
     }
@@ -144,16 +140,15 @@ void BuildCollectPanels(GameObject* root, const HomeParts& home, const DecoPanel
     panel->_planetIconStorage = planets;
     home_panels::AddCloseButton(layer, kFrame)->onClick.Add([panel] { panel->OnTouchCloseButton(); });
     auto* view = layer->AddComponent<CustomScrollView>();
-    RectTransform* content =
-        home_panels::AddListView(layer, view, "CollectScrollView", {0, -30}, {940, 1540}, 24);
+    RectTransform* content = home_panels::AddListView(layer, view, "CollectScrollView", {0, -30}, {940, 1540}, 24);
     panel->_scrollView = view;
 
     // One slot for every planet after the first of the catalogue.
     const int shown = DataController::Instance()->PlanetCount() - 1;
     const int groups = (shown + kSlotsPerSet - 1) / kSlotsPerSet;
     for (int g = 0; g < groups; ++g) {
-        RectTransform* r = ui::Rect(content->gameObject(), "CollectSet" + std::to_string(g), ui::kCenter,
-                                    {0, 0}, {920, 660});
+        RectTransform* r =
+            ui::Rect(content->gameObject(), "CollectSet" + std::to_string(g), ui::kCenter, {0, 0}, {920, 660});
         auto* set = r->gameObject()->AddComponent<PlanetCollectSet>();
         for (int i = 0; i < kSlotsPerSet; ++i) {
             PlanetCollectContent* slot = BuildSlot(r->gameObject(), i, panel, planets);
@@ -161,16 +156,15 @@ void BuildCollectPanels(GameObject* root, const HomeParts& home, const DecoPanel
             if (g * kSlotsPerSet + i >= shown) slot->gameObject()->SetActive(false);
             set->contentList.push_back(slot);
         }
-        GameObject* line = ui::ImageAt(r->gameObject(), "Line", ui::Art("UI", "WhiteSquare"), ui::kCenter,
-                                       {0, -322}, {820, 4}, Color(1, 1, 1, 0.25f))
+        GameObject* line = ui::ImageAt(r->gameObject(), "Line", ui::Art("UI", "WhiteSquare"), ui::kCenter, {0, -322},
+                                       {820, 4}, Color(1, 1, 1, 0.25f))
                                ->gameObject();
         set->contentLineList.push_back(line);
         panel->_collectSetArray.push_back(set);
     }
     BuildCard(root, panel);
 
-    Button* open =
-        AddHomeButton(home.home, "PlanetCollectButton", home::kPlanetCollect, "Collection", "13009");
+    Button* open = AddHomeButton(home.home, "PlanetCollectButton", home::kPlanetCollect, "Collection", "13009");
     GameScene* scene = links.gameScene;
     open->onClick.Add([scene, panel] {
         if (scene) scene->PlayUIButtonSound();

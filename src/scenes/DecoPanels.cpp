@@ -71,8 +71,7 @@ std::vector<SpritePtr> DecoSprites(bool icons) {
 
 void SetLayerTree(GameObject* o, int layer) {
     o->layer = layer;
-    for (int i = 0; i < o->transform().childCount(); ++i)
-        SetLayerTree(o->transform().GetChild(i)->gameObject(), layer);
+    for (int i = 0; i < o->transform().childCount(); ++i) SetLayerTree(o->transform().GetChild(i)->gameObject(), layer);
 }
 
 // The planet body, one renderer per location and the set-piece renderers, all at the centre of
@@ -108,8 +107,7 @@ DecoItemButton* BuildItemTemplate(GameObject* pool, PlanetDecoPanel* panel, Plan
     ui::TextStyle name = Ink(32);
     Text* nameText = ui::AddText(r->gameObject(), "NameText", "", ui::kCenter, {0, -86}, {196, 64}, name);
     ui::ShrinkToFit(nameText, 18);
-    Image* mark =
-        ui::ImageAt(r->gameObject(), "New", ui::Art("Icons", "New"), ui::kCenter, {-66, 92}, {76, 76});
+    Image* mark = ui::ImageAt(r->gameObject(), "New", ui::Art("Icons", "New"), ui::kCenter, {-66, 92}, {76, 76});
     mark->gameObject()->SetActive(false);
     auto* item = r->gameObject()->AddComponent<DecoItemButton>();
     item->_planetDecoPanel = panel;
@@ -131,8 +129,7 @@ RectTransform* AddGridView(GameObject* parent, CustomScrollView* view, Vec2 posi
     scroll->horizontal = false;
     scroll->movementType = ScrollRect::MovementType::Elastic;
     scroll->scrollSensitivity = 60;
-    RectTransform* content =
-        ui::Rect(viewport->gameObject(), "Content", {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 100});
+    RectTransform* content = ui::Rect(viewport->gameObject(), "Content", {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 100});
     content->anchorMin = {0, 1};
     content->anchorMax = {1, 1};
     auto* grid = content->gameObject()->AddComponent<GridLayoutGroup>();
@@ -142,8 +139,7 @@ RectTransform* AddGridView(GameObject* parent, CustomScrollView* view, Vec2 posi
     grid->constraintCount = 4;
     grid->childAlignment = TextAnchor::UpperCenter;
     grid->padding = RectOffset{0, 0, 10, 10};
-    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
-        ContentSizeFitter::FitMode::PreferredSize;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     scroll->content = content;
     view->scrollRect = scroll;
     view->content = content;
@@ -199,12 +195,12 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, SpriteStora
     panel->_decoItemIconSpriteStorage = icons;
     home_panels::AddCloseButton(layer, kDecoFrame)->onClick.Add([panel] { panel->OnTouchCloseButton(); });
 
-    Button* buff = ui::AddButton(layer, "BuffButton", "ButtonBlue", ui::kCenter, {-300, 10}, {340, 120},
-                                 "13102", [panel] { panel->OnOffSetEffectPanel(); });
+    Button* buff = ui::AddButton(layer, "BuffButton", "ButtonBlue", ui::kCenter, {-300, 10}, {340, 120}, "13102",
+                                 [panel] { panel->OnOffSetEffectPanel(); });
     if (GameObject* label = buff->gameObject()->FindChild("Label"))
         if (auto* text = label->GetComponent<CustomText>()) ui::ShrinkToFit(text, 24);
-    Button* gacha = ui::AddButton(layer, "GachaButton", "ButtonOrange", ui::kCenter, {300, 10}, {340, 120},
-                                  "13091", [panel] { panel->OnTouchOpenGachaButton(); });
+    Button* gacha = ui::AddButton(layer, "GachaButton", "ButtonOrange", ui::kCenter, {300, 10}, {340, 120}, "13091",
+                                  [panel] { panel->OnTouchOpenGachaButton(); });
     if (GameObject* label = gacha->gameObject()->FindChild("Label"))
         if (auto* text = label->GetComponent<CustomText>()) ui::ShrinkToFit(text, 24);
 
@@ -214,8 +210,8 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, SpriteStora
     auto tabX = [](int i) { return -408.0f + 136.0f * static_cast<float>(i); };
     for (int i = 0; i <= kLocations; ++i) {
         const int val = i - 1;
-        Button* tab = ui::AddButton(tabs, "Tab" + std::to_string(i), "Tab", ui::kCenter, {tabX(i), 0},
-                                    {130, 110}, {}, [panel, val] { panel->OnTouchShowItemList(val); });
+        Button* tab = ui::AddButton(tabs, "Tab" + std::to_string(i), "Tab", ui::kCenter, {tabX(i), 0}, {130, 110}, {},
+                                    [panel, val] { panel->OnTouchShowItemList(val); });
         tab->transition = Selectable::Transition::None;
         panel->_buttonTouchedImageRTList.push_back(tab->GetComponent<RectTransform>());
     }
@@ -223,8 +219,7 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, SpriteStora
         ui::ImageAt(tabs, "Highlight", ui::Art("UI", "TabSelected"), ui::kCenter, {tabX(0), 0}, {130, 110})
             ->gameObject();
     GameObject* faces = ui::Rect(layer, "TabFaces", ui::kCenter, {0, -120}, {980, 120})->gameObject();
-    ui::AddLocalText(faces, "All", "13300", ui::kCenter, {tabX(0), 4}, {116, 90}, Ink(38))
-        ->resizeTextForBestFit = true;
+    ui::AddLocalText(faces, "All", "13300", ui::kCenter, {tabX(0), 4}, {116, 90}, Ink(38))->resizeTextForBestFit = true;
     const auto plain = DataController::Instance()->GetSetItemDatas(0);
     for (int location = 0; location < kLocations; ++location) {
         std::string key;
@@ -236,8 +231,8 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, SpriteStora
     }
     GameObject* marks = ui::Rect(layer, "NewMarks", ui::kCenter, {0, -120}, {980, 120})->gameObject();
     for (int location = 0; location < kLocations; ++location) {
-        Image* mark = ui::ImageAt(marks, "Mark" + std::to_string(location), ui::Art("Icons", "New"),
-                                  ui::kCenter, {tabX(location + 1) + 44, 42}, {58, 58});
+        Image* mark = ui::ImageAt(marks, "Mark" + std::to_string(location), ui::Art("Icons", "New"), ui::kCenter,
+                                  {tabX(location + 1) + 44, 42}, {58, 58});
         mark->gameObject()->SetActive(false);
         panel->_newLocationItemAlarmImageList.push_back(mark->gameObject());
     }
@@ -261,9 +256,8 @@ PlanetDecoPanel* BuildDecoPanel(GameObject* root, GameObject* world, SpriteStora
         const float y = 175.0f - 68.0f * static_cast<float>(i) - (i == kLocations ? 14.0f : 0.0f);
         ui::TextStyle row = Ink(i == kLocations ? 38 : 36);
         if (i == kLocations) row.color = Color::FromBytes(200, 110, 20);
-        Image* empty =
-            ui::ImageAt(buffs, "Empty" + std::to_string(i), ui::Art("UI", "WhiteSquare"), ui::kCenter, {0, y},
-                        {560, 6}, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.18f));
+        Image* empty = ui::ImageAt(buffs, "Empty" + std::to_string(i), ui::Art("UI", "WhiteSquare"), ui::kCenter,
+                                   {0, y}, {560, 6}, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.18f));
         Text* text = ui::AddText(buffs, "Buff" + std::to_string(i), "", ui::kCenter, {0, y}, {700, 66}, row);
         ui::ShrinkToFit(text, 22);
         panel->_setEffectTextList.push_back(text);
@@ -335,8 +329,7 @@ SimpleBackClosablePanel* BuildRewardPanel(GameObject* root, DecoItemDrawPanel* d
     ui::ImageAt(layer, "BackLight", ui::Art("Effects", "BackLight"), ui::kCenter, {0, 220}, {900, 900},
                 Color(1, 0.92f, 0.6f, 0.8f));
     animators.push_back(layer->AddComponent<Animator>(RewardLight()));
-    ui::ImageAt(layer, "Plate", ui::Art("UI", "PanelInner"), ui::kCenter, {0, 220}, {420, 420},
-                Color(1, 1, 1, 0.9f))
+    ui::ImageAt(layer, "Plate", ui::Art("UI", "PanelInner"), ui::kCenter, {0, 220}, {420, 420}, Color(1, 1, 1, 0.9f))
         ->type = Image::Type::Sliced;
     Image* icon = ui::ImageAt(layer, "ItemIcon", nullptr, ui::kCenter, {0, 220}, {340, 340});
     icon->preserveAspect = true;
@@ -358,14 +351,13 @@ SimpleBackClosablePanel* BuildRewardPanel(GameObject* root, DecoItemDrawPanel* d
     SpritePtr frame = ui::Art("UI", "Panel");
     ui::ImageAt(note, "Frame", frame, ui::kCenter, {0, 600}, {920, 300})->type = Image::Type::Sliced;
     ui::ImageAt(note, "GoldIcon", ui::Art("Icons", "GoldStack"), ui::kCenter, {-350, 630}, {120, 120});
-    CustomText* text =
-        ui::AddLocalText(note, "MessageText", "13097", ui::kCenter, {60, 630}, {700, 160}, Ink(44));
+    CustomText* text = ui::AddLocalText(note, "MessageText", "13097", ui::kCenter, {60, 630}, {700, 160}, Ink(44));
     text->horizontalOverflow = HorizontalWrapMode::Wrap;
     text->resizeTextForBestFit = true;
     note->SetActive(false);
     auto* sub = note->AddComponent<SimpleBackClosablePanel>();
-    Button* close = ui::AddButton(note, "CloseButton", "ButtonYellow", ui::kCenter, {0, 500}, {300, 100},
-                                  "13013", [sub] { sub->OnTouchCloseButton(); });
+    Button* close = ui::AddButton(note, "CloseButton", "ButtonYellow", ui::kCenter, {0, 500}, {300, 100}, "13013",
+                                  [sub] { sub->OnTouchCloseButton(); });
     (void)close;
     draw->_subMessagePanel = sub;
     draw->_decoItemIconImage = icon;
@@ -386,8 +378,7 @@ DecoItemDrawPanel* BuildDrawPanel(GameObject* root, SpriteStorage* icons, std::v
     ui::TextStyle tokens;
     tokens.size = 58;
     tokens.alignment = TextAnchor::MiddleRight;
-    panel->_tokenPieceCountText =
-        ui::AddText(layer, "TokenText", "0", ui::kCenter, {60, 560}, {260, 96}, tokens);
+    panel->_tokenPieceCountText = ui::AddText(layer, "TokenText", "0", ui::kCenter, {60, 560}, {260, 96}, tokens);
 
     GameObject* machine = ui::Rect(layer, "Machine", ui::kCenter, {0, 20}, {600, 800})->gameObject();
     GameObject* body = ui::Rect(machine, "Body", ui::kCenter, {0, 0}, {600, 800})->gameObject();
@@ -403,13 +394,11 @@ DecoItemDrawPanel* BuildDrawPanel(GameObject* root, SpriteStorage* icons, std::v
     panel->_gachaMachineAnimator = machine->AddComponent<Animator>(MachineAnimations());
     animators.push_back(panel->_gachaMachineAnimator);
     auto* events = machine->AddComponent<AnimationEventTable>();
-    events->On("OnCompleteGachaAnimation",
-               std::function<void()>([panel] { panel->OnCompleteGachaAnimation(); }));
+    events->On("OnCompleteGachaAnimation", std::function<void()>([panel] { panel->OnCompleteGachaAnimation(); }));
 
     RectTransform* arrow = ui::Rect(layer, "TouchArrow", ui::kCenter, {250, -220}, {128, 128});
     ui::AddImage(arrow, ui::Art("Home", "TouchArrow"));
-    panel->_touchArrowAnimator =
-        arrow->gameObject()->AddComponent<Animator>(UiAnimations::Pulse(0.18f, 0.9f));
+    panel->_touchArrowAnimator = arrow->gameObject()->AddComponent<Animator>(UiAnimations::Pulse(0.18f, 0.9f));
     animators.push_back(panel->_touchArrowAnimator);
 
     CustomText* hint = ui::AddLocalText(layer, "Hint", "13095", ui::kCenter, {0, -560}, {860, 90}, Ink(46));
@@ -438,8 +427,7 @@ PlanetDecoSystem* BuildHomePlanet(GameObject* world) {
     return BuildDecoratedPlanet(holder, sprites);
 }
 
-void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& home,
-                     const DecoPanelLinks& links) {
+void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& home, const DecoPanelLinks& links) {
     GameObject* root = ui::Stretch(canvas, "DecoPanels")->gameObject();
     auto* icons = root->AddComponent<SpriteStorage>();
     icons->SetSpriteList(DecoSprites(true));

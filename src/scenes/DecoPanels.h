@@ -23,8 +23,7 @@ struct DecoPanelLinks {
 // The decorated planet under the character on the home screen.
 PlanetDecoSystem* BuildHomePlanet(GameObject* world);
 // The decoration panel, the draw and the album under `canvas`, with their two home buttons.
-void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& home,
-                     const DecoPanelLinks& links);
+void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& home, const DecoPanelLinks& links);
 void BuildCollectPanels(GameObject* root, const HomeParts& home, const DecoPanelLinks& links);
 
 }  // namespace ob

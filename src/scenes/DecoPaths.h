@@ -12,7 +12,7 @@ inline constexpr const char* kDecoPlanet = "World/DecoPlanet";
 
 inline constexpr const char* kDecoPanel = "Canvas/DecoPanels/PlanetDecoPanel";
 inline constexpr const char* kDecoClose = "Canvas/DecoPanels/PlanetDecoPanel/CloseButton";
-inline constexpr const char* kDecoTabs = "Canvas/DecoPanels/PlanetDecoPanel/Tabs";  // Tab0 (all) .. Tab6
+inline constexpr const char* kDecoTabs = "Canvas/DecoPanels/PlanetDecoPanel/Tabs";          // Tab0 (all) .. Tab6
 inline constexpr const char* kDecoNewMarks = "Canvas/DecoPanels/PlanetDecoPanel/NewMarks";  // Mark0 .. Mark5
 inline constexpr const char* kDecoContent = "Canvas/DecoPanels/PlanetDecoPanel/ItemScrollView/Content";
 inline constexpr const char* kDecoBuffButton = "Canvas/DecoPanels/PlanetDecoPanel/BuffButton";
@@ -33,8 +33,7 @@ inline constexpr const char* kGoldMessage = "Canvas/DecoPanels/DecoRewardPanel/G
 inline constexpr const char* kGoldMessageClose = "Canvas/DecoPanels/DecoRewardPanel/GoldMessage/CloseButton";
 
 inline constexpr const char* kCollectPanel = "Canvas/DecoPanels/PlanetCollectPanel";
-inline constexpr const char* kCollectContent =
-    "Canvas/DecoPanels/PlanetCollectPanel/CollectScrollView/Content";
+inline constexpr const char* kCollectContent = "Canvas/DecoPanels/PlanetCollectPanel/CollectScrollView/Content";
 inline constexpr const char* kCollectClose = "Canvas/DecoPanels/PlanetCollectPanel/CloseButton";
 inline constexpr const char* kPlanetInfo = "Canvas/DecoPanels/PlanetInfoPanel";
 inline constexpr const char* kPlanetInfoClose = "Canvas/DecoPanels/PlanetInfoPanel/CloseButton";

@@ -15,7 +15,7 @@ struct GalleryEntry {
     std::string kind;
     std::string param;
     int width = 0, height = 0;  // pixels; 0 for sounds
-    std::string resourcePath;  // "Sprites/Planets/Planet01" (no extension)
+    std::string resourcePath;   // "Sprites/Planets/Planet01" (no extension)
 
     bool IsSound() const { return kind == "sound" || kind == "music"; }
     bool IsMusic() const { return kind == "music"; }
@@ -24,9 +24,9 @@ struct GalleryEntry {
 
 struct GalleryGroup {
     std::string kind;
-    std::string title;     // "Planets"
-    std::string koTitle;   // "행성"
-    std::string folder;    // "Sprites/Planets"
+    std::string title;                  // "Planets"
+    std::string koTitle;                // "행성"
+    std::string folder;                 // "Sprites/Planets"
     std::vector<GalleryEntry> entries;  // in list order
 };
 

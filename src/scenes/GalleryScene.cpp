@@ -88,8 +88,8 @@ Image* Fill(RectTransform* r, SpritePtr sprite, Color color, bool raycast = fals
     return image;
 }
 
-Text* Label(RectTransform* r, const std::string& value, float size, Color color, TextAnchor alignment,
-            bool bold = true, bool fit = false) {
+Text* Label(RectTransform* r, const std::string& value, float size, Color color, TextAnchor alignment, bool bold = true,
+            bool fit = false) {
     auto* text = r->gameObject()->AddComponent<Text>();
     text->text = value;
     text->fontSize = size;
@@ -170,11 +170,13 @@ private:
         header->anchorMax = {1, 1};
         Fill(header, nullptr, kHeaderColor, true);  // takes the touches meant for the list under it
         GameObject* h = header->gameObject();
-        Label(Place(h, "Title", {0, 1}, {0, 1}, {44, -34}, {900, 76}), "Asset gallery  \xC2\xB7  \xEC\x97\x90\xEC\x85\x8B \xEA\xB0\xA4\xEB\x9F\xAC\xEB\xA6\xAC",
-              60, kCream, TextAnchor::MiddleLeft);
+        Label(Place(h, "Title", {0, 1}, {0, 1}, {44, -34}, {900, 76}),
+              "Asset gallery  \xC2\xB7  \xEC\x97\x90\xEC\x85\x8B \xEA\xB0\xA4\xEB\x9F\xAC\xEB\xA6\xAC", 60, kCream,
+              TextAnchor::MiddleLeft);
         Label(Place(h, "Summary", {0, 1}, {0, 1}, {46, -112}, {990, 48}),
               std::to_string(_catalog.keyCount()) + " keys" + kDot + std::to_string(_catalog.pictureCount()) +
-                  " pictures" + kDot + std::to_string(_catalog.soundCount()) + " sounds" + kDot + "tap a sound to play it",
+                  " pictures" + kDot + std::to_string(_catalog.soundCount()) + " sounds" + kDot +
+                  "tap a sound to play it",
               30, kMuted, TextAnchor::MiddleLeft, false);
 
         RectTransform* bar = Place(h, "Tabs", {0.5f, 1}, {0.5f, 1}, {0, -kTabBarTop}, {0, kTabBarHeight});
@@ -228,7 +230,8 @@ private:
         Text* info = Label(Place(p, "Info", {0.5f, 0}, {0.5f, 0}, {0, 128}, {940, 50}), "", 28, kMuted,
                            TextAnchor::MiddleCenter, false, true);
         Label(Place(p, "Hint", {0.5f, 0}, {0.5f, 0}, {0, 50}, {940, 50}),
-              "tap anywhere to close  \xC2\xB7  \xED\x83\xAD\xED\x95\x98\xEB\xA9\xB4 \xEB\x8B\xAB\xED\x98\x80\xEC\x9A\x94",
+              "tap anywhere to close  \xC2\xB7  \xED\x83\xAD\xED\x95\x98\xEB\xA9\xB4 "
+              "\xEB\x8B\xAB\xED\x98\x80\xEC\x9A\x94",
               28, kSectionColor, TextAnchor::MiddleCenter, false);
         _view->preview = r;
         _view->previewBox = inner;
@@ -288,8 +291,7 @@ private:
         _view->AddCard({o, top, top + kSectionHeight});
     }
 
-    GameObject* MakeCard(const GalleryEntry& e, float x, float top, Vec2 size, bool raycast = false,
-                         bool cull = true) {
+    GameObject* MakeCard(const GalleryEntry& e, float x, float top, Vec2 size, bool raycast = false, bool cull = true) {
         RectTransform* r = Place(_content->gameObject(), e.key, {0, 1}, {0, 1}, {x, -top}, size);
         Fill(r, _art.card, kCardColor, raycast);
         auto* item = r->gameObject()->AddComponent<GalleryItem>();
@@ -416,9 +418,11 @@ private:
                   TextAnchor::MiddleLeft);
             std::string about = SizeText(e.width, e.height);
             if (info.ok)
-                about += kDot + std::to_string(info.frames.size()) + " frames" + kDot + std::to_string(info.clips) + " clips";
-            Text* sizeText = Label(Place(card, "Size", {1, 1}, {1, 1}, {-kPad - 8, -14}, {560, 52}), info.ok ? about : "missing",
-                                   26, info.ok ? kMuted : kError, TextAnchor::MiddleRight, false);
+                about += kDot + std::to_string(info.frames.size()) + " frames" + kDot + std::to_string(info.clips) +
+                         " clips";
+            Text* sizeText =
+                Label(Place(card, "Size", {1, 1}, {1, 1}, {-kPad - 8, -14}, {560, 52}), info.ok ? about : "missing", 26,
+                      info.ok ? kMuted : kError, TextAnchor::MiddleRight, false);
             for (size_t i = 0; i < info.frames.size(); ++i) {
                 const int col = static_cast<int>(i % kColumns), rowIndex = static_cast<int>(i / kColumns);
                 const float tx = kPad + col * (tileW + kTileGap);
@@ -453,8 +457,8 @@ private:
             Image* disc = Fill(discRect, _art.disc, kDiscIdle);
             Image* icon = Fill(Place(discRect->gameObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {4, 2}, {60, 60}),
                                _art.play, Color::White());
-            Fill(Place(card, "Kind", {1, 1}, {1, 1}, {-18, -16}, {52, 52}), e.IsMusic() ? _art.musicIcon : _art.soundIcon,
-                 Color(1, 1, 1, 0.9f));
+            Fill(Place(card, "Kind", {1, 1}, {1, 1}, {-18, -16}, {52, 52}),
+                 e.IsMusic() ? _art.musicIcon : _art.soundIcon, Color(1, 1, 1, 0.9f));
             Label(Place(card, "Key", {0, 1}, {0, 1}, {166, -20}, {w - 250, 50}), e.key, 34, kCream,
                   TextAnchor::MiddleLeft, true, true);
             Text* status = Label(Place(card, "Status", {0, 1}, {0, 1}, {166, -74}, {w - 190, 40}), "", 25, kMuted,
@@ -495,7 +499,8 @@ private:
     void LayoutTabs() {
         float x = 24;
         for (size_t i = 0; i < _tabs.size(); ++i) {
-            RectTransform* r = Place(_tabContent->gameObject(), _tabs[i].kind, {0, 0.5f}, {0, 0.5f}, {x, 0}, {200, 100});
+            RectTransform* r =
+                Place(_tabContent->gameObject(), _tabs[i].kind, {0, 0.5f}, {0, 0.5f}, {x, 0}, {200, 100});
             Image* image = Fill(r, _art.tab, Color::White(), true);
             Text* label = Label(Place(r->gameObject(), "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 3}, {600, 80}),
                                 _tabs[i].title, 34, kCream, TextAnchor::MiddleCenter);
@@ -550,8 +555,8 @@ void BuildGalleryScene(Scene&) {
         return;
     }
     Builder(*catalog, canvasObject, view).Build();
-    Log::Info("gallery: " + std::to_string(catalog->keyCount()) + " keys in " + std::to_string(catalog->groups().size()) +
-              " groups");
+    Log::Info("gallery: " + std::to_string(catalog->keyCount()) + " keys in " +
+              std::to_string(catalog->groups().size()) + " groups");
 }
 
 void RegisterGalleryScene(Engine& engine) {

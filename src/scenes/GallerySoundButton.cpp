@@ -1,7 +1,7 @@
 #include "scenes/GallerySoundButton.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
@@ -35,10 +35,8 @@ bool GallerySoundButton::isPlaying() const {
 }
 
 void GallerySoundButton::Toggle() {
-    if (isPlaying())
-        Stop();
-    else
-        Play();
+    if (isPlaying()) Stop();
+    else Play();
 }
 
 void GallerySoundButton::Play() {

@@ -13,8 +13,8 @@ TexturePtr GalleryThumbnail::Make(const Texture& source, Rect area, int maxWidth
     const int y1 = std::clamp(static_cast<int>(std::ceil(area.y + area.height)), y0, source.height());
     const int sw = x1 - x0, sh = y1 - y0;
     if (sw <= 0 || sh <= 0) return Texture::Create(1, 1);
-    const float scale = std::min({1.0f, static_cast<float>(std::max(1, maxWidth)) / sw,
-                                  static_cast<float>(std::max(1, maxHeight)) / sh});
+    const float scale = std::min(
+        {1.0f, static_cast<float>(std::max(1, maxWidth)) / sw, static_cast<float>(std::max(1, maxHeight)) / sh});
     const int tw = std::max(1, static_cast<int>(std::lround(sw * scale)));
     const int th = std::max(1, static_cast<int>(std::lround(sh * scale)));
     auto out = Texture::Create(tw, th);

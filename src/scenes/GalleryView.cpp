@@ -67,10 +67,8 @@ void GalleryView::OnSoundTapped(GallerySoundButton* button) {
 void GalleryView::Update() {
     Engine& engine = Engine::Get();
     if (engine.input().GetKeyDown(KeyCode::Escape)) {
-        if (isPreviewOpen())
-            HidePreview();
-        else if (quitOnBack)
-            engine.app().quitRequested = true;
+        if (isPreviewOpen()) HidePreview();
+        else if (quitOnBack) engine.app().quitRequested = true;
         return;
     }
     // On a desktop the arrow keys step through the groups.
@@ -198,7 +196,8 @@ bool GalleryView::ShowPreview(size_t slotIndex) {
     // Fitted to the box; small pictures are enlarged (up to four times) so their detail shows.
     const float fit = std::min({box->rect().width / area.width, box->rect().height / area.height, 4.0f});
     image->rectTransform()->sizeDelta = {std::max(area.width * fit, 1.0f), std::max(area.height * fit, 1.0f)};
-    const std::string name = slot.frame.empty() ? slot.resourcePath.substr(slot.resourcePath.rfind('/') + 1) : slot.frame;
+    const std::string name =
+        slot.frame.empty() ? slot.resourcePath.substr(slot.resourcePath.rfind('/') + 1) : slot.frame;
     if (Text* t = previewTitle.get()) t->text = name;
     if (Text* t = previewInfo.get()) {
         std::string info = std::to_string(static_cast<int>(area.width)) + " \xC3\x97 " +
@@ -237,8 +236,7 @@ void GalleryView::LoadNearby() {
         const float hi = pass == 0 ? y + view : y + view + margin;
         for (Slot& slot : _slots) {
             if (slot.done || slot.bottom < lo || slot.top > hi) continue;
-            if (loadedOne &&
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= loadBudgetMs)
+            if (loadedOne && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= loadBudgetMs)
                 return;
             LoadSlot(slot);
             loadedOne = true;
@@ -294,10 +292,8 @@ void GalleryView::MarkTabs() {
     // A group picked by its tab stays marked while the list rests where the jump put it (the
     // last groups can never reach the top).
     if (_pinned < _sections.size()) {
-        if (_jumping || std::abs(scrollOffset() - _jumpTarget) < 2)
-            current = _pinned;
-        else
-            _pinned = static_cast<size_t>(-1);
+        if (_jumping || std::abs(scrollOffset() - _jumpTarget) < 2) current = _pinned;
+        else _pinned = static_cast<size_t>(-1);
     }
     if (current == _current) return;
     _current = current;

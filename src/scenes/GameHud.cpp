@@ -47,7 +47,8 @@ void BuildTopBar(GameObject* game, HudParts& h) {
     // The frame's tag carries the word in the player's language, over the planet's edge.
     ui::TextStyle tag;
     tag.size = 28;
-    CustomText* nextLabel = ui::AddLocalText(next->gameObject(), "NextLabel", "13200", ui::kCenter, {0, -74}, {92, 36}, tag);
+    CustomText* nextLabel =
+        ui::AddLocalText(next->gameObject(), "NextLabel", "13200", ui::kCenter, {0, -74}, {92, 36}, tag);
     ui::ShrinkToFit(nextLabel, 16);
     ui::TextStyle count;
     count.size = 46;
@@ -90,7 +91,8 @@ void BuildPatternArea(GameObject* game, GameObject* canvas, HudParts& h) {
     // Lights first (under the buttons), then the buttons, then the column between them.
     const Vec2 red{270, kButtonY}, blue{-270, kButtonY};
     h.lights[0] = ui::ImageAt(game, "RedLight", ui::Art("Game", "ButtonLightIdle"), ui::kBottomLeft, red, {470, 470});
-    h.lights[1] = ui::ImageAt(game, "BlueLight", ui::Art("Game", "ButtonLightIdle"), ui::kBottomRight, blue, {470, 470});
+    h.lights[1] =
+        ui::ImageAt(game, "BlueLight", ui::Art("Game", "ButtonLightIdle"), ui::kBottomRight, blue, {470, 470});
     RectTransform* redRect = ui::Rect(game, "RedButton", ui::kBottomLeft, red, {390, 390});
     h.redButton = ui::AddImage(redRect, ui::Art("Game", "PatternButtonRed"), Color::White(), true);
     h.redTrigger = redRect->gameObject()->AddComponent<PointerTrigger>();
@@ -173,7 +175,8 @@ HudParts BuildHud(GameObject* canvas) {
 
     BuildStageBanner(h.game, h);
 
-    Image* flash = ui::AddImage(ui::Stretch(h.game, "WarningFlash"), ui::Art("Game", "WarningFlash"), Color(1, 1, 1, 0));
+    Image* flash =
+        ui::AddImage(ui::Stretch(h.game, "WarningFlash"), ui::Art("Game", "WarningFlash"), Color(1, 1, 1, 0));
     h.warningFlashAnimator = flash->gameObject()->AddComponent<Animator>(UiAnimations::WarningFlash());
     return h;
 }

@@ -121,7 +121,8 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     PanelParts panels = BuildPanels(canvasObject);
     RandomDrawPanel* drawChooser = BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
     std::vector<Animator*> decoAnimators;
-    BuildDecoPanels(canvasObject, world.world, home, {gameScene, BuildHomePlanet(world.world), drawChooser, &decoAnimators});
+    BuildDecoPanels(canvasObject, world.world, home,
+                    {gameScene, BuildHomePlanet(world.world), drawChooser, &decoAnimators});
     BindTextTranslation(canvasObject);
     ui::AddImage(ui::Stretch(canvasObject, "SwitchFlash"), ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0));
     auto* uiAnimator = canvasObject->AddComponent<Animator>(UiAnimations::HomeToGame("Home", "Game", "SwitchFlash"));
@@ -220,8 +221,8 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     speed->SetSoundController(sound);
     speed->cameraObject = world.cameraRig;
     for (Animator* a : world.objectAnimators) animators->objectAnimatorList.emplace_back(a);
-    for (Animator* a : {uiAnimator, hud.patternAnimator, hud.warningFlashAnimator, hud.gaugeWarningAnimator,
-                        hud.cyclePointsAnimator})
+    for (Animator* a :
+         {uiAnimator, hud.patternAnimator, hud.warningFlashAnimator, hud.gaugeWarningAnimator, hud.cyclePointsAnimator})
         animators->uiAnimatorList.emplace_back(a);
     for (Animator* a : home.uiAnimators) animators->uiAnimatorList.emplace_back(a);
     for (Animator* a : decoAnimators) animators->uiAnimatorList.emplace_back(a);

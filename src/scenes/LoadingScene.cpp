@@ -124,7 +124,8 @@ void LoadingScene::OnNickNameValueChange(InputField* inputField) {
             _nickNameCheckText->SetText(
                 Function::GetColorRichText(texts->GetText(NicknameRule::kAccepted), Color::Green()));
     } else {
-        if (_nickNameCheckText) _nickNameCheckText->SetText(Function::GetColorRichText(texts->GetText(failure), _errorColor));
+        if (_nickNameCheckText)
+            _nickNameCheckText->SetText(Function::GetColorRichText(texts->GetText(failure), _errorColor));
         _nameAllow = false;
         if (_nicknameOKButton) _nicknameOKButton->SetInteractable(false);
     }

@@ -135,8 +135,7 @@ void BuildSaveFailureNotice() {
     style.size = 44;
     style.color = ui::kInk;
     style.shadow = false;
-    CustomText* text =
-        ui::AddLocalText(box->gameObject(), "Message", "13220", ui::kCenter, {0, 0}, {860, 190}, style);
+    CustomText* text = ui::AddLocalText(box->gameObject(), "Message", "13220", ui::kCenter, {0, 0}, {860, 190}, style);
     text->horizontalOverflow = HorizontalWrapMode::Wrap;
     text->raycastTarget = false;
     box->gameObject()->SetActive(false);

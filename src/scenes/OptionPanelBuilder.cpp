@@ -75,8 +75,7 @@ Dropdown* AddLanguageDropDown(GameObject* row) {
     caption.size = 44;
     caption.color = ui::kInk;
     caption.shadow = false;
-    dropdown->captionText =
-        ui::AddText(r->gameObject(), "Label", "", ui::kCenter, {-30, 0}, {340, 90}, caption);
+    dropdown->captionText = ui::AddText(r->gameObject(), "Label", "", ui::kCenter, {-30, 0}, {340, 90}, caption);
     ui::ImageAt(r->gameObject(), "Arrow", ui::Art("Icons", "Play"), ui::kCenter, {155, 0}, {56, 56})
         ->transform()
         .localEulerAngles = Vec3(0, 0, -90);
@@ -89,8 +88,7 @@ Dropdown* AddLanguageDropDown(GameObject* row) {
     Image* itemBack = ui::AddImage(item, ui::Art("UI", "ListBox"), Color::White(), true);
     auto* toggle = item->gameObject()->AddComponent<Toggle>();
     toggle->targetGraphic = itemBack;
-    dropdown->itemText =
-        ui::AddText(item->gameObject(), "ItemLabel", "", ui::kCenter, {0, 0}, {400, 90}, caption);
+    dropdown->itemText = ui::AddText(item->gameObject(), "ItemLabel", "", ui::kCenter, {0, 0}, {400, 90}, caption);
     dropdown->listTemplate = tmpl;
     tmpl->gameObject()->SetActive(false);
     dropdown->options = {{"한국어", nullptr}, {"English", nullptr}};
@@ -106,11 +104,9 @@ VibrationOptionButton* AddVibrationSwitch(GameObject* row) {
     ui::TextStyle side;
     side.size = 34;
     GameObject* onLabel =
-        ui::AddLocalText(r->gameObject(), "OnLabel", "13056", ui::kCenter, {-58, 2}, {120, 60}, side)
-            ->gameObject();
+        ui::AddLocalText(r->gameObject(), "OnLabel", "13056", ui::kCenter, {-58, 2}, {120, 60}, side)->gameObject();
     GameObject* offLabel =
-        ui::AddLocalText(r->gameObject(), "OffLabel", "13057", ui::kCenter, {58, 2}, {120, 60}, side)
-            ->gameObject();
+        ui::AddLocalText(r->gameObject(), "OffLabel", "13057", ui::kCenter, {58, 2}, {120, 60}, side)->gameObject();
     RectTransform* knob = ui::Rect(r->gameObject(), "Knob", ui::kCenter, {-65, 0}, {108, 108});
     ui::AddImage(knob, ui::Art("UI", "SliderKnob"));
     auto* toggle = r->gameObject()->AddComponent<VibrationOptionButton>();
@@ -147,8 +143,7 @@ OptionPanel* BuildOptionPanel(GameObject* parent, GameScene* scene) {
     language->onValueChanged.Add([panel, language](int) { panel->OnChangeLanguageDropDown(language); });
     (void)vibration;
 
-    Button* ok =
-        ui::AddButton(layer, "CloseOKButton", "ButtonGreen", ui::kCenter, {0, -440}, {360, 140}, "13012");
+    Button* ok = ui::AddButton(layer, "CloseOKButton", "ButtonGreen", ui::kCenter, {0, -440}, {360, 140}, "13012");
     ok->onClick.Add([panel] { panel->OnTouchCloseButton(); });
     Button* close = AddCloseButton(layer, kFrame);
     close->onClick.Add([panel] { panel->OnTouchCloseButton(); });

@@ -51,8 +51,8 @@ PlanetScript* BuildPlanetObject(GameObject* parent, int picturePixel, int gamePi
         SpriteRenderer* cracked = AddRenderer(half->gameObject(), "Cracked", base + 1, inside);
         // Each half mask also reaches the main crack (order 15), so a crack that is not followed
         // by a split stays drawn once the whole-planet mask is gone.
-        CustomSpriteMask* mask = side == 0 ? AddMask(half->gameObject(), "Mask", 9, 15)
-                                           : AddMask(half->gameObject(), "Mask", 14, 21);
+        CustomSpriteMask* mask =
+            side == 0 ? AddMask(half->gameObject(), "Mask", 9, 15) : AddMask(half->gameObject(), "Mask", 14, 21);
         (side == 0 ? parts.leftRenderer : parts.rightRenderer) = half;
         (side == 0 ? parts.leftEffectRenderer : parts.rightEffectRenderer) = aura;
         (side == 0 ? parts.leftCrackedEffectRenderer : parts.rightCrackedEffectRenderer) = cracked;

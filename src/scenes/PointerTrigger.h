@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/ui/EventHandlers.h"
-#include "platform/core/Component.h"
 
 namespace ob {
 
@@ -18,7 +18,8 @@ public:
 
     PointerTrigger() = default;
     // A copy starts without listeners: the wiring belongs to the original.
-    PointerTrigger(const PointerTrigger& o) : Copyable<PointerTrigger>(o), IPointerDownHandler(o), IPointerUpHandler(o) {}
+    PointerTrigger(const PointerTrigger& o)
+        : Copyable<PointerTrigger>(o), IPointerDownHandler(o), IPointerUpHandler(o) {}
 
     void OnPointerDown(PointerEventData&) override { onPointerDown.Invoke(); }
     void OnPointerUp(PointerEventData&) override { onPointerUp.Invoke(); }

@@ -118,7 +118,8 @@ SimpleBackClosablePanel* AddMessagePanel(GameObject* parent, const std::string& 
     heading.size = 50;
     heading.color = ui::kInk;
     heading.shadow = false;
-    if (!headingCode.empty()) ui::AddLocalText(layer, "Heading", headingCode, ui::kCenter, {0, 170}, {720, 90}, heading);
+    if (!headingCode.empty())
+        ui::AddLocalText(layer, "Heading", headingCode, ui::kCenter, {0, 170}, {720, 90}, heading);
     ui::TextStyle message;
     message.size = 62;
     message.color = Color::FromBytes(214, 150, 20);

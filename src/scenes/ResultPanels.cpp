@@ -75,10 +75,10 @@ void BuildGameOverPanel(GameObject* panels, PanelParts& p) {
     p.overRetry = ui::AddButton(layer, "RetryButton", "ButtonYellow", ui::kCenter, {-200, -170}, {380, 150}, "13037");
     p.overHome = ui::AddButton(layer, "HomeButton", "ButtonBlue", ui::kCenter, {200, -170}, {380, 150}, "13038");
     // The two video offers share one place: a lost game offers the one, a cleared game the other.
-    p.overContinue =
-        ui::AddButton(layer, "ContinueButton", "ButtonGreen", ui::kCenter, {0, -360}, {780, 160}, "13040");
+    p.overContinue = ui::AddButton(layer, "ContinueButton", "ButtonGreen", ui::kCenter, {0, -360}, {780, 160}, "13040");
     Image* video = ui::AddIcon(p.overContinue->gameObject(), "Video", {-330, 4}, 90);
-    p.overClearAds = ui::AddButton(layer, "ClearAdsButton", "ButtonPurple", ui::kCenter, {0, -360}, {780, 160}, "13041");
+    p.overClearAds =
+        ui::AddButton(layer, "ClearAdsButton", "ButtonPurple", ui::kCenter, {0, -360}, {780, 160}, "13041");
     ui::AddIcon(p.overClearAds->gameObject(), "Video", {-330, 4}, 90);
     for (Button* b : {p.overContinue, p.overClearAds})
         if (GameObject* label = b->gameObject()->FindChild("Label")) {

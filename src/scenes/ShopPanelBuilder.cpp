@@ -42,8 +42,8 @@ T* Wrapped(T* text) {
 }
 
 // A framed notice over the shop: an optional picture, a localized text and an OK button.
-SimpleBackClosablePanel* AddNoticePanel(GameObject* parent, const std::string& name, const std::string& code,
-                                        Vec2 size, Image** picture) {
+SimpleBackClosablePanel* AddNoticePanel(GameObject* parent, const std::string& name, const std::string& code, Vec2 size,
+                                        Image** picture) {
     GameObject* layer = ui::PanelLayer(parent, name, size);
     const float top = size.y * 0.5f;
     float textY = 60;
@@ -51,10 +51,9 @@ SimpleBackClosablePanel* AddNoticePanel(GameObject* parent, const std::string& n
         *picture = ui::ImageAt(layer, "Image", nullptr, ui::kCenter, {0, top - 190}, {220, 220});
         textY = top - 380;
     }
-    CustomText* text = Wrapped(
-        ui::AddLocalText(layer, "MessageText", code, ui::kCenter, {0, textY}, {720, 120}, InkStyle(52)));
-    Button* ok =
-        ui::AddButton(layer, "OKButton", "ButtonGreen", ui::kCenter, {0, -top + 120}, {360, 140}, "13013");
+    CustomText* text =
+        Wrapped(ui::AddLocalText(layer, "MessageText", code, ui::kCenter, {0, textY}, {720, 120}, InkStyle(52)));
+    Button* ok = ui::AddButton(layer, "OKButton", "ButtonGreen", ui::kCenter, {0, -top + 120}, {360, 140}, "13013");
     layer->SetActive(false);
     auto* panel = layer->AddComponent<SimpleBackClosablePanel>();
     panel->messageText = text;
@@ -77,10 +76,9 @@ RequestParts AddPurchaseRequestPanel(GameObject* parent) {
     ui::TextStyle price = InkStyle(54, TextAnchor::MiddleLeft);
     price.color = Color::FromBytes(214, 150, 20);
     p.price = ui::AddText(layer, "PriceText", "", ui::kCenter, {60, 40}, {260, 80}, price);
-    CustomText* question = Wrapped(
-        ui::AddLocalText(layer, "RequestText", "13082", ui::kCenter, {0, -90}, {720, 110}, InkStyle(48)));
-    Button* yes =
-        ui::AddButton(layer, "YesButton", "ButtonGreen", ui::kCenter, {-180, -270}, {320, 140}, "13015");
+    CustomText* question =
+        Wrapped(ui::AddLocalText(layer, "RequestText", "13082", ui::kCenter, {0, -90}, {720, 110}, InkStyle(48)));
+    Button* yes = ui::AddButton(layer, "YesButton", "ButtonGreen", ui::kCenter, {-180, -270}, {320, 140}, "13015");
     Button* no = ui::AddButton(layer, "NoButton", "ButtonRed", ui::kCenter, {180, -270}, {320, 140}, "13016");
     layer->SetActive(false);
     p.panel = layer->AddComponent<RequestMessagePanel>();
@@ -101,16 +99,15 @@ GoldItemContent* BuildAdRow(GameObject* content, ShopPanel* shop) {
     ui::ImageAt(row, "ItemIcon", ui::Art("Icons", "GoldStack"), ui::kCenter, {-350, 0}, {140, 140});
     auto* ad = row->AddComponent<GoldItemContent>();
     ad->_shopPanel = shop;
-    ad->_itemNameText = Wrapped(ui::AddText(row, "ItemNameText", "", ui::kCenter, {-55, 0}, {420, 150},
-                                            InkStyle(38, TextAnchor::MiddleLeft)));
+    ad->_itemNameText = Wrapped(
+        ui::AddText(row, "ItemNameText", "", ui::kCenter, {-55, 0}, {420, 150}, InkStyle(38, TextAnchor::MiddleLeft)));
     Button* watch = ui::AddButton(row, "AcceptButton", "ButtonYellow", ui::kCenter, {305, 0}, {220, 140});
     watch->transition = Selectable::Transition::SpriteSwap;
     watch->spriteState.pressedSprite = ui::Art("UI", "ButtonYellowPressed");
     watch->spriteState.disabledSprite = ui::Art("UI", "ButtonGrey");
     ad->acceptButton = watch;
     ad->buttonIcon = ui::AddIcon(watch->gameObject(), "Video", {0, 6}, 90);
-    ad->adsTimeText =
-        ui::AddText(watch->gameObject(), "AdsTimeText", "", ui::kCenter, {0, 6}, {200, 70}, InkStyle(40));
+    ad->adsTimeText = ui::AddText(watch->gameObject(), "AdsTimeText", "", ui::kCenter, {0, 6}, {200, 70}, InkStyle(40));
     ad->adsTimeText->gameObject()->SetActive(false);
     watch->onClick.Add([ad] { ad->OnTouchAdsButton(); });
     return ad;
@@ -123,8 +120,8 @@ GameObject* BuildPackageRow(GameObject* pool, ShopPanel* shop) {
     auto* content = row->AddComponent<PackageItemContent>();
     content->_shopPanel = shop;
     content->_itemIconImage = ui::ImageAt(row, "ItemIcon", nullptr, ui::kCenter, {-350, 0}, {150, 150});
-    content->_itemNameText = Wrapped(ui::AddLocalText(row, "ItemNameText", "", ui::kCenter, {-65, 0},
-                                                      {400, 150}, InkStyle(40, TextAnchor::MiddleLeft)));
+    content->_itemNameText = Wrapped(ui::AddLocalText(row, "ItemNameText", "", ui::kCenter, {-65, 0}, {400, 150},
+                                                      InkStyle(40, TextAnchor::MiddleLeft)));
     Button* buy = ui::AddButton(row, "GoldButton", "ButtonGreen", ui::kCenter, {295, 0}, {250, 130});
     buy->spriteState.disabledSprite = ui::Art("UI", "ButtonGrey");
     content->_goldButton = buy;
@@ -152,26 +149,22 @@ ShopPanel* BuildShopPanel(GameObject* parent, GameScene* scene) {
     gold.size = 54;
     gold.color = ui::kGold;
     gold.alignment = TextAnchor::MiddleRight;
-    shop->_currentGoldText =
-        ui::AddText(layer, "CurrentGoldText", "0", ui::kCenter, {50, 560}, {260, 90}, gold);
+    shop->_currentGoldText = ui::AddText(layer, "CurrentGoldText", "0", ui::kCenter, {50, 560}, {260, 90}, gold);
 
     Button* goldTab =
         ui::AddButton(layer, "GoldTabButton", "TabSelected", ui::kCenter, {-215, 420}, {420, 130}, "13085");
-    Button* packageTab =
-        ui::AddButton(layer, "PackageTabButton", "Tab", ui::kCenter, {215, 420}, {420, 130}, "13086");
+    Button* packageTab = ui::AddButton(layer, "PackageTabButton", "Tab", ui::kCenter, {215, 420}, {420, 130}, "13086");
     shop->_goldButton = goldTab;
     shop->_packageButton = packageTab;
     shop->_buttonSpriteArray = {ui::Art("UI", "TabSelected"), ui::Art("UI", "Tab")};
 
-    GameObject* goldView =
-        ui::Rect(layer, "GoldScrollView", ui::kCenter, {0, -180}, {900, 1060})->gameObject();
+    GameObject* goldView = ui::Rect(layer, "GoldScrollView", ui::kCenter, {0, -180}, {900, 1060})->gameObject();
     auto* goldScroll = goldView->AddComponent<CustomScrollView>();
     RectTransform* goldContent = AddListView(goldView, goldScroll, "View", {0, 0}, {900, 1060}, 16);
     shop->_goldScrollView = goldScroll;
     shop->_adItemContent = BuildAdRow(goldContent->gameObject(), shop);
 
-    GameObject* packageView =
-        ui::Rect(layer, "PackageScrollView", ui::kCenter, {0, -180}, {900, 1060})->gameObject();
+    GameObject* packageView = ui::Rect(layer, "PackageScrollView", ui::kCenter, {0, -180}, {900, 1060})->gameObject();
     auto* packageScroll = packageView->AddComponent<CustomScrollView>();
     RectTransform* packageContent = AddListView(packageView, packageScroll, "View", {0, 0}, {900, 1060}, 16);
     shop->_packageScrollView = packageScroll;

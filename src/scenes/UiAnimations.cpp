@@ -8,13 +8,16 @@ namespace ob::UiAnimations {
 
 RuntimeAnimatorControllerPtr HomeToGame(const std::string& homePath, const std::string& gamePath,
                                         const std::string& flashPath) {
-    auto home = ClipBuilder("Home").Loop().Length(0.5f)
+    auto home = ClipBuilder("Home")
+                    .Loop()
+                    .Length(0.5f)
                     .StepKey(homePath, AnimProperty::Active, 0, 1)
                     .StepKey(gamePath, AnimProperty::Active, 0, 0)
                     .Key(flashPath, AnimProperty::ColorA, 0, 0)
                     .Build();
     // The switch flashes the screen white for a moment; the last pose holds when it has played.
-    auto game = ClipBuilder("Game").Length(0.35f)
+    auto game = ClipBuilder("Game")
+                    .Length(0.35f)
                     .StepKey(homePath, AnimProperty::Active, 0, 0)
                     .StepKey(gamePath, AnimProperty::Active, 0, 1)
                     .Key(flashPath, AnimProperty::ColorA, 0, 0.7f)
@@ -31,19 +34,27 @@ RuntimeAnimatorControllerPtr HomeToGame(const std::string& homePath, const std::
 }
 
 RuntimeAnimatorControllerPtr PatternShow(const std::string& columnPath) {
-    auto rest = ClipBuilder("Rest").Loop().Length(0.5f)
+    auto rest = ClipBuilder("Rest")
+                    .Loop()
+                    .Length(0.5f)
                     .Key(columnPath, AnimProperty::ScaleX, 0, 1)
                     .Key(columnPath, AnimProperty::ScaleY, 0, 1)
                     .Build();
-    auto show = ClipBuilder("Show").Length(0.18f)
-                    .Key(columnPath, AnimProperty::ScaleX, 0, 0.6f).Key(columnPath, AnimProperty::ScaleX, 0.12f, 1.06f)
+    auto show = ClipBuilder("Show")
+                    .Length(0.18f)
+                    .Key(columnPath, AnimProperty::ScaleX, 0, 0.6f)
+                    .Key(columnPath, AnimProperty::ScaleX, 0.12f, 1.06f)
                     .Key(columnPath, AnimProperty::ScaleX, 0.18f, 1)
-                    .Key(columnPath, AnimProperty::ScaleY, 0, 0.6f).Key(columnPath, AnimProperty::ScaleY, 0.12f, 1.06f)
+                    .Key(columnPath, AnimProperty::ScaleY, 0, 0.6f)
+                    .Key(columnPath, AnimProperty::ScaleY, 0.12f, 1.06f)
                     .Key(columnPath, AnimProperty::ScaleY, 0.18f, 1)
                     .Build();
-    auto hide = ClipBuilder("Hide").Length(0.15f)
-                    .Key(columnPath, AnimProperty::ScaleX, 0, 1).Key(columnPath, AnimProperty::ScaleX, 0.15f, 0)
-                    .Key(columnPath, AnimProperty::ScaleY, 0, 1).Key(columnPath, AnimProperty::ScaleY, 0.15f, 0)
+    auto hide = ClipBuilder("Hide")
+                    .Length(0.15f)
+                    .Key(columnPath, AnimProperty::ScaleX, 0, 1)
+                    .Key(columnPath, AnimProperty::ScaleX, 0.15f, 0)
+                    .Key(columnPath, AnimProperty::ScaleY, 0, 1)
+                    .Key(columnPath, AnimProperty::ScaleY, 0.15f, 0)
                     .Build();
     return ControllerBuilder("PatternAnimator")
         .Int("show")
@@ -58,7 +69,8 @@ RuntimeAnimatorControllerPtr PatternShow(const std::string& columnPath) {
 
 RuntimeAnimatorControllerPtr WarningFlash() {
     auto idle = ClipBuilder("Idle").Loop().Length(0.5f).Key("", AnimProperty::ColorA, 0, 0).Build();
-    auto flash = ClipBuilder("Flash").Length(0.35f)
+    auto flash = ClipBuilder("Flash")
+                     .Length(0.35f)
                      .Key("", AnimProperty::ColorA, 0, 0)
                      .Key("", AnimProperty::ColorA, 0.06f, 0.75f)
                      .Key("", AnimProperty::ColorA, 0.35f, 0)
@@ -89,12 +101,17 @@ RuntimeAnimatorControllerPtr GaugeWarning(const std::string& shakePath) {
 
 RuntimeAnimatorControllerPtr ScorePop() {
     auto hidden = ClipBuilder("Hidden").Loop().Length(0.5f).Key("", AnimProperty::ColorA, 0, 0).Build();
-    auto show = ClipBuilder("Show").Length(0.9f)
-                    .Key("", AnimProperty::ColorA, 0, 0).Key("", AnimProperty::ColorA, 0.08f, 1)
-                    .Key("", AnimProperty::ColorA, 0.6f, 1).Key("", AnimProperty::ColorA, 0.9f, 0)
-                    .Key("", AnimProperty::ScaleX, 0, 0.4f).Key("", AnimProperty::ScaleX, 0.12f, 1.25f)
+    auto show = ClipBuilder("Show")
+                    .Length(0.9f)
+                    .Key("", AnimProperty::ColorA, 0, 0)
+                    .Key("", AnimProperty::ColorA, 0.08f, 1)
+                    .Key("", AnimProperty::ColorA, 0.6f, 1)
+                    .Key("", AnimProperty::ColorA, 0.9f, 0)
+                    .Key("", AnimProperty::ScaleX, 0, 0.4f)
+                    .Key("", AnimProperty::ScaleX, 0.12f, 1.25f)
                     .Key("", AnimProperty::ScaleX, 0.25f, 1)
-                    .Key("", AnimProperty::ScaleY, 0, 0.4f).Key("", AnimProperty::ScaleY, 0.12f, 1.25f)
+                    .Key("", AnimProperty::ScaleY, 0, 0.4f)
+                    .Key("", AnimProperty::ScaleY, 0.12f, 1.25f)
                     .Key("", AnimProperty::ScaleY, 0.25f, 1)
                     .Build();
     return ControllerBuilder("ScoreAnimator")
@@ -105,10 +122,14 @@ RuntimeAnimatorControllerPtr ScorePop() {
 }
 
 RuntimeAnimatorControllerPtr Pulse(float amount, float period) {
-    auto pulse = ClipBuilder("Pulse").Loop().Length(period)
-                     .Key("", AnimProperty::ScaleX, 0, 1).Key("", AnimProperty::ScaleX, period * 0.5f, 1 + amount)
+    auto pulse = ClipBuilder("Pulse")
+                     .Loop()
+                     .Length(period)
+                     .Key("", AnimProperty::ScaleX, 0, 1)
+                     .Key("", AnimProperty::ScaleX, period * 0.5f, 1 + amount)
                      .Key("", AnimProperty::ScaleX, period, 1)
-                     .Key("", AnimProperty::ScaleY, 0, 1).Key("", AnimProperty::ScaleY, period * 0.5f, 1 + amount)
+                     .Key("", AnimProperty::ScaleY, 0, 1)
+                     .Key("", AnimProperty::ScaleY, period * 0.5f, 1 + amount)
                      .Key("", AnimProperty::ScaleY, period, 1)
                      .Build();
     return ControllerBuilder("PulseAnimator").State("Pulse", pulse).Build();

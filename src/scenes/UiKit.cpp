@@ -15,8 +15,12 @@ SpritePtr Art(const std::string& group, const std::string& key) {
     return ResourceController::Instance()->GetSpriteForKey("Sprites/" + group + "/" + key);
 }
 
-AudioClipPtr Sound(const std::string& key) { return ResourceController::Instance()->GetAudioClipForKey("Sounds/" + key); }
-AudioClipPtr Music(const std::string& key) { return ResourceController::Instance()->GetAudioClipForKey("Music/" + key); }
+AudioClipPtr Sound(const std::string& key) {
+    return ResourceController::Instance()->GetAudioClipForKey("Sounds/" + key);
+}
+AudioClipPtr Music(const std::string& key) {
+    return ResourceController::Instance()->GetAudioClipForKey("Music/" + key);
+}
 
 RectTransform* Rect(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
     return Rect(parent, name, anchor, kCenter, position, size);
@@ -59,7 +63,8 @@ namespace {
 // and a child "Face" shows the same text in the style's colour a few pixels up and left: code
 // and animations keep talking to the named object's text, and a hidden text hides its face.
 template <class T>
-T* MakeText(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size, const TextStyle& style) {
+T* MakeText(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
+            const TextStyle& style) {
     RectTransform* r = Rect(parent, name, anchor, position, size);
     auto* text = r->gameObject()->AddComponent<T>();
     text->fontSize = style.size;
@@ -108,9 +113,8 @@ void ShrinkToFit(Text* text, float minSize) {
     text->resizeTextMaxSize = text->fontSize;
 }
 
-Button* AddButton(GameObject* parent, const std::string& name, const std::string& spriteKey, Vec2 anchor,
-                  Vec2 position, Vec2 size, const std::string& labelCode, std::function<void()> onClick,
-                  const std::string& group) {
+Button* AddButton(GameObject* parent, const std::string& name, const std::string& spriteKey, Vec2 anchor, Vec2 position,
+                  Vec2 size, const std::string& labelCode, std::function<void()> onClick, const std::string& group) {
     RectTransform* r = Rect(parent, name, anchor, position, size);
     Image* image = AddImage(r, Art(group, spriteKey), Color::White(), true);
     auto* button = r->gameObject()->AddComponent<Button>();
@@ -118,7 +122,8 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
     if (SpritePtr pressed = Art(group, spriteKey + "Pressed")) {
         button->transition = Selectable::Transition::SpriteSwap;
         button->spriteState.pressedSprite = pressed;
-        if (group == "UI" && spriteKey != "ButtonRound") button->spriteState.disabledSprite = Art(group, "ButtonDisabled");
+        if (group == "UI" && spriteKey != "ButtonRound")
+            button->spriteState.disabledSprite = Art(group, "ButtonDisabled");
     }
     if (!labelCode.empty()) {
         TextStyle style;

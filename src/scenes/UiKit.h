@@ -33,23 +33,22 @@ inline constexpr Vec2 kBottomLeft{0, 0};
 inline constexpr Vec2 kBottomRight{1, 0};
 
 // The game's palette.
-inline constexpr Color kInk = Color(0.12f, 0.13f, 0.26f, 1);         // dark text on light panels
-inline constexpr Color kCream = Color(1, 0.97f, 0.88f, 1);           // light text on dark
+inline constexpr Color kInk = Color(0.12f, 0.13f, 0.26f, 1);  // dark text on light panels
+inline constexpr Color kCream = Color(1, 0.97f, 0.88f, 1);    // light text on dark
 inline constexpr Color kGold = Color(1, 0.82f, 0.25f, 1);
 inline constexpr Color kShadow = Color(0.05f, 0.04f, 0.14f, 0.55f);
 
 SpritePtr Art(const std::string& group, const std::string& key);  // "Game", "BlockRed"
-AudioClipPtr Sound(const std::string& key);                        // "Sounds/<key>"
-AudioClipPtr Music(const std::string& key);                        // "Music/<key>"
+AudioClipPtr Sound(const std::string& key);                       // "Sounds/<key>"
+AudioClipPtr Music(const std::string& key);                       // "Music/<key>"
 
 RectTransform* Rect(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size);
-RectTransform* Rect(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position,
-                    Vec2 size);
+RectTransform* Rect(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size);
 RectTransform* Stretch(GameObject* parent, const std::string& name);
 
 Image* AddImage(RectTransform* rect, SpritePtr sprite, Color color = Color::White(), bool raycast = false);
-Image* ImageAt(GameObject* parent, const std::string& name, SpritePtr sprite, Vec2 anchor, Vec2 position,
-               Vec2 size, Color color = Color::White());
+Image* ImageAt(GameObject* parent, const std::string& name, SpritePtr sprite, Vec2 anchor, Vec2 position, Vec2 size,
+               Color color = Color::White());
 // A full-screen dim that also takes the touches meant for what lies under a panel.
 Image* Dim(GameObject* parent, float alpha = 0.6f);
 
@@ -71,8 +70,8 @@ void ShrinkToFit(Text* text, float minSize);
 
 // A button with a sprite swap to its pressed look and an optional label (a text code). A plate
 // button that cannot be pressed shows the grey, sunk plate ("ButtonDisabled").
-Button* AddButton(GameObject* parent, const std::string& name, const std::string& spriteKey, Vec2 anchor,
-                  Vec2 position, Vec2 size, const std::string& labelCode = {}, std::function<void()> onClick = {},
+Button* AddButton(GameObject* parent, const std::string& name, const std::string& spriteKey, Vec2 anchor, Vec2 position,
+                  Vec2 size, const std::string& labelCode = {}, std::function<void()> onClick = {},
                   const std::string& group = "UI");
 // A dimmed full-screen layer named `name` with a framed, nine-sliced panel of `size` in the middle
 // (its "Frame"), for the panels that open over the screen.

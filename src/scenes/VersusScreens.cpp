@@ -91,8 +91,8 @@ MultyLinkPanel* BuildLinkPanel(GameObject* canvas, NetworkController* network) {
 
     ui::TextStyle caption = Style(44, ui::kInk);
     caption.shadow = false;
-    panel->_loadingTextImage = ui::AddLocalText(layer, "LoadingCaption", "13060", ui::kCenter, {0, 60}, {860, 70},
-                                                caption)->gameObject();
+    panel->_loadingTextImage =
+        ui::AddLocalText(layer, "LoadingCaption", "13060", ui::kCenter, {0, 60}, {860, 70}, caption)->gameObject();
 
     // The strip: two pictures sliding right inside a masked window (anchored at its left edge).
     RectTransform* window = ui::Rect(layer, "PatternStrip", ui::kCenter, {0, -50}, {660, 120});
@@ -104,11 +104,12 @@ MultyLinkPanel* BuildLinkPanel(GameObject* canvas, NetworkController* network) {
         (i == 0 ? panel->_patternImageRT1 : panel->_patternImageRT2) = strip;
     }
 
-    panel->_matchingText = ui::AddText(layer, "MatchingText", "", ui::kCenter, {0, -180}, {860, 80}, Style(50, ui::kInk));
+    panel->_matchingText =
+        ui::AddText(layer, "MatchingText", "", ui::kCenter, {0, -180}, {860, 80}, Style(50, ui::kInk));
     panel->_matchingText->alignment = TextAnchor::MiddleCenter;
     ui::ImageAt(layer, "LoadingBarFrame", ui::Art("UI", "LoadingBarFrame"), ui::kCenter, {0, -270}, {820, 70});
-    panel->_matchingImageBar = ui::ImageAt(layer, "LoadingBar", ui::Art("UI", "LoadingBarFill"), ui::kCenter,
-                                           {0, -270}, {800, 50});
+    panel->_matchingImageBar =
+        ui::ImageAt(layer, "LoadingBar", ui::Art("UI", "LoadingBarFill"), ui::kCenter, {0, -270}, {800, 50});
     ui::TextStyle count = Style(150, ui::kGold);
     panel->_matchingCountText = ui::AddText(layer, "CountText", "3", ui::kCenter, {0, -200}, {900, 220}, count);
     panel->_matchingCountText->gameObject()->SetActive(false);
@@ -120,7 +121,8 @@ MultyLinkPanel* BuildLinkPanel(GameObject* canvas, NetworkController* network) {
     logStyle.alignment = TextAnchor::UpperLeft;
     logStyle.shadow = false;
     logStyle.bold = false;
-    panel->_linkDebugText = ui::AddText(content->gameObject(), "LinkDebugText", "", ui::kTop, {0, 0}, {840, 40}, logStyle);
+    panel->_linkDebugText =
+        ui::AddText(content->gameObject(), "LinkDebugText", "", ui::kTop, {0, 0}, {840, 40}, logStyle);
     panel->_debugScrollView = scroll;
 
     panel->_backButton = ui::AddButton(layer, "BackButton", "ButtonGrey", ui::kCenter, {0, -660}, {420, 140}, "13012");
@@ -149,18 +151,22 @@ MultyGameOverPanel* BuildResultPanel(GameObject* canvas, NetworkController* netw
         const std::string p = s.prefix;
         ui::AddLocalText(layer, p + "Label", s.labelCode, ui::kCenter, {s.x, 400}, {400, 60}, ink);
         Image* icon = ui::ImageAt(layer, p + "IconImage", nullptr, ui::kCenter, {s.x, 230}, {260, 260});
-        GameObject* win = ui::ImageAt(layer, p + "WinImage", ui::Art("UI", "WinMark"), ui::kCenter, {s.x, 90},
-                                      {300, 120})->gameObject();
-        GameObject* lose = ui::ImageAt(layer, p + "LoseImage", ui::Art("UI", "LoseMark"), ui::kCenter, {s.x, 90},
-                                       {300, 120})->gameObject();
+        GameObject* win =
+            ui::ImageAt(layer, p + "WinImage", ui::Art("UI", "WinMark"), ui::kCenter, {s.x, 90}, {300, 120})
+                ->gameObject();
+        GameObject* lose =
+            ui::ImageAt(layer, p + "LoseImage", ui::Art("UI", "LoseMark"), ui::kCenter, {s.x, 90}, {300, 120})
+                ->gameObject();
         ui::TextStyle nameStyle = Style(46, ui::kInk);
         nameStyle.shadow = false;
         Text* name = ui::AddText(layer, p + "NameText", "", ui::kCenter, {s.x, -20}, {420, 70}, nameStyle);
         ui::ShrinkToFit(name, 22);
         ui::AddLocalText(layer, p + "ScoreLabel", "13031", ui::kCenter, {s.x, -110}, {420, 50}, ink);
-        Text* score = ui::AddText(layer, p + "ScoreText", "0", ui::kCenter, {s.x, -170}, {420, 70}, Style(56, ui::kGold));
+        Text* score =
+            ui::AddText(layer, p + "ScoreText", "0", ui::kCenter, {s.x, -170}, {420, 70}, Style(56, ui::kGold));
         ui::AddLocalText(layer, p + "PlanetLabel", "13033", ui::kCenter, {s.x, -250}, {420, 50}, ink);
-        Text* planets = ui::AddText(layer, p + "PlanetText", "0", ui::kCenter, {s.x, -310}, {420, 70}, Style(56, ui::kGold));
+        Text* planets =
+            ui::AddText(layer, p + "PlanetText", "0", ui::kCenter, {s.x, -310}, {420, 70}, Style(56, ui::kGold));
         win->SetActive(false);
         lose->SetActive(false);
         if (p == "Player") {
@@ -179,8 +185,8 @@ MultyGameOverPanel* BuildResultPanel(GameObject* canvas, NetworkController* netw
             panel->_otherPlanetText = planets;
         }
     }
-    panel->_drawImage = ui::ImageAt(layer, "DrawImage", ui::Art("UI", "DrawMark"), ui::kCenter, {0, 90}, {300, 120})
-                            ->gameObject();
+    panel->_drawImage =
+        ui::ImageAt(layer, "DrawImage", ui::Art("UI", "DrawMark"), ui::kCenter, {0, 90}, {300, 120})->gameObject();
     panel->_drawImage->SetActive(false);
     Button* close = ui::AddButton(layer, "CloseButton", "ButtonGreen", ui::kCenter, {0, -470}, {460, 150}, "13012");
     close->onClick.Add([panel] { panel->OnTouchCloseButton(); });
@@ -245,14 +251,15 @@ VersusParts BuildVersus(const VersusWiring& w) {
     GameObject* gaugeCanvas = ui::Rect(viewCanvas, "MultyGaugeCanvas", ui::kTopLeft, {0, 1},
                                        {kViewPosition.x, kViewPosition.y - kViewSize.y - 12}, {kViewSize.x, 90})
                                   ->gameObject();
-    Image* timer = ui::ImageAt(gaugeCanvas, "TimeFill", ui::Art("UI", "ProgressFill"), ui::kTop, {0, -12},
-                               {kViewSize.x, 22});
+    Image* timer =
+        ui::ImageAt(gaugeCanvas, "TimeFill", ui::Art("UI", "ProgressFill"), ui::kTop, {0, -12}, {kViewSize.x, 22});
     timer->type = Image::Type::Filled;
     timer->fillMethod = Image::FillMethod::Horizontal;
     RectTransform* row = ui::Rect(gaugeCanvas, "PatternRow", ui::kBottomLeft, {0, 0}, {0, 0}, {kViewSize.x, 60});
     row->gameObject()->AddComponent<RectMask2D>();
     // The gauge lays its images 300 apart; a fifth of that fits five buttons in the row.
-    RectTransform* gaugeRect = ui::Rect(row->gameObject(), "MultyPatternGauge", {0, 0.5f}, {0, 0.5f}, {30, 0}, {300, 300});
+    RectTransform* gaugeRect =
+        ui::Rect(row->gameObject(), "MultyPatternGauge", {0, 0.5f}, {0, 0.5f}, {30, 0}, {300, 300});
     gaugeRect->transform().localScale = Vec3(0.2f, 0.2f, 1);
     RectTransform* block = ui::Rect(gaugeRect->gameObject(), "Pattern", ui::kCenter, {0, 0}, {240, 240});
     ui::AddImage(block, ui::Art("Game", "BlockRed"));
@@ -284,8 +291,9 @@ VersusParts BuildVersus(const VersusWiring& w) {
     // across its middle once the opponent has left.
     const Vec2 centre{kViewPosition.x + kViewSize.x * 0.5f, kViewPosition.y - kViewSize.y * 0.5f};
     ui::TextStyle notice = Style(36);
-    auto* reconnecting = ui::AddLocalText(viewCanvas, "ReconnectingText", "13320", ui::kTopLeft,
-                                          {centre.x, kViewPosition.y - kViewSize.y + 40}, {kViewSize.x - 20, 60}, notice);
+    auto* reconnecting =
+        ui::AddLocalText(viewCanvas, "ReconnectingText", "13320", ui::kTopLeft,
+                         {centre.x, kViewPosition.y - kViewSize.y + 40}, {kViewSize.x - 20, 60}, notice);
     ui::ShrinkToFit(reconnecting, 18);
     reconnecting->gameObject()->SetActive(false);
     GameObject* leftPlate = ui::ImageAt(viewCanvas, "OpponentLeftText", ui::Art("UI", "WhiteSquare"), ui::kTopLeft,
@@ -331,8 +339,9 @@ VersusParts BuildVersus(const VersusWiring& w) {
     MultyController* view = v.view;
     GameShowController* cycle = w.cycle;
     GameController* round = w.round;
-    cycle->OnVersusGameOverListener.Add(
-        [result, view, cycle, round] { result->ShowVersusResult(round->totalScore, cycle->breakedPlanetCount, *view); });
+    cycle->OnVersusGameOverListener.Add([result, view, cycle, round] {
+        result->ShowVersusResult(round->totalScore, cycle->breakedPlanetCount, *view);
+    });
     return v;
 }
 

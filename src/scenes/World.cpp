@@ -52,17 +52,24 @@ std::vector<GameObject*> StarLayer(GameObject* parent, const std::string& name, 
 RuntimeAnimatorControllerPtr TrailController() {
     const SpritePtr idleSprite = ui::Art("Effects", "TrailIdle");
     const SpritePtr fastSprite = ui::Art("Effects", "TrailFast");
-    auto idle = ClipBuilder("Idle").Loop().Length(0.6f)
+    auto idle = ClipBuilder("Idle")
+                    .Loop()
+                    .Length(0.6f)
                     .SpriteKey("", 0, idleSprite)
-                    .Key("", AnimProperty::ColorA, 0, 0.55f).Key("", AnimProperty::ColorA, 0.3f, 0.8f)
+                    .Key("", AnimProperty::ColorA, 0, 0.55f)
+                    .Key("", AnimProperty::ColorA, 0.3f, 0.8f)
                     .Key("", AnimProperty::ColorA, 0.6f, 0.55f)
                     .Key("", AnimProperty::ScaleY, 0, 1)
                     .Build();
-    auto fast = ClipBuilder("Fast").Loop().Length(0.2f)
+    auto fast = ClipBuilder("Fast")
+                    .Loop()
+                    .Length(0.2f)
                     .SpriteKey("", 0, fastSprite)
-                    .Key("", AnimProperty::ColorA, 0, 1).Key("", AnimProperty::ColorA, 0.1f, 0.8f)
+                    .Key("", AnimProperty::ColorA, 0, 1)
+                    .Key("", AnimProperty::ColorA, 0.1f, 0.8f)
                     .Key("", AnimProperty::ColorA, 0.2f, 1)
-                    .Key("", AnimProperty::ScaleY, 0, 1.3f).Key("", AnimProperty::ScaleY, 0.1f, 1.5f)
+                    .Key("", AnimProperty::ScaleY, 0, 1.3f)
+                    .Key("", AnimProperty::ScaleY, 0.1f, 1.5f)
                     .Key("", AnimProperty::ScaleY, 0.2f, 1.3f)
                     .Build();
     return ControllerBuilder("PlayerEffectAnimator").State("Idle", idle).State("Fast", fast).Build();
@@ -137,7 +144,8 @@ WorldParts BuildWorld() {
     auto* body = playerObject->AddComponent<SpriteRenderer>();
     body->sortingOrder = 50;
     PlayerScript::Parts parts;
-    parts.characterAnimator = playerObject->AddComponent<Animator>(rc->GetAnimatorControllerForKey("Animations/CatAnimator"));
+    parts.characterAnimator =
+        playerObject->AddComponent<Animator>(rc->GetAnimatorControllerForKey("Animations/CatAnimator"));
     GameObject* trail = GameObject::Create("Effect", playerObject);
     trail->transform().localPosition = Vec3(0, 1.35f, 0);
     auto* trailRenderer = trail->AddComponent<SpriteRenderer>();
@@ -148,7 +156,8 @@ WorldParts BuildWorld() {
     crash->transform().localPosition = Vec3(0, -1.1f, 0);
     AddRenderer(crash, "Sprite", 60)->gameObject()->SetActive(false);
     parts.crashAttackEffect = crash->AddComponent<CrashEffectScript>();
-    parts.crashAttackEffect->SetAnimator(crash->AddComponent<Animator>(rc->GetAnimatorControllerForKey("Animations/CrashEffectAnimator")));
+    parts.crashAttackEffect->SetAnimator(
+        crash->AddComponent<Animator>(rc->GetAnimatorControllerForKey("Animations/CrashEffectAnimator")));
     parts.backgroundController = w.background;
     parts.spinSound = ui::Sound("SfxSpin");
     parts.crashSound = ui::Sound("SfxCrash");

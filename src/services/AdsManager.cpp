@@ -10,7 +10,8 @@
 namespace ob {
 namespace {
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 }  // namespace
@@ -53,14 +54,9 @@ void AdsManager::OnAdStart(const std::string& placementId) { Log::Info(placement
 
 void AdsManager::OnAdFinish(const std::string&, AdShowResult result) {
     switch (result) {
-        case AdShowResult::Skipped:
-            Log::Info("Skip");
-            return;
-        case AdShowResult::Failed:
-            Log::Info("Fail");
-            return;
-        case AdShowResult::Finished:
-            break;
+        case AdShowResult::Skipped: Log::Info("Skip"); return;
+        case AdShowResult::Failed: Log::Info("Fail"); return;
+        case AdShowResult::Finished: break;
     }
     Log::Info("Finish");
     QuestController* quests = QuestController::Instance();
@@ -81,7 +77,8 @@ void AdsManager::GrantShop() {
     DailyRecordData& daily = quests->DailyRecordData();
     daily.dailyAdsCount += 1;
     Log::Info("광고 횟수 : " + std::to_string(daily.dailyAdsCount));
-    const std::string name = ReplaceAll(LocalizeController::Instance()->GetText("13096"), "|X|", std::to_string(kShopGold));
+    const std::string name =
+        ReplaceAll(LocalizeController::Instance()->GetText("13096"), "|X|", std::to_string(kShopGold));
     const std::string label =
         Function::Format("{0}({1}/10)", {name, std::to_string(kDailyShopAds - daily.dailyAdsCount)});
     daily.shopAdsTime = DateTime::Now();

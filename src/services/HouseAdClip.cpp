@@ -118,9 +118,9 @@ std::unique_ptr<HouseAdClip> HouseAdClip::Build(GameObject* parent, std::string*
     const struct {
         float at;
         const char* path;
-    } cues[] = {{0.05f, "Sounds/SfxFly"},           {kRise + 0.1f, "Sounds/SfxSpin"},
-                {kImpact, "Sounds/SfxCrash"},       {kImpact + 0.14f, "Sounds/SfxCrack2"},
-                {kSplit, "Sounds/SfxSplit"},        {kCardIn + 0.1f, "Sounds/SfxWhoosh"}};
+    } cues[] = {{0.05f, "Sounds/SfxFly"},     {kRise + 0.1f, "Sounds/SfxSpin"},
+                {kImpact, "Sounds/SfxCrash"}, {kImpact + 0.14f, "Sounds/SfxCrack2"},
+                {kSplit, "Sounds/SfxSplit"},  {kCardIn + 0.1f, "Sounds/SfxWhoosh"}};
     for (const auto& c : cues)
         if (AudioClipPtr sound = AudioClip::Load(c.path)) clip->_cues.push_back({c.at, std::move(sound)});
     clip->_rewardSound = AudioClip::Load("Sounds/SfxReward");
@@ -157,7 +157,8 @@ HouseAdClip::~HouseAdClip() = default;
 void HouseAdClip::BuildWorld(GameObject* world) {
     _background = MakeImage(world, "Background", _art.background, {1080 * 1.25f, 1920 * 1.25f});
     for (int k = 0; k < 4; ++k)
-        _farStars.push_back({MakeImage(world, "FarStars", _art.starsSmall, {1100, 1100}, {}, Color(1, 1, 1, 0.7f)), 1100});
+        _farStars.push_back(
+            {MakeImage(world, "FarStars", _art.starsSmall, {1100, 1100}, {}, Color(1, 1, 1, 0.7f)), 1100});
     for (int k = 0; k < 4; ++k)
         _nearStars.push_back({MakeImage(world, "NearStars", _art.starsBig, {1300, 1300}), 1300});
     const float sizes[3] = {230, 420, 280};
@@ -171,7 +172,8 @@ void HouseAdClip::BuildWorld(GameObject* world) {
     const SpritePtr masks[2] = {_art.maskLeft, _art.maskRight};
     const SpritePtr faces[2] = {_art.crackLeft, _art.crackRight};
     for (int i = 0; i < 2; ++i) {
-        Image* half = MakeImage(_target->gameObject(), i == 0 ? "HalfLeft" : "HalfRight", masks[i], {kTargetSize, kTargetSize});
+        Image* half =
+            MakeImage(_target->gameObject(), i == 0 ? "HalfLeft" : "HalfRight", masks[i], {kTargetSize, kTargetSize});
         half->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
         half->gameObject()->AddComponent<CanvasGroup>();
         MakeImage(half->gameObject(), "Body", _art.target, {kTargetSize, kTargetSize});
@@ -287,7 +289,8 @@ void HouseAdClip::ShowReward(bool earned) {
     label->anchorMin = label->anchorMax = earned ? Vec2{0, 1} : Vec2{0.5f, 1};
     label->pivot = earned ? Vec2{0, 0.5f} : Vec2{0.5f, 0.5f};
     label->SetAnchoredPosition(earned ? Vec2{50, -115} : Vec2{0, -110});
-    for (Text* line : {_label, _labelShadow}) line->alignment = earned ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter;
+    for (Text* line : {_label, _labelShadow})
+        line->alignment = earned ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter;
     Show(_closeText, earned);
     Show(_countdownText, !earned);
     _countdown->SetActive(!earned);
@@ -421,8 +424,8 @@ void HouseAdClip::Pose(float t, float dt, float secondsLeft) {
         if (seconds != _shownSeconds) {
             _shownSeconds = seconds;
             _countdownText->SetText(std::to_string(seconds));
-            const std::string label = _korean ? "보상까지 " + std::to_string(seconds) + "초"
-                                              : "Reward in " + std::to_string(seconds) + " s";
+            const std::string label =
+                _korean ? "보상까지 " + std::to_string(seconds) + "초" : "Reward in " + std::to_string(seconds) + " s";
             _label->SetText(label);
             _labelShadow->SetText(label);
         }

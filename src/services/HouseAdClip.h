@@ -62,8 +62,8 @@ private:
     static void Play(const AudioClipPtr& clip);
 
     struct Art {
-        SpritePtr background, starsBig, starsSmall, logo, round, close, check, button, trail, crash,
-            explosion, backLight, target, crackMain, crackLeft, crackRight, maskLeft, maskRight;
+        SpritePtr background, starsBig, starsSmall, logo, round, close, check, button, trail, crash, explosion,
+            backLight, target, crackMain, crackLeft, crackRight, maskLeft, maskRight;
         SpritePtr passing[3];
         SpritePtr crackStage[2];
         std::shared_ptr<SpriteSheet> sheet;

@@ -32,8 +32,8 @@ const char* HouseAdModeName(HouseAdMode mode);
 class HouseAdService final : public Component, public RewardedAdService {
 public:
     static constexpr const char* kPlacement = "rewardedVideo";
-    static constexpr float kReadyDelay = 0.75f;   // real seconds from Initialize to ready
-    static constexpr float kClipSeconds = 5.0f;   // real seconds until the reward is earned
+    static constexpr float kReadyDelay = 0.75f;  // real seconds from Initialize to ready
+    static constexpr float kClipSeconds = 5.0f;  // real seconds until the reward is earned
     static constexpr const char* kObjectName = "HouseAdService";
     static constexpr const char* kCloseButtonPath = "HouseAdService/HouseAdCanvas/Clip/Hud/CloseButton";
 

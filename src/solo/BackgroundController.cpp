@@ -27,7 +27,8 @@ void BackgroundController::OnOffBackgroundStar(bool isOn) {
     if (_backgroundStarObject) _backgroundStarObject->SetActive(isOn);
 }
 
-void BackgroundController::MoveLayer(Ref<GameObject>& target, Ref<GameObject>& a, Ref<GameObject>& b, float speed, float dt) {
+void BackgroundController::MoveLayer(Ref<GameObject>& target, Ref<GameObject>& a, Ref<GameObject>& b, float speed,
+                                     float dt) {
     if (!target || !a || !b) return;
     target->transform().localPosition.y += speed * dt;
     a->transform().localPosition.y = target->transform().localPosition.y - _starSize;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/DataController.h"
+#include "frame/Function.h"
 #include "frame/SoundController.h"
 #include "frame/SpeedController.h"
 #include "frame/TimeController.h"
@@ -18,10 +19,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/QuestController.h"
-#include "frame/Function.h"
 #include "solo/ComboNumCreater.h"
-#include "solo/Particle.h"
 #include "solo/GameShowController.h"
+#include "solo/Particle.h"
 #include "solo/PatternGauge.h"
 
 namespace ob {

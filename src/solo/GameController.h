@@ -56,7 +56,7 @@ public:
     std::vector<Image*> _buttonLightImageArray;
     std::vector<SpritePtr> _buttonLightSpriteArray;  // 0 idle, 1 red pressed, 2 blue pressed
     ComboNumCreater* _comboNumCreater = nullptr;
-    std::vector<Image*> _touchImageArray;  // 0 red, 1 blue
+    std::vector<Image*> _touchImageArray;                                  // 0 red, 1 blue
     std::vector<SpritePtr> _redButtonSpriteArray, _blueButtonSpriteArray;  // 0 released, 1 pressed
     Animator* _failWarningAnimator = nullptr;
     GameObject* _patternParticle = nullptr;  // template of the burst

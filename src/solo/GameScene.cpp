@@ -39,7 +39,8 @@ void GameScene::Awake() {
     _adClosedListener = HouseAdService::closed.Add(this, &GameScene::OnAdClipClosed);
     _buttonSoundListener = ButtonSound::requested.Add(this, &GameScene::OnButtonSoundRequested);
     if (Camera* cam = Camera::main())
-        cam->orthographicSize = CameraScaler::GetCameraSizeForHeight(static_cast<float>(Engine::Get().app().screenHeight));
+        cam->orthographicSize =
+            CameraScaler::GetCameraSizeForHeight(static_cast<float>(Engine::Get().app().screenHeight));
 }
 
 void GameScene::OnDestroy() {
@@ -114,7 +115,8 @@ void GameScene::StartGame() {
         _cameraController->StopAllRoutines();
         const float zoomIn = _gameShowController ? _gameShowController->cycleTimeData.zoomInTime : 1.0f;
         _cameraController->StartCameraPositionReturnAnimation(zoomIn);
-        _cameraController->StartCameraSizeAnimation(static_cast<float>(Engine::Get().app().screenWidth) * 0.5f, 1, true);
+        _cameraController->StartCameraSizeAnimation(static_cast<float>(Engine::Get().app().screenWidth) * 0.5f, 1,
+                                                    true);
     }
     tryCount = 0;
     if (_backgroundController) _backgroundController->InitBGCtrler();
@@ -146,9 +148,9 @@ void GameScene::Update() {
         if (_backgroundController) _backgroundController->SetMoveSpeed();
         if (_gameShowController) _gameShowController->ContinueGameFunc();
         if (_gameController) _gameController->OnOffPattern(false);
-        _ctnWaitTime = _gameShowController
-                           ? _gameShowController->cycleTimeData.zoomInTime + _gameShowController->cycleTimeData.zoomInWaitTime
-                           : 0;
+        _ctnWaitTime = _gameShowController ? _gameShowController->cycleTimeData.zoomInTime +
+                                                 _gameShowController->cycleTimeData.zoomInWaitTime
+                                           : 0;
         _ctnDt += dt;
         return;
     }

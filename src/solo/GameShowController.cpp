@@ -151,8 +151,7 @@ void GameShowController::RunCycleStep(float dt) {
         case GameCycle::TouchWait:
         case GameCycle::GaugeEffect:
         case GameCycle::Craking:
-        case GameCycle::End:
-            return;
+        case GameCycle::End: return;
 
         case GameCycle::Positioning: {
             PlanetScript* planet = _planetController ? _planetController->CallCurrentPlanet() : nullptr;
@@ -169,7 +168,7 @@ void GameShowController::RunCycleStep(float dt) {
                 planet->SetBoss(stage % 4 == 0 && IsLastCycle());
                 if (_cameraController)
                     _cameraController->StartCameraSizeAnimation(static_cast<float>(planet->spritePixel) * 2 * 1.1f,
-                                                                 cycleTimeData.attackReadyTime, true);
+                                                                cycleTimeData.attackReadyTime, true);
             }
             _waitTime = cycleTimeData.attackReadyTime;
             _cycleDt = 0;
@@ -183,9 +182,10 @@ void GameShowController::RunCycleStep(float dt) {
             _cycleDt += dt * 2;
             TimeController* tc = TimeController::Instance();
             if (_player) {
-                const float speed = tc->ObjectPause() || tc->GlobalPause()
-                                        ? 0.0f
-                                        : std::clamp(tc->ObjectSpeed() + _cycleDt * (_isSuccess ? 1.0f : 0.0f), 0.0f, 5.0f);
+                const float speed =
+                    tc->ObjectPause() || tc->GlobalPause()
+                        ? 0.0f
+                        : std::clamp(tc->ObjectSpeed() + _cycleDt * (_isSuccess ? 1.0f : 0.0f), 0.0f, 5.0f);
                 _player->SetAnimationSpeed(speed);
             }
             if (_cycleDt >= 2 * _waitTime) {
@@ -230,8 +230,10 @@ void GameShowController::RunCycleStep(float dt) {
                 }
                 if (_backgroundController) _backgroundController->SetWaitSpeed();
                 const bool perfect = IsLastCycle() && _isPerpect;
-                const AudioClipPtr& crack = _isSuccess ? (perfect ? _crackPerpectSound : _crackSuccessSound) : _crackFailSound;
-                if (SoundController* sound = SoundController::Instance(); sound && crack) sound->PlayObjectSFXSound(crack);
+                const AudioClipPtr& crack =
+                    _isSuccess ? (perfect ? _crackPerpectSound : _crackSuccessSound) : _crackFailSound;
+                if (SoundController* sound = SoundController::Instance(); sound && crack)
+                    sound->PlayObjectSFXSound(crack);
                 if (planet) {
                     if (_cameraController)
                         _cameraController->StartCameraPositionAnimation(static_cast<float>(planet->spritePixel) * 0.5f,
@@ -271,7 +273,8 @@ void GameShowController::RunCycleStep(float dt) {
                 _waitTime = cycleTimeData.devidePlanetTime + cycleTimeData.devidePlanetWaitTime +
                             cycleTimeData.percentAnimationTime;
                 _gameCycleState = GameCycle::GameOverWait;
-                if (GameScene::isMulty && _gameController) OnGameEndListener.Invoke(_gameController->totalScore, breakedPlanetCount);
+                if (GameScene::isMulty && _gameController)
+                    OnGameEndListener.Invoke(_gameController->totalScore, breakedPlanetCount);
             } else {
                 ++breakedPlanetCount;
                 _waitTime = cycleTimeData.devidePlanetTime + cycleTimeData.devidePlanetWaitTime;
@@ -393,7 +396,8 @@ void GameShowController::EndOfGameReward() {
 bool GameShowController::RollPlanetCollection() {
     DataController* data = DataController::Instance();
     const int stage = data->StageNumber();
-    if (stage % 4 != 0 || !_planetController || _planetController->stagePlanetList.empty() || !_gameController) return false;
+    if (stage % 4 != 0 || !_planetController || _planetController->stagePlanetList.empty() || !_gameController)
+        return false;
     float chance = 100;
     if (stage != 4) chance = _gameController->SuccessPerTotalPatternCount() * 100;
     Log::Info("획득 확률 : " + std::to_string(chance));

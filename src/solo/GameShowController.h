@@ -65,11 +65,11 @@ public:
     BreakScorePanel* _breakScorePanel = nullptr;
 
     // Versus hooks: the network layer listens while a versus game runs.
-    Event<float, const std::vector<int>&> OnPatternSendListener;    // round start: time left, pattern
-    Event<int, bool, bool> OnRoundScoreListener;                     // round end: score, success, perfect
-    Event<int> OnPrepareVersusPlanetListener;                        // a planet became current (cycle)
-    Event<int, int> OnGameEndListener;                               // failed attack: total score, breaks
-    Event<> OnVersusGameOverListener;                                // show the versus result
+    Event<float, const std::vector<int>&> OnPatternSendListener;  // round start: time left, pattern
+    Event<int, bool, bool> OnRoundScoreListener;                  // round end: score, success, perfect
+    Event<int> OnPrepareVersusPlanetListener;                     // a planet became current (cycle)
+    Event<int, int> OnGameEndListener;                            // failed attack: total score, breaks
+    Event<> OnVersusGameOverListener;                             // show the versus result
 
     int breakedPlanetCount = 0;
     int currentCycle = 0;

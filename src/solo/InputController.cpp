@@ -21,8 +21,14 @@ void InputController::OnPatternButtonPointUp(int value) {
 
 int InputController::PatternValueForKey(KeyCode key) {
     switch (key) {
-        case KeyCode::Left: case KeyCode::A: case KeyCode::F: case KeyCode::Z: return 0;
-        case KeyCode::Right: case KeyCode::D: case KeyCode::J: case KeyCode::X: return 1;
+        case KeyCode::Left:
+        case KeyCode::A:
+        case KeyCode::F:
+        case KeyCode::Z: return 0;
+        case KeyCode::Right:
+        case KeyCode::D:
+        case KeyCode::J:
+        case KeyCode::X: return 1;
         default: return -1;
     }
 }

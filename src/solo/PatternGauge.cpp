@@ -92,7 +92,8 @@ void PatternGauge::Update() {
         if (p.y >= -_patternInterval) {
             p.y -= p.y * _speed * dt;
             for (size_t i = static_cast<size_t>(_touchCount); i < _patternImageList.size(); ++i)
-                SetPos(_patternImageList[i], p + Vec2{0, static_cast<float>(i - static_cast<size_t>(_touchCount)) * _patternInterval});
+                SetPos(_patternImageList[i],
+                       p + Vec2{0, static_cast<float>(i - static_cast<size_t>(_touchCount)) * _patternInterval});
         }
     }
 
@@ -108,7 +109,8 @@ void PatternGauge::Update() {
             if (_patternSuccessList[k] && _gameController) {
                 // The block's place in the pattern tells its colour.
                 auto at = std::find(_patternImageList.begin(), _patternImageList.end(), falling);
-                const size_t index = at == _patternImageList.end() ? k : static_cast<size_t>(at - _patternImageList.begin());
+                const size_t index =
+                    at == _patternImageList.end() ? k : static_cast<size_t>(at - _patternImageList.begin());
                 const bool isRed = index < _patternList.size() && _patternList[index] == 0;
                 _gameController->PlayParticle(isRed);
             }

@@ -27,9 +27,7 @@ public:
 
     std::vector<int> SetPattern(int count);
     bool GetInput(int value);
-    bool IsTouchEnd() const {
-        return !_patternList.empty() && _touchCount == static_cast<int>(_patternList.size());
-    }
+    bool IsTouchEnd() const { return !_patternList.empty() && _touchCount == static_cast<int>(_patternList.size()); }
 
     Image* GetUnusedPatternImage();
     Image* CreateNewImage();

@@ -46,9 +46,7 @@ void PlanetController::BuildCollectSearch() {
 
 StagePlanet PlanetController::DrawRandomPlanet(const std::vector<StagePlanet>& list, const PlanetData* boss) const {
     const int count = static_cast<int>(_planetDataList.size());
-    auto excluded = [&](const PlanetData* p) {
-        return Listed(list, p->number) || (boss && p->number == boss->number);
-    };
+    auto excluded = [&](const PlanetData* p) { return Listed(list, p->number) || (boss && p->number == boss->number); };
     bool anyLeft = false;
     for (int i = 1; i < count && !anyLeft; ++i) anyLeft = !excluded(_planetDataList[static_cast<size_t>(i)]);
     if (!anyLeft) {
@@ -170,7 +168,8 @@ CrackEffectSet PlanetController::GetRandomCrackEffectSet(int pixelSize) const {
     if (!storage) return {};
     std::vector<const CrackEffectSet*> fitting;
     for (const auto& set : storage->crackEffectSetList())
-        if (set.mainCrackSprite && static_cast<int>(set.mainCrackSprite->rect.width) == pixelSize) fitting.push_back(&set);
+        if (set.mainCrackSprite && static_cast<int>(set.mainCrackSprite->rect.width) == pixelSize)
+            fitting.push_back(&set);
     if (fitting.empty()) return GetRandomCrackEffectSet();
     return *fitting[static_cast<size_t>(Random::Range(0, static_cast<int>(fitting.size())))];
 }

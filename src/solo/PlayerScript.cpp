@@ -65,8 +65,7 @@ void PlayerScript::Update() {
                 OnFlyInEndListener.Invoke();
             }
             break;
-        case ScrAnimState::None:
-            break;
+        case ScrAnimState::None: break;
     }
 }
 
@@ -119,9 +118,7 @@ void PlayerScript::SetAnimationSpeed(float speed) {
     if (_parts.characterAnimator) _parts.characterAnimator->speed = speed;
 }
 
-float PlayerScript::AnimationSpeed() const {
-    return _parts.characterAnimator ? _parts.characterAnimator->speed : 0.0f;
-}
+float PlayerScript::AnimationSpeed() const { return _parts.characterAnimator ? _parts.characterAnimator->speed : 0.0f; }
 
 void PlayerScript::ChangeAnimatorController(RuntimeAnimatorControllerPtr rac) {
     if (_parts.characterAnimator) _parts.characterAnimator->SetRuntimeAnimatorController(std::move(rac));

@@ -175,8 +175,7 @@ void MultyController::Update() {
         case MultyGameCycle::TouchWait:
         case MultyGameCycle::GaugeEffect:
         case MultyGameCycle::Clear:
-        case MultyGameCycle::End:
-            return;
+        case MultyGameCycle::End: return;
 
         case MultyGameCycle::Positioning: {
             if (_gaugeCanvas) _gaugeCanvas->SetActive(false);
@@ -191,7 +190,7 @@ void MultyController::Update() {
             PrepareNextPlanet(_currentCycle);
             if (_cameraController && _currentPlanet)
                 _cameraController->StartCameraSizeAnimation(static_cast<float>(_currentPlanet->spritePixel) * 2 * 1.1f,
-                                                             t.attackReadyTime, true);
+                                                            t.attackReadyTime, true);
             Enter(MultyGameCycle::SpeedUp, t.attackReadyTime);
             return;
         }
@@ -210,7 +209,8 @@ void MultyController::Update() {
             if (entering) {
                 if (_currentPlanet) _startY = _currentPlanet->transform().localPosition.y;
                 if (_multyPlayer) _playerY = _multyPlayer->transform().localPosition.y;
-                _endY = _playerY + static_cast<float>(_currentPlanet ? _currentPlanet->gamePixel : 0) * (-0.5f) / 50.0f - 1.28f;
+                _endY = _playerY +
+                        static_cast<float>(_currentPlanet ? _currentPlanet->gamePixel : 0) * (-0.5f) / 50.0f - 1.28f;
             }
             _dt += dt;
             if (_currentPlanet) {
@@ -251,8 +251,8 @@ void MultyController::Update() {
         case MultyGameCycle::Craking: {
             if (entering) {
                 if (_cameraController && _currentPlanet)
-                    _cameraController->StartCameraPositionAnimation(static_cast<float>(_currentPlanet->spritePixel) * 0.5f,
-                                                                    t.crashEffectTime);
+                    _cameraController->StartCameraPositionAnimation(
+                        static_cast<float>(_currentPlanet->spritePixel) * 0.5f, t.crashEffectTime);
                 if (_currentPlanet) _currentPlanet->PlayCracking(true, _isSuccess, _isPerpect);
             }
             _dt += dt;
@@ -261,7 +261,8 @@ void MultyController::Update() {
                 Enter(MultyGameCycle::Devide, t.devidePlanetTime + t.devidePlanetWaitTime);
             } else {
                 isAlive = false;
-                Enter(MultyGameCycle::GameOverWait, t.devidePlanetTime + t.devidePlanetWaitTime + t.percentAnimationTime);
+                Enter(MultyGameCycle::GameOverWait,
+                      t.devidePlanetTime + t.devidePlanetWaitTime + t.percentAnimationTime);
             }
             return;
         }

@@ -61,9 +61,9 @@ public:
     MultyPatternController* _multyPatternController = nullptr;
     MultyUIController* _multyUIController = nullptr;
     PlayerScript* _multyPlayer = nullptr;
-    Text* _nickNameText = nullptr;              // the opponent's name over the view
-    GameObject* _reconnectingText = nullptr;    // "Reconnecting..." while the link is taken up again
-    GameObject* _opponentLeftText = nullptr;    // the opponent has left the match
+    Text* _nickNameText = nullptr;            // the opponent's name over the view
+    GameObject* _reconnectingText = nullptr;  // "Reconnecting..." while the link is taken up again
+    GameObject* _opponentLeftText = nullptr;  // the opponent has left the match
 
     bool isAttackReady = false;
     bool isAlive = true;

@@ -20,8 +20,8 @@ namespace ob {
 
 namespace {
 
-constexpr const char* kStatusTexts[] = {"Looking for opponents.", "Looking for opponents..",
-                                        "Looking for opponents...", "Looking for opponents"};
+constexpr const char* kStatusTexts[] = {"Looking for opponents.", "Looking for opponents..", "Looking for opponents...",
+                                        "Looking for opponents"};
 
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
@@ -204,7 +204,8 @@ void MultyLinkPanel::Update() {
         case MatchingState::Countdown:
             _countDown -= dt;
             if (_countDown > 0) {
-                if (_matchingCountText) _matchingCountText->SetText(std::to_string(static_cast<int>(std::floor(_countDown))));
+                if (_matchingCountText)
+                    _matchingCountText->SetText(std::to_string(static_cast<int>(std::floor(_countDown))));
             } else {
                 if (_matchingCountText) _matchingCountText->SetText("GAME START");
                 _countDown = kCountDownStart;
@@ -223,8 +224,7 @@ void MultyLinkPanel::Update() {
                                                       Receivers::All, true);
             }
             break;
-        case MatchingState::None:
-            break;
+        case MatchingState::None: break;
     }
     // Queued lines join the log once per frame.
     if (_linkDebugText && !debugQueue.empty()) {

@@ -23,7 +23,6 @@ namespace ob {
 
 namespace {
 
-
 std::unique_ptr<RealtimeClient>& ClientSlot() {
     static std::unique_ptr<RealtimeClient> client;
     return client;
@@ -132,8 +131,8 @@ Routine NetworkController::ConnectRoutine() {
     const RealtimeSettings settings = RealtimeSettingsFromApp(&problem);
     if (!problem.empty()) Log::Error("realtime settings: " + problem + "; using the default", "network");
     for (int attempt = 1; attempt <= kConnectAttempts; ++attempt) {
-        Log::Info("서버 연결시도 (" + std::to_string(attempt) + "/" + std::to_string(kConnectAttempts) + ") : " +
-                  settings.host + ":" + std::to_string(settings.port));
+        Log::Info("서버 연결시도 (" + std::to_string(attempt) + "/" + std::to_string(kConnectAttempts) +
+                  ") : " + settings.host + ":" + std::to_string(settings.port));
         if (Client()->Connect(settings)) co_return;
         co_await Wait::Seconds(TimeLine::Engine, 0.5f);
     }
@@ -184,9 +183,8 @@ void NetworkController::OnConnectedToMaster() {
 
 void NetworkController::OnJoinRandomFailed(RealtimeError code, const std::string& message) {
     LogBoth("룸 입장 실패 : " + std::to_string(static_cast<int>(code)) + " " + message);
-    Client()->CreateRoom(DataController::Instance()->playerData.nickName + "_Room" +
-                             std::to_string(Random::Range(0, 100)),
-                         kMaxPlayers);
+    Client()->CreateRoom(
+        DataController::Instance()->playerData.nickName + "_Room" + std::to_string(Random::Range(0, 100)), kMaxPlayers);
 }
 
 void NetworkController::OnCreatedRoom() {
@@ -362,8 +360,7 @@ void NetworkController::OnEvent(std::uint8_t code, const RealtimeValues& content
             return;
         }
         case EventCode::CYCLEREADY:
-        case EventCode::WAIT:
-            return;
+        case EventCode::WAIT: return;
     }
     Log::Error("versus: dropped an event of unknown code " + std::to_string(code), "network");
 }

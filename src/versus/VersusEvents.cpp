@@ -227,9 +227,7 @@ RealtimeValues GameEndContent(int totalScore, float seconds, int planets) {
 
 RealtimeValues PlanetSendContent(int stage) { return {stage}; }
 
-RealtimeValues JoinContent(const std::string& nickname, const std::string& character) {
-    return {nickname, character};
-}
+RealtimeValues JoinContent(const std::string& nickname, const std::string& character) { return {nickname, character}; }
 
 int CompareResult(int playerBreaks, int playerScore, int otherBreaks, int otherScore) {
     if (playerBreaks == otherBreaks) return playerScore == otherScore ? 0 : (playerScore > otherScore ? 1 : -1);

@@ -16,7 +16,7 @@ namespace ob::versus {
 // Ranges a peer's values must respect; anything outside is treated as a broken or hostile peer.
 inline constexpr int kMaxStage = 1000000;
 inline constexpr std::size_t kMaxPatternLength = 64;
-inline constexpr std::size_t kMaxNicknameBytes = 32;   // the room server's own name limit
+inline constexpr std::size_t kMaxNicknameBytes = 32;  // the room server's own name limit
 inline constexpr std::size_t kMaxCharacterBytes = 16;
 inline constexpr int kMaxScore = 1000000000;
 inline constexpr int kMaxPlanets = 1000000;
@@ -50,7 +50,7 @@ struct GameTotals {
     int breakPlanetCount = 0;
 };
 struct JoinInfo {
-    std::string nickname;   // empty when the element is missing (logged as "NULL")
+    std::string nickname;  // empty when the element is missing (logged as "NULL")
     std::string character;
     bool complete = false;  // both elements present and acceptable
 };

@@ -13,8 +13,8 @@ ParseResult Parse(std::vector<const char*> args) {
 }
 
 TEST(AppOptions, ReadsFlags) {
-    auto r = Parse({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--max-frames", "90",
-                    "--screenshot-at", "30:/tmp/a.png", "--screenshot-at", "60:/tmp/b.png"});
+    auto r = Parse({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--max-frames", "90", "--screenshot-at",
+                    "30:/tmp/a.png", "--screenshot-at", "60:/tmp/b.png"});
     ASSERT_TRUE(r.options) << r.message;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->dataDir, "/tmp/x");

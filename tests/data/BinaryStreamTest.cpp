@@ -82,9 +82,7 @@ TEST(BinaryStream, UnreadableFilesAreMovedAsideBeforeAnythingReplacesThem) {
     };
     for (const Case& c : cases) {
         const auto dir = test::MakeTempDir("ob-bin-bad");
-        {
-            std::ofstream(dir / "PlayerData", std::ios::binary) << c.bytes;
-        }
+        { std::ofstream(dir / "PlayerData", std::ios::binary) << c.bytes; }
         LogCapture log;
         EXPECT_FALSE(BinaryStream::Load<PlayerData>(dir, "PlayerData").has_value()) << c.name;
         EXPECT_TRUE(log.Has("moved aside")) << c.name;
@@ -155,7 +153,8 @@ TEST(BinaryStream, AFailedSaveIsToldOnceAndWrittenAtTheNextSave) {
     EXPECT_EQ(BinaryStream::Load<PlayerData>(dir, "PlayerData")->gold, 2);
     EXPECT_TRUE(BinaryStream::Load<DailyRecordData>(dir, "DailyData").has_value());
     // A later failure is told again.
-    AtomicFile::SetWriteFaultForTests([](const std::filesystem::path& f) { return f.filename() == "QuestData" ? ENOSPC : 0; });
+    AtomicFile::SetWriteFaultForTests(
+        [](const std::filesystem::path& f) { return f.filename() == "QuestData" ? ENOSPC : 0; });
     EXPECT_FALSE(BinaryStream::Save(ClearQuestData(), dir, "QuestData"));
     EXPECT_EQ(told, 2);
     AtomicFile::SetWriteFaultForTests(nullptr);
@@ -219,8 +218,7 @@ TEST(BinaryStream, KilledSavesLeaveTheOldOrTheNewRecord) {
         last = loaded->gold;
     }
     EXPECT_GT(advanced, 0);
-    for (const auto& f : Listing(dir))
-        EXPECT_TRUE(f == "PlayerData" || f == "PlayerData.tmp") << f;
+    for (const auto& f : Listing(dir)) EXPECT_TRUE(f == "PlayerData" || f == "PlayerData.tmp") << f;
     std::filesystem::remove_all(dir);
 }
 

@@ -18,8 +18,9 @@ std::vector<std::string> RegexSplit(const std::string& text, const std::regex& r
     auto begin = text.cbegin();
     std::smatch m;
     auto from = text.cbegin();
-    while (std::regex_search(from, text.cend(), m, re, from == text.cbegin() ? std::regex_constants::match_default
-                                                                          : std::regex_constants::match_prev_avail)) {
+    while (std::regex_search(
+        from, text.cend(), m, re,
+        from == text.cbegin() ? std::regex_constants::match_default : std::regex_constants::match_prev_avail)) {
         out.emplace_back(begin, m[0].first);
         begin = m[0].second;
         from = m[0].second;
@@ -93,8 +94,8 @@ TEST(CSVSplitter, CellsMatchTheRegexOnRandomLines) {
 
 TEST(CSVSplitter, LinesMatchTheRegex) {
     const std::vector<std::string> texts = {
-        "", "a", "\n", "\r", "\r\n", "\n\r", "a\nb", "a\r\nb", "a\n\rb", "a\rb", "a\n\r\nb", "a\r\n\rb",
-        "a\r\r\nb", "a\n\n", "h\r\nx,y\r\n", "\r\n\r\n", "\n\r\n\r", "a\r\n\n\rb\r",
+        "",     "a",        "\n",       "\r",       "\r\n",  "\n\r",         "a\nb",     "a\r\nb",   "a\n\rb",
+        "a\rb", "a\n\r\nb", "a\r\n\rb", "a\r\r\nb", "a\n\n", "h\r\nx,y\r\n", "\r\n\r\n", "\n\r\n\r", "a\r\n\n\rb\r",
     };
     for (const std::string& t : texts) EXPECT_EQ(Lines(t), RegexSplit(t, LinePattern())) << testing::PrintToString(t);
 
@@ -140,9 +141,9 @@ TEST(CSVSplitter, TrimRemovesAsciiAndUnicodeSpaces) {
         {"   ", ""},
         {" a ", "a"},
         {"\t a b \r\n", "a b"},
-        {"\xC2\xA0x\xC2\xA0", "x"},            // no-break space
+        {"\xC2\xA0x\xC2\xA0", "x"},                                // no-break space
         {"\xE3\x80\x80\xED\x95\x9C\xE2\x80\x83", "\xED\x95\x9C"},  // ideographic and em space
-        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},     // zero-width space is not white space
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                        // zero-width space is not white space
         {"\"a\" ", "\"a\""},
     };
     for (const Case& c : cases) EXPECT_EQ(std::string(CSVSplitter::Trim(c.in)), c.out) << testing::PrintToString(c.in);

@@ -64,10 +64,10 @@ TEST(DailyRecordData, RoundTripsEveryField) {
     d.lastRecordTime = DateTime(2024, 7, 1, 12, 0, 0, DateTimeKind::Local).AddTicks(77);
     d.shopAdsTime = DateTime(2024, 7, 1, 11, 0, 0, DateTimeKind::Unspecified);
     int n = 1;
-    for (int32_t* f : {&d.dailyAdsCount, &d.clearQuest, &d.perpectCombo, &d.maxScore, &d.viewAds, &d.breakPlanet,
-                       &d.playEnd, &d.gold, &d.successPattern, &d.failPattern, &d.preIntValue02, &d.preIntValue03,
-                       &d.preIntValue04, &d.preIntValue05, &d.preIntValue06, &d.preIntValue07, &d.preIntValue08,
-                       &d.preIntValue09, &d.preIntValue10})
+    for (int32_t* f :
+         {&d.dailyAdsCount, &d.clearQuest, &d.perpectCombo, &d.maxScore, &d.viewAds, &d.breakPlanet, &d.playEnd,
+          &d.gold, &d.successPattern, &d.failPattern, &d.preIntValue02, &d.preIntValue03, &d.preIntValue04,
+          &d.preIntValue05, &d.preIntValue06, &d.preIntValue07, &d.preIntValue08, &d.preIntValue09, &d.preIntValue10})
         *f = n++ * 1000 + 1;
     const std::string bytes = BinaryStream::Encode(d);
     EXPECT_TRUE(BinaryStream::Decode<DailyRecordData>(bytes).SameContent(d));

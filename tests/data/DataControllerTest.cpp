@@ -219,7 +219,10 @@ TEST_F(DataControllerFixture, PlanetsAreHandedOutAsCopies) {
 }
 
 TEST_F(DataControllerFixture, PatternLevelsByStage) {
-    struct Case { int stage; const char* row; };
+    struct Case {
+        int stage;
+        const char* row;
+    };
     for (const Case c : {Case{1, "16001"}, Case{5, "16001"}, Case{6, "16002"}, Case{11, "16003"}, Case{500, "16003"}}) {
         const PatternLevelData* level = dc->GetCurrentLevel(c.stage);
         ASSERT_NE(level, nullptr) << c.stage;
@@ -239,7 +242,8 @@ TEST_F(DataControllerFixture, DecorationLookUps) {
         return out;
     };
     const auto slotted = numbers(dc->GetPlanetDecoItemList(-1));
-    EXPECT_EQ(slotted, (std::vector<std::string>{"15010", "15011", "15012", "15013", "15014", "15015", "15020", "15000"}));
+    EXPECT_EQ(slotted,
+              (std::vector<std::string>{"15010", "15011", "15012", "15013", "15014", "15015", "15020", "15000"}));
     EXPECT_EQ(numbers(dc->GetPlanetDecoItemList(6)), (std::vector<std::string>{"15016", "15026"}));
     EXPECT_EQ(numbers(dc->GetPlanetDecoItemList(3)), (std::vector<std::string>{"15013", "15000"}));
     EXPECT_EQ(numbers(dc->GetSetItemDatas(2)), (std::vector<std::string>{"15020", "15026"}));
@@ -278,8 +282,8 @@ TEST_F(DataControllerFixture, UnreadablePlayerFileGivesDefaultsThatReplaceIt) {
 // ---- table defects: each stops the creation and names table, row key and column ----
 
 struct Defect {
-    const char* file;       // in fixtures/tables/defects
-    const char* table;      // replaced table
+    const char* file;   // in fixtures/tables/defects
+    const char* table;  // replaced table
     const char* key;
     const char* column;
 };

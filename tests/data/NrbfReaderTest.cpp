@@ -46,7 +46,8 @@ TEST(NrbfReader, DecodesCollectionsAsTheRuntimeWroteThem) {
         const Graph g = Reader::Read(test::ReadFixture("dotnet-runtime/hashset_int_5_7_9.bin"));
         const GraphView v(g);
         const Object& set = RootObject(g);
-        EXPECT_EQ(set.layout->library, "System.Core, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089");
+        EXPECT_EQ(set.layout->library,
+                  "System.Core, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089");
         EXPECT_EQ(v.Int32(set, "Version"), 3);
         EXPECT_EQ(v.Int32(set, "Capacity"), 3);
         EXPECT_EQ(Ints(g, v.Member(set, "Elements")), (std::vector<int64_t>{5, 7, 9}));
@@ -164,7 +165,8 @@ TEST(NrbfReader, DamagedBytesNeverCrash) {
 std::string Header() { return std::string("\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00", 17); }
 std::string I32(int32_t v) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
     return s;
 }
 std::string Str(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
@@ -189,24 +191,23 @@ TEST(NrbfReader, RejectsMalformedStreams) {
         {"string length of six bytes", Header() + "\x06" + I32(1) + "\x80\x80\x80\x80\x80\x01" + kEnd},
         {"negative array length", Header() + "\x11" + I32(1) + I32(-1) + kEnd},
         {"huge primitive array", Header() + "\x0F" + I32(1) + I32(0x7FFFFFFF) + "\x08" + kEnd},
-        {"huge object array of nulls",
-         Header() + "\x10" + I32(1) + I32(0x7FFFFFFF) + "\x0E" + I32(0x7FFFFFFF) + kEnd},
+        {"huge object array of nulls", Header() + "\x10" + I32(1) + I32(0x7FFFFFFF) + "\x0E" + I32(0x7FFFFFFF) + kEnd},
         {"null run beyond the array", Header() + "\x11" + I32(1) + I32(2) + "\x0D\x03" + kEnd},
         {"empty null run", Header() + "\x11" + I32(1) + I32(2) + "\x0D\x00\x0D\x02" + kEnd},
         {"reference to nothing", Header() + "\x11" + I32(1) + I32(1) + "\x09" + I32(7) + kEnd},
-        {"class with unknown library",
-         Header() + "\x05" + I32(1) + Str("C") + I32(0) + I32(9) + kEnd},
+        {"class with unknown library", Header() + "\x05" + I32(1) + Str("C") + I32(0) + I32(9) + kEnd},
         {"class metadata unknown", Header() + "\x01" + I32(1) + I32(5) + kEnd},
         {"negative member count", Header() + "\x04" + I32(1) + Str("C") + I32(-3) + kEnd},
         {"member count beyond the stream", Header() + "\x04" + I32(1) + Str("C") + I32(100000) + kEnd},
         {"bad member type", Header() + "\x04" + I32(1) + Str("C") + I32(1) + Str("m") + "\x09" + kEnd},
         {"bad primitive type", Header() + "\x04" + I32(1) + Str("C") + I32(1) + Str("m") + "\x00\x04" + kEnd},
-        {"null run as a member", Header() + "\x04" + I32(1) + Str("C") + I32(1) + Str("m") + "\x02" + "\x0D\x02" + kEnd},
+        {"null run as a member",
+         Header() + "\x04" + I32(1) + Str("C") + I32(1) + Str("m") + "\x02" + "\x0D\x02" + kEnd},
         {"rank zero", Header() + "\x07" + I32(1) + "\x00" + I32(0) + "\x00\x08" + kEnd},
         {"rank too large", Header() + "\x07" + I32(1) + "\x02" + I32(1000) + kEnd},
         {"bad array shape", Header() + "\x07" + I32(1) + "\x09" + I32(1) + I32(1) + "\x00\x08" + kEnd},
-        {"array dimensions overflow",
-         Header() + "\x07" + I32(1) + "\x02" + I32(3) + I32(0x7FFFFFFF) + I32(0x7FFFFFFF) + I32(0x7FFFFFFF) + "\x02" + kEnd},
+        {"array dimensions overflow", Header() + "\x07" + I32(1) + "\x02" + I32(3) + I32(0x7FFFFFFF) + I32(0x7FFFFFFF) +
+                                          I32(0x7FFFFFFF) + "\x02" + kEnd},
         {"bad character", Header() + "\x0F" + I32(1) + I32(1) + "\x03\xFF" + kEnd},
         {"library id twice", Header() + "\x0C" + I32(2) + Str("L") + "\x0C" + I32(2) + Str("M") + strRec + kEnd},
     };

@@ -40,35 +40,42 @@ TEST(NrbfWriter, ListOfStringMatchesTheRuntime) {
 
 TEST(NrbfWriter, ClassWithPrimitiveAndDateTimeMembersMatchesTheRuntime) {
     using P = PrimitiveType;
-    const auto layout = GraphBuilder::Layout(
-        "TestData.Primitives", "Program, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
-        {{"bool_v", MemberType::Primitive(P::Boolean)},   {"byte_v", MemberType::Primitive(P::Byte)},
-         {"sbyte_v", MemberType::Primitive(P::SByte)},    {"short_v", MemberType::Primitive(P::Int16)},
-         {"ushort_v", MemberType::Primitive(P::UInt16)},  {"int_v", MemberType::Primitive(P::Int32)},
-         {"uint_v", MemberType::Primitive(P::UInt32)},    {"long_v", MemberType::Primitive(P::Int64)},
-         {"ulong_v", MemberType::Primitive(P::UInt64)},   {"float_v", MemberType::Primitive(P::Single)},
-         {"double_v", MemberType::Primitive(P::Double)},  {"decimal_v", MemberType::Primitive(P::Decimal)},
-         {"datetime_v", MemberType::Primitive(P::DateTime)}, {"timespan_v", MemberType::Primitive(P::TimeSpan)}});
+    const auto layout =
+        GraphBuilder::Layout("TestData.Primitives", "Program, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+                             {{"bool_v", MemberType::Primitive(P::Boolean)},
+                              {"byte_v", MemberType::Primitive(P::Byte)},
+                              {"sbyte_v", MemberType::Primitive(P::SByte)},
+                              {"short_v", MemberType::Primitive(P::Int16)},
+                              {"ushort_v", MemberType::Primitive(P::UInt16)},
+                              {"int_v", MemberType::Primitive(P::Int32)},
+                              {"uint_v", MemberType::Primitive(P::UInt32)},
+                              {"long_v", MemberType::Primitive(P::Int64)},
+                              {"ulong_v", MemberType::Primitive(P::UInt64)},
+                              {"float_v", MemberType::Primitive(P::Single)},
+                              {"double_v", MemberType::Primitive(P::Double)},
+                              {"decimal_v", MemberType::Primitive(P::Decimal)},
+                              {"datetime_v", MemberType::Primitive(P::DateTime)},
+                              {"timespan_v", MemberType::Primitive(P::TimeSpan)}});
     Graph g;
     GraphBuilder b(g);
-    g.root = b.Class(layout, {Value::Of(Primitive::Boolean(true)), Value::Of(Primitive::Byte(75)),
-                              Value::Of(Primitive::SByte(-39)), Value::Of(Primitive::Int16(-30754)),
-                              Value::Of(Primitive::UInt16(61937)), Value::Of(Primitive::Int32(-2019964829)),
-                              Value::Of(Primitive::UInt32(4082738291U)),
-                              Value::Of(Primitive::Int64(-9122372936854775843LL)),
-                              Value::Of(Primitive::UInt64(17446744973709521615ULL)),
-                              Value::Of(Primitive::Single(745.01f)), Value::Of(Primitive::Double(829.0192)),
-                              Value::Of(Primitive::Decimal("4310865659943.575646355933126")),
-                              Value::Of(Primitive::DateTime(DateTime(1010101010, DateTimeKind::Local))),
-                              Value::Of(Primitive::TimeSpan(324161010))});
+    g.root = b.Class(
+        layout, {Value::Of(Primitive::Boolean(true)), Value::Of(Primitive::Byte(75)), Value::Of(Primitive::SByte(-39)),
+                 Value::Of(Primitive::Int16(-30754)), Value::Of(Primitive::UInt16(61937)),
+                 Value::Of(Primitive::Int32(-2019964829)), Value::Of(Primitive::UInt32(4082738291U)),
+                 Value::Of(Primitive::Int64(-9122372936854775843LL)),
+                 Value::Of(Primitive::UInt64(17446744973709521615ULL)), Value::Of(Primitive::Single(745.01f)),
+                 Value::Of(Primitive::Double(829.0192)), Value::Of(Primitive::Decimal("4310865659943.575646355933126")),
+                 Value::Of(Primitive::DateTime(DateTime(1010101010, DateTimeKind::Local))),
+                 Value::Of(Primitive::TimeSpan(324161010))});
     EXPECT_EQ(Hex(Writer::Write(g)), Hex(test::ReadFixture("tvarney/primitives.dat")));
 }
 
 TEST(NrbfWriter, ClassWithTextMemberMatchesTheRuntime) {
-    const auto layout = GraphBuilder::Layout("TestData.Entity", "Program, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
-                                             {{"entityName", MemberType::String()},
-                                              {"level", MemberType::Primitive(PrimitiveType::Int32)},
-                                              {"xp", MemberType::Primitive(PrimitiveType::UInt64)}});
+    const auto layout =
+        GraphBuilder::Layout("TestData.Entity", "Program, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+                             {{"entityName", MemberType::String()},
+                              {"level", MemberType::Primitive(PrimitiveType::Int32)},
+                              {"xp", MemberType::Primitive(PrimitiveType::UInt64)}});
     Graph g;
     GraphBuilder b(g);
     g.root = b.Class(layout, {b.Text(""), Value::Of(Primitive::Int32(1)), Value::Of(Primitive::UInt64(2))});
@@ -80,8 +87,15 @@ TEST(NrbfWriter, CollectionSizesFollowTheRuntimesGrowth) {
         std::size_t count;
         int32_t list, hash;
     };
-    for (const Case& c : std::vector<Case>{{0, 0, 0}, {1, 4, 3}, {3, 4, 3}, {4, 4, 7}, {5, 8, 7}, {8, 8, 17},
-                                           {9, 16, 17}, {18, 32, 37}, {100, 128, 197}}) {
+    for (const Case& c : std::vector<Case>{{0, 0, 0},
+                                           {1, 4, 3},
+                                           {3, 4, 3},
+                                           {4, 4, 7},
+                                           {5, 8, 7},
+                                           {8, 8, 17},
+                                           {9, 16, 17},
+                                           {18, 32, 37},
+                                           {100, 128, 197}}) {
         EXPECT_EQ(GraphBuilder::ListCapacity(c.count), c.list) << c.count;
         EXPECT_EQ(GraphBuilder::HashCapacity(c.count), c.hash) << c.count;
     }
@@ -98,10 +112,16 @@ TEST(NrbfWriter, UntypedRecordsAndBoxedValuesRoundTrip) {
     untyped->hasMemberTypes = false;
     Graph g;
     GraphBuilder b(g);
-    std::vector<Value> items = {Value::Of(Primitive::Int32(7)), Value::Null(), Value::Null(), b.Text("x"),
-                                Value::Of(Primitive::Char(0x41)), Value::Of(Primitive::Char(0xE9)),
-                                Value::Of(Primitive::Char(0xD55C)), Value::Of(Primitive::Char(0x1F680)),
-                                Value::Of(Primitive::Decimal("-1.5")), Value::Of(Primitive::Double(0.25))};
+    std::vector<Value> items = {Value::Of(Primitive::Int32(7)),
+                                Value::Null(),
+                                Value::Null(),
+                                b.Text("x"),
+                                Value::Of(Primitive::Char(0x41)),
+                                Value::Of(Primitive::Char(0xE9)),
+                                Value::Of(Primitive::Char(0xD55C)),
+                                Value::Of(Primitive::Char(0x1F680)),
+                                Value::Of(Primitive::Decimal("-1.5")),
+                                Value::Of(Primitive::Double(0.25))};
     const Value array = Value::Ref(g.AddArray(MemberType::Object(), std::move(items)));
     g.root = b.Class(untyped, {Value::Of(Primitive::Int64(-5)), b.Text("x"), array});
     const std::string bytes = Writer::Write(g);

@@ -28,8 +28,14 @@ TEST(OptionData, ReadsVibrationInAnyLetterCase) {
         const char* text;
         bool on;
     };
-    for (const Case& c : std::vector<Case>{{"True", true}, {"true", true}, {"TRUE", true}, {"tRuE", true},
-                                           {"False", false}, {"false", false}, {"FALSE", false}, {" true ", true}})
+    for (const Case& c : std::vector<Case>{{"True", true},
+                                           {"true", true},
+                                           {"TRUE", true},
+                                           {"tRuE", true},
+                                           {"False", false},
+                                           {"false", false},
+                                           {"FALSE", false},
+                                           {" true ", true}})
         EXPECT_EQ(Parse(c.text).vibration, c.on) << c.text;
 }
 
@@ -65,9 +71,9 @@ TEST(OptionData, RejectsDefectiveFiles) {
         {"header only", {"Key,Value"}},
     };
     for (const auto& [name, lines] : cases) EXPECT_THROW(OptionData::FromLines(lines), OptionFormatError) << name;
-    EXPECT_EQ(OptionData::FromLines({"Key,Value", "BGM,-2147483648", "SFX,+5", "Vibration,true", "Language, 23 "})
-                  .bgmVolume,
-              -2147483647 - 1);
+    EXPECT_EQ(
+        OptionData::FromLines({"Key,Value", "BGM,-2147483648", "SFX,+5", "Vibration,true", "Language, 23 "}).bgmVolume,
+        -2147483647 - 1);
 }
 
 TEST(OptionData, NewAndSavedFilesHaveTheirOwnLineOrders) {

@@ -99,8 +99,9 @@ TEST(PlayerData, StoresTheRuntimeLayout) {
     // Header, then the game's library (id 2) and the hash set's library (id 3) before the root.
     using namespace std::string_literals;
     const std::string start = "\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00"s +
-                              "\x0C\x02\x00\x00\x00"s + static_cast<char>(game.size()) + game + "\x0C\x03\x00\x00\x00"s +
-                              static_cast<char>(core.size()) + core + "\x05\x01\x00\x00\x00\x0APlayerData"s;
+                              "\x0C\x02\x00\x00\x00"s + static_cast<char>(game.size()) + game +
+                              "\x0C\x03\x00\x00\x00"s + static_cast<char>(core.size()) + core +
+                              "\x05\x01\x00\x00\x00\x0APlayerData"s;
     EXPECT_EQ(bytes.substr(0, start.size()), start);
     const std::string comparer = "System.Collections.Generic.GenericEqualityComparer`1[[System.String";
     // Named in the member types of both set classes and in one comparer record: the second set

@@ -195,8 +195,8 @@ TEST_F(Shipped, DrawAndQuestTablesSuitTheirPanels) {
         dailyTargets.insert(q->target);
         EXPECT_NE(q->rewardType, ItemType::Character) << q->number;
     }
-    EXPECT_EQ(dailyTargets, (std::set<std::string>{"Quest", "Perfect", "Score", "Ad", "Break", "Play", "Money",
-                                                   "Success", "Fail"}));
+    EXPECT_EQ(dailyTargets,
+              (std::set<std::string>{"Quest", "Perfect", "Score", "Ad", "Break", "Play", "Money", "Success", "Fail"}));
     const auto chains = qc->GetAchieveList();
     std::set<std::string> achieveTargets;
     for (const auto& [target, tiers] : chains) {

@@ -19,7 +19,10 @@ WeightTable<std::string> Table(std::initializer_list<std::pair<const char*, int>
 
 TEST(WeightTable, RollsFallOnTheEntryWhoseRangeHoldsThem) {
     const auto t = Table({{"a", 1}, {"b", 0}, {"c", 3}});
-    struct Case { int r; int index; };
+    struct Case {
+        int r;
+        int index;
+    };
     for (const Case c : {Case{0, 0}, Case{1, 2}, Case{2, 2}, Case{3, 2}}) EXPECT_EQ(t.SearchIndex(c.r), c.index) << c.r;
     EXPECT_EQ(t.TotalWeight(), 4);
 }
@@ -39,7 +42,7 @@ TEST(WeightTable, SingleItemIsAlwaysDrawnThenPoppedAway) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(t.RandomPeek(), "only");
     EXPECT_EQ(t.RandomPop(), "only");
     EXPECT_EQ(t.Count(), 0);
-    EXPECT_EQ(t.RandomPop(), "");   // empty table gives the type's default
+    EXPECT_EQ(t.RandomPop(), "");  // empty table gives the type's default
     EXPECT_EQ(t.RandomPeek(), "");
 }
 
@@ -91,7 +94,9 @@ TEST(WeightTable, AllZeroWeightsCannotBeDrawn) {
 }
 
 TEST(WeightTable, RecordsCompareByIdentity) {
-    struct Rec { int v; };
+    struct Rec {
+        int v;
+    };
     Rec a{1}, b{1};
     WeightTable<const Rec*> t;
     t.Add(&a, 1);

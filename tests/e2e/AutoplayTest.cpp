@@ -49,7 +49,8 @@ TEST_F(Autoplay, PerfectStageOneClearsPaysAndAdvances) {
     int sum = 0;
     for (int n : counts) sum += 100 * n * (n + 1) / 2;
     GameController* round = GameScene::Instance()->_gameController;
-    const int expected = sum + static_cast<int>(std::trunc(round->touchTime / round->maxTime() * static_cast<float>(sum)));
+    const int expected =
+        sum + static_cast<int>(std::trunc(round->touchTime / round->maxTime() * static_cast<float>(sum)));
     EXPECT_TRUE(game.cleared);
     EXPECT_EQ(game.planetsBroken, 10);
     EXPECT_EQ(game.totalScore, expected);

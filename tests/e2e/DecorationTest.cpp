@@ -86,9 +86,7 @@ protected:
     SpriteRenderer* LocationRenderer(int location) const {
         return DecoPlanet()->planetDecoItemRendererList[static_cast<size_t>(location)];
     }
-    std::string BuffText(int slot) const {
-        return Panel()->_setEffectTextList[static_cast<size_t>(slot)]->text;
-    }
+    std::string BuffText(int slot) const { return Panel()->_setEffectTextList[static_cast<size_t>(slot)]->text; }
     bool BuffEmpty(int slot) const {
         return Panel()->_setEffectEmptyObjectList[static_cast<size_t>(slot)]->activeSelf();
     }
@@ -258,16 +256,14 @@ TEST_F(DecorationFlow, DrawOfANewItemOwnsItAndMarksItNew) {
         EXPECT_EQ(dump["decoration"]["new"][0], won);
         TapItem(won);
         EXPECT_FALSE(DataController::Instance()->IsNewItem(won)) << "a touch clears the mark";
-        EXPECT_FALSE(
-            Shown((std::string(P::kDecoNewMarks) + "/Mark" + std::to_string(item.location)).c_str()));
+        EXPECT_FALSE(Shown((std::string(P::kDecoNewMarks) + "/Mark" + std::to_string(item.location)).c_str()));
     }
 }
 
 TEST_F(DecorationFlow, DrawOfAnOwnedItemPaysTwoThousandGold) {
     // Every item owned: whatever comes is a duplicate.
     std::vector<std::string> all;
-    for (const PlanetDecoItemData* i : DataController::Instance()->AllPlanetDecoItems())
-        all.push_back(i->number);
+    for (const PlanetDecoItemData* i : DataController::Instance()->AllPlanetDecoItems()) all.push_back(i->number);
     Boot(12, all, {}, 23);
     const int gold = DataController::Instance()->playerData.gold;
     OpenDeco();
@@ -296,8 +292,8 @@ TEST_F(DecorationFlow, AlbumShowsCollectedPlanetsInColourAndOthersLocked) {
     ASSERT_TRUE(Shown(P::kCollectPanel));
     Shot("album");
     auto slot = [this](int setIndex, int slotIndex) {
-        return d->Get<PlanetCollectContent>(std::string(P::kCollectContent) + "/CollectSet" +
-                                            std::to_string(setIndex) + "/Slot" + std::to_string(slotIndex));
+        return d->Get<PlanetCollectContent>(std::string(P::kCollectContent) + "/CollectSet" + std::to_string(setIndex) +
+                                            "/Slot" + std::to_string(slotIndex));
     };
     // The first planet of the catalogue is not shown: slot 0 holds index 2.
     PlanetCollectContent* second = slot(0, 0);

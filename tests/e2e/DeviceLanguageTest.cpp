@@ -21,13 +21,14 @@ TEST(DeviceLanguage, AFirstStartStoresTheDevicesLanguageCode) {
         std::ifstream in(d.dataDir() / "Option.csv");
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_NE(text.str().find("Language," + std::to_string(code) + "\n"), std::string::npos)
-            << locale << ":\n" << text.str();
+        EXPECT_NE(text.str().find("Language," + std::to_string(code) + "\n"), std::string::npos) << locale << ":\n"
+                                                                                                 << text.str();
         ASSERT_EQ(DataController::Instance()->Language(), code) << locale;
         // Only Korean shows Korean texts; every other language shows English.
         const std::string shown = LocalizeController::Instance()->GetText("13121");
         EXPECT_EQ(shown, LocalizeController::Instance()->GetText("13121", code == 23 ? 23 : 10)) << locale;
-        EXPECT_NE(LocalizeController::Instance()->GetText("13121", 23), LocalizeController::Instance()->GetText("13121", 10));
+        EXPECT_NE(LocalizeController::Instance()->GetText("13121", 23),
+                  LocalizeController::Instance()->GetText("13121", 10));
     }
 }
 

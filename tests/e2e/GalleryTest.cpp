@@ -64,10 +64,10 @@ TEST(GalleryCatalogTest, ReadsTheKeyListIntoGroups) {
         "Cat,character,size=512x512\n"
         "\n"
         "CatSheet,charsheet,size=1024x1280;cell=256\n"
-        "Cat,character,size=64x64\n"          // a repeated key shows once (the first row)
-        "Wobble,hologram,size=10x20\n"        // a kind the gallery does not know yet
+        "Cat,character,size=64x64\n"    // a repeated key shows once (the first row)
+        "Wobble,hologram,size=10x20\n"  // a kind the gallery does not know yet
         "SfxCoin,sound,\n"
-        "Broken\n";                            // no kind: skipped
+        "Broken\n";  // no kind: skipped
     std::string error;
     const auto catalog = GalleryCatalog::Parse(csv, &error);
     ASSERT_TRUE(catalog) << error;
@@ -267,7 +267,8 @@ TEST_F(GalleryTest, ScrollingMovesTheContentAndClipsIt) {
         for (int y = 0; y < topOfView - 1; ++y)
             for (int x = 0; x < frame.width(); ++x) {
                 const Color c = frame.GetPixel(x, y);
-                if (std::abs(c.r - backdrop.r) + std::abs(c.g - backdrop.g) + std::abs(c.b - backdrop.b) > 0.02f) ++differing;
+                if (std::abs(c.r - backdrop.r) + std::abs(c.g - backdrop.g) + std::abs(c.b - backdrop.b) > 0.02f)
+                    ++differing;
             }
         return differing == 0;
     };

@@ -107,7 +107,8 @@ protected:
                 const std::vector<std::pair<std::string, Rect>> parts = {
                     {"column", ColumnOnScreen(gauge)},
                     {"character", CharacterOnScreen(player)},
-                    {"score", Union(ScreenRect(Find("Canvas/Game/ScorePlate")), ScreenRect(Find(ScenePaths::kScoreText)))},
+                    {"score",
+                     Union(ScreenRect(Find("Canvas/Game/ScorePlate")), ScreenRect(Find(ScenePaths::kScoreText)))},
                     {"time bar", ScreenRect(Find(ScenePaths::kTimeGauge))},
                 };
                 for (size_t i = 0; i < parts.size(); ++i)
@@ -198,7 +199,8 @@ TEST_F(GameScreenLayout, TheNextTagAndTheComboLabelSpeakThePlayersLanguage) {
         const char* next;
         const char* combo;
     };
-    for (const Case& c : {Case{23, "\xEB\x8B\xA4\xEC\x9D\x8C", "\xEC\xBD\xA4\xEB\xB3\xB4"}, Case{10, "Next", "Combo"}}) {
+    for (const Case& c :
+         {Case{23, "\xEB\x8B\xA4\xEC\x9D\x8C", "\xEC\xBD\xA4\xEB\xB3\xB4"}, Case{10, "Next", "Combo"}}) {
         Reset();
         DataController::Instance()->SetLanguage(c.language);
         BootToHome();

@@ -13,8 +13,8 @@ TEST_F(HomePanelFlow, PanelButtonsWaitForTheIntroToEnd) {
     d->Step(3);
     ASSERT_TRUE(Shown(ScenePaths::kSkipPanel));
     Shot("home-intro");
-    const char* buttons[] = {ScenePaths::kQuestButton, ScenePaths::kAchievementButton,
-                             ScenePaths::kRankingButton, ScenePaths::kShopButton, ScenePaths::kOptionButton};
+    const char* buttons[] = {ScenePaths::kQuestButton, ScenePaths::kAchievementButton, ScenePaths::kRankingButton,
+                             ScenePaths::kShopButton, ScenePaths::kOptionButton};
     for (const char* b : buttons) EXPECT_FALSE(Shown(b)) << b;
     ASSERT_TRUE(d->Tap(ScenePaths::kSkipPanel));
     ASSERT_TRUE(Shown(ScenePaths::kStartButton));

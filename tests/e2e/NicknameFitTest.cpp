@@ -16,8 +16,9 @@ namespace ob::test {
 namespace {
 
 // Sixteen of the widest Latin letter, and eight Korean syllables: the longest names of each kind.
-const char* const kWidestNames[] = {"WWWWWWWWWWWWWWWW", "\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81"
-                                                       "\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81"};
+const char* const kWidestNames[] = {"WWWWWWWWWWWWWWWW",
+                                    "\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81"
+                                    "\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81\xEB\xB7\x81"};
 
 // The text's laid-out lines fit its rectangle (and so whatever frames it).
 void ExpectFits(Text* text, const std::string& what) {

@@ -60,7 +60,8 @@ protected:
             EXPECT_EQ(r->_playerScoreText->text, std::to_string((5 - i) * 987654));
         }
         EXPECT_FALSE(Panel()->ShowsOnlineBoard());
-        EXPECT_FALSE(OnlineRank()->gameObject()->activeSelf()) << OnlineRank()->text << " " << OnlineRank()->gameObject()->name;
+        EXPECT_FALSE(OnlineRank()->gameObject()->activeSelf())
+            << OnlineRank()->text << " " << OnlineRank()->gameObject()->name;
     }
 };
 
@@ -141,9 +142,8 @@ TEST_F(OnlineRankingFlow, ABoardLaterThanItsTimeLeavesThePlaceholderRows) {
     Panel()->onlineAnswerSeconds = 0;
     ASSERT_TRUE(d->Tap(ScenePaths::kRankingButton));
     bool answered = false;
-    OnlineRanking::Instance()->RequestBoard(1, [&](bool ok, const std::vector<RankingEntry>&, const RankingEntry&) {
-        answered = ok;
-    });
+    OnlineRanking::Instance()->RequestBoard(
+        1, [&](bool ok, const std::vector<RankingEntry>&, const RankingEntry&) { answered = ok; });
     ASSERT_TRUE(StepUntilAnswered([&] { return answered; })) << "the server did answer";
     d->Step(2);
     ExpectPlaceholderRows();
@@ -161,7 +161,8 @@ TEST_F(OnlineRankingFlow, WithoutAServerThePlaceholderRowsStayAndTheBestWaits) {
     RankingContent* own = d->Get<RankingContent>(ScenePaths::kRankingPlayerRow);
     EXPECT_EQ(own->_playerScoreText->text, "4321");
     EXPECT_TRUE(own->_rankImage->gameObject()->activeSelf());
-    EXPECT_TRUE(OnlineRanking::Instance()->HasWaitingBest()) << "a best that could not be posted goes with the next connection";
+    EXPECT_TRUE(OnlineRanking::Instance()->HasWaitingBest())
+        << "a best that could not be posted goes with the next connection";
 }
 
 }  // namespace

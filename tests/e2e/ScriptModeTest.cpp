@@ -44,8 +44,7 @@ protected:
         std::filesystem::path assets = BuildDir() / "assets";
         if (!std::filesystem::is_directory(assets / "Datas")) assets = SourceDir() / "assets";
         std::vector<std::string> argv = {
-            OB_GAME_BINARY, "--data-dir", (dir / "data").string(), "--assets", assets.string(),
-            "--seed",       "7"};
+            OB_GAME_BINARY, "--data-dir", (dir / "data").string(), "--assets", assets.string(), "--seed", "7"};
         if (!window) argv.push_back("--headless");
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env = {"LANG=en_US.UTF-8", "HOME=" + dir.string(), "SDL_VIDEODRIVER=dummy",
@@ -135,8 +134,7 @@ TEST_P(ScriptModeOnBothBackends, OpensAndClosesThePausePanel) {
     EXPECT_EQ(paused["nickname"], "Scripter");
     ASSERT_EQ(paused["panels"].size(), 1u) << paused["panels"].dump();
     EXPECT_EQ(paused["panels"][0]["path"], "Canvas/Panels/PausePanel");
-    EXPECT_TRUE(HasControl(paused, "Canvas/Panels/PausePanel/ContinueButton", "Resume"))
-        << paused["controls"].dump();
+    EXPECT_TRUE(HasControl(paused, "Canvas/Panels/PausePanel/ContinueButton", "Resume")) << paused["controls"].dump();
     EXPECT_FALSE(HasControl(paused, "Canvas/Game/PauseButton", "")) << "the panel covers the game";
 
     const nlohmann::json resumed = Json("resumed.json");
@@ -146,9 +144,7 @@ TEST_P(ScriptModeOnBothBackends, OpensAndClosesThePausePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScriptModeOnBothBackends, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                             return p.param ? "Window" : "Headless";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Window" : "Headless"; });
 
 TEST_F(ScriptMode, AFailingLineStopsTheRunAndIsNamed) {
     const auto script = Write("missing.txt",
@@ -159,8 +155,7 @@ TEST_F(ScriptMode, AFailingLineStopsTheRunAndIsNamed) {
                                   (dir / "never.png").string() + "\n");
     Outcome run = Game({"--script", script.string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("line 3 (tap Canvas/Home/NoSuchButton): no object at this path"),
-              std::string::npos)
+    EXPECT_NE(run.output.find("line 3 (tap Canvas/Home/NoSuchButton): no object at this path"), std::string::npos)
         << run.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
 
@@ -179,8 +174,7 @@ TEST_F(ScriptMode, AFailingLineStopsTheRunAndIsNamed) {
 }
 
 TEST_F(ScriptMode, TakesAScreenshotOfTheHomeScreen) {
-    const auto script =
-        Write("shot.txt", std::string(kToHome) + "screenshot " + (dir / "home.png").string() + "\n");
+    const auto script = Write("shot.txt", std::string(kToHome) + "screenshot " + (dir / "home.png").string() + "\n");
     const Outcome run = Game({"--script", script.string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
@@ -208,8 +202,8 @@ TEST_F(ScriptMode, CrossingLocalMidnightResetsTheDailyCounters) {
                                   "wait 0.5\n"
                                   "dump " +
                                   (dir / "after.json").string() + "\n");
-    run = Game({"--clock", "2026-12-24T23:59:00", "--script", script.string(), "--autoplay", "perfect",
-                "--then", "home", "--dump-state", (dir / "end.json").string()});
+    run = Game({"--clock", "2026-12-24T23:59:00", "--script", script.string(), "--autoplay", "perfect", "--then",
+                "home", "--dump-state", (dir / "end.json").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json before = Json("before.json"), after = Json("after.json"), end = Json("end.json");
     EXPECT_EQ(before["daily"]["breakPlanet"], 10);

@@ -76,8 +76,7 @@ TEST_F(ShopFlow, VideoOfferPausesTenMinutesAndClosesForTheDayAfterTheTenth) {
     EXPECT_EQ(daily.dailyAdsCount, 1);
     EXPECT_EQ(daily.gold, 200);
     EXPECT_EQ(data->playerData.gold, gold + 200);
-    EXPECT_EQ(d->Get<Text>(ScenePaths::kShopGoldText)->text, std::to_string(gold + 200))
-        << "the shop's gold follows";
+    EXPECT_EQ(d->Get<Text>(ScenePaths::kShopGoldText)->text, std::to_string(gold + 200)) << "the shop's gold follows";
     EXPECT_EQ(d->Get<Text>(ScenePaths::kGoldText)->text, std::to_string(gold + 200)) << "so does the home's";
     EXPECT_EQ(AdRow()->_itemNameText->text, AdLabel(9));
     d->Step(3);
@@ -179,8 +178,7 @@ TEST_F(ShopFlow, BuyingAPackageChargesTheFullPriceAndShortGoldChargesNothing) {
     ASSERT_TRUE(Shown(ScenePaths::kShopPurchaseEnd));
     Shot("shop-purchase-done");
     EXPECT_EQ(data->playerData.gold, 8000) << "the full price, though two items were owned";
-    for (const PlanetDecoItemData* item : set1)
-        EXPECT_TRUE(data->planetDecoStateData.IsOwnItem(item->number));
+    for (const PlanetDecoItemData* item : set1) EXPECT_TRUE(data->planetDecoStateData.IsOwnItem(item->number));
     EXPECT_EQ(data->planetDecoStateData.OwnItemDataList().size(), ownedBefore + set1.size() - 2)
         << "each item owned once";
     EXPECT_EQ(data->newItemList.size(), newBefore + set1.size());
@@ -190,8 +188,7 @@ TEST_F(ShopFlow, BuyingAPackageChargesTheFullPriceAndShortGoldChargesNothing) {
     d->PressKey(KeyCode::Escape);
     EXPECT_FALSE(Shown(ScenePaths::kShopPurchaseEnd));
     EXPECT_TRUE(Shown(ScenePaths::kShopPanel));
-    EXPECT_TRUE(Shown(ScenePaths::kShopGoldView))
-        << "told by the back key, the shop goes back to its gold tab";
+    EXPECT_TRUE(Shown(ScenePaths::kShopGoldView)) << "told by the back key, the shop goes back to its gold tab";
     ASSERT_TRUE(d->Tap(ScenePaths::kShopPackageTab));
 
     // 15000 for set 2 with 8000: the need-gold panel, no confirmation, nothing charged.

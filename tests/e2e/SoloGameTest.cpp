@@ -27,14 +27,17 @@ TEST_F(GameFlow, PressingTheBlocksBreaksTheFirstPlanet) {
     EXPECT_EQ(Round()->cycleScore, expected) << "each press in the streak is worth one hundred more";
 
     bool struck = false;
-    ASSERT_TRUE(d->StepUntil([&] {
-        if (!struck && Cycle()->gameCycleState() == GameCycle::Attack) {
-            struck = true;
-            d->Step(4);
-            Shot("strike");
-        }
-        return Cycle()->breakedPlanetCount == 1;
-    }, 300)) << "the planet breaks";
+    ASSERT_TRUE(d->StepUntil(
+        [&] {
+            if (!struck && Cycle()->gameCycleState() == GameCycle::Attack) {
+                struck = true;
+                d->Step(4);
+                Shot("strike");
+            }
+            return Cycle()->breakedPlanetCount == 1;
+        },
+        300))
+        << "the planet breaks";
     d->Step(3);
     Shot("split");
     d->Step(5);
@@ -50,8 +53,8 @@ TEST_F(GameFlow, KeysStandInForTheButtons) {
     BootToHome();
     StartGameToFirstRound();
     const std::vector<int> pattern = Gauge()->patternList();
-    for (size_t i = 0; i < pattern.size(); ++i) d->PressKey(pattern[i] == 0 ? (i % 2 ? KeyCode::A : KeyCode::Left)
-                                                                            : (i % 2 ? KeyCode::J : KeyCode::Right));
+    for (size_t i = 0; i < pattern.size(); ++i)
+        d->PressKey(pattern[i] == 0 ? (i % 2 ? KeyCode::A : KeyCode::Left) : (i % 2 ? KeyCode::J : KeyCode::Right));
     EXPECT_EQ(Round()->cycleSuccessCount, static_cast<int>(pattern.size()));
 }
 
@@ -141,13 +144,16 @@ TEST_F(GameFlow, ALostRoundEndsInTheResultPanelAndRetryPlaysAgain) {
     StartGameToFirstRound();
     PressCurrent();
     bool captionSeen = false;
-    ASSERT_TRUE(d->StepUntil([&] {
-        if (!captionSeen && Shown(ScenePaths::kGameOverCaption)) {
-            captionSeen = true;
-            Shot("game-over-caption");
-        }
-        return Shown(ScenePaths::kGameOverPanel);
-    }, 1200)) << "the gauge runs out and the game ends";
+    ASSERT_TRUE(d->StepUntil(
+        [&] {
+            if (!captionSeen && Shown(ScenePaths::kGameOverCaption)) {
+                captionSeen = true;
+                Shot("game-over-caption");
+            }
+            return Shown(ScenePaths::kGameOverPanel);
+        },
+        1200))
+        << "the gauge runs out and the game ends";
     EXPECT_TRUE(captionSeen) << "the caption stands before the panel";
     d->Step(10);
     Shot("result-panel");

@@ -62,10 +62,12 @@ TEST_F(GameFlow, StoredNicknameNeverShowsThePanel) {
     auto* loading = d->Get<LoadingScene>(ScenePaths::kLoadingController);
     ASSERT_NE(loading, nullptr);
     bool panelSeen = false;
-    const bool loaded = d->StepUntil([&] {
-        panelSeen = panelSeen || Shown(ScenePaths::kNicknamePanel);
-        return GameSceneActive();
-    }, 300);
+    const bool loaded = d->StepUntil(
+        [&] {
+            panelSeen = panelSeen || Shown(ScenePaths::kNicknamePanel);
+            return GameSceneActive();
+        },
+        300);
     EXPECT_TRUE(loaded) << "the bar fills without input";
     EXPECT_FALSE(panelSeen);
     EXPECT_EQ(DataController::Instance()->playerData.nickName, "Returning");

@@ -20,7 +20,8 @@ struct AssetsWith {
     AssetsWith() {
         const fs::path baked = BuildDir() / "assets";
         for (const auto& entry : fs::directory_iterator(baked))
-            if (entry.path().filename() != "Datas") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+            if (entry.path().filename() != "Datas")
+                fs::create_directory_symlink(entry.path(), root / entry.path().filename());
         fs::copy(baked / "Datas", root / "Datas", fs::copy_options::recursive);
     }
     ~AssetsWith() {
@@ -132,7 +133,8 @@ TEST_F(StartUpTables, TablesThatCannotBeEmptyAreRefusedByName) {
 
 TEST_F(StartUpTables, EmptyTablesTheGameCanDoWithoutStartAsUsual) {
     AssetsWith assets;
-    for (const char* table : {"QuestData", "ShopData", "PlanetDecoItemData", "PlanetDecosetData"}) assets.HeaderOnly(table);
+    for (const char* table : {"QuestData", "ShopData", "PlanetDecoItemData", "PlanetDecosetData"})
+        assets.HeaderOnly(table);
     LoadingScene* loading = Boot(assets);
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->startupError(), "");

@@ -89,7 +89,7 @@ TEST_F(PushButtonFixture, SecondTouchDuringASlideFlipsWithoutRestarting) {
     d.Step();
     EXPECT_NEAR(push->_dt, 0.4f + 4.0f / 30.0f, 1e-4f);
     EXPECT_NEAR(X(), Lerp(60.0f, -60.0f, push->_dt), 1e-3f);  // jumped to the new direction's blend
-    d.Step(4);  // the first slide would have ended now (8 frames in all)
+    d.Step(4);                                                // the first slide would have ended now (8 frames in all)
     EXPECT_FLOAT_EQ(X(), -60);
     EXPECT_EQ(log, "TTLE");  // one arrival
 }

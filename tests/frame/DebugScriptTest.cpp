@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/Texture.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
+#include "platform/render/Texture.h"
 #include "support/TestDriver.h"
 
 namespace ob {

@@ -35,13 +35,22 @@ TEST_F(LocalizeFixture, CodesShowThemselvesUntilTheTableIsRead) {
 
 TEST_F(LocalizeFixture, LanguageRule) {
     lc->ReadLocalizeData();
-    struct Case { const char* code; int language; const char* text; };
+    struct Case {
+        const char* code;
+        int language;
+        const char* text;
+    };
     const Case cases[] = {
-        {"13116", 23, "토큰 |X|개"}, {"13116", 10, "|X| Tokens"}, {"13116", 30, "|X| Tokens"},
-        {"13116", 0, "|X| Tokens"},  {"21101", 23, "냥이"},       {"21101", 10, "Kitty"},
-        {"90001", 10, ""},           // empty English stays empty, no Korean fallback
-        {"90002", 23, ""},           {"90002", 10, "Korean missing"},
-        {"77777", 23, "77777"},      // unknown codes show as themselves
+        {"13116", 23, "토큰 |X|개"},
+        {"13116", 10, "|X| Tokens"},
+        {"13116", 30, "|X| Tokens"},
+        {"13116", 0, "|X| Tokens"},
+        {"21101", 23, "냥이"},
+        {"21101", 10, "Kitty"},
+        {"90001", 10, ""},  // empty English stays empty, no Korean fallback
+        {"90002", 23, ""},
+        {"90002", 10, "Korean missing"},
+        {"77777", 23, "77777"},  // unknown codes show as themselves
         {"", 23, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(lc->GetText(c.code, c.language), c.text) << c.code << " / " << c.language;

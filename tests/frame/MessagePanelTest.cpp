@@ -180,12 +180,10 @@ protected:
         AddButton(o, "YesButton", {0, 0}, [this] { panel->OnTouchYesButton(); });
         AddButton(o, "NoButton", {1, 0}, [this] { panel->OnTouchNoButton(); });
         d.Step();
-        panel->OnRequestYesEventListener.Add([this](const std::vector<std::any>& args) {
-            heard.push_back("yes" + std::to_string(args.size()));
-        });
-        panel->OnRequestNoEventListener.Add([this](const std::vector<std::any>& args) {
-            heard.push_back("no" + std::to_string(args.size()));
-        });
+        panel->OnRequestYesEventListener.Add(
+            [this](const std::vector<std::any>& args) { heard.push_back("yes" + std::to_string(args.size())); });
+        panel->OnRequestNoEventListener.Add(
+            [this](const std::vector<std::any>& args) { heard.push_back("no" + std::to_string(args.size())); });
     }
     RequestMessagePanel* panel = nullptr;
     std::vector<std::string> heard;

@@ -78,11 +78,10 @@ TEST_F(FrameFixture, CallbackFormReportsEveryFrameThenDone) {
     Host* host = GameObject::Create("Host")->AddComponent<Host>();
     GameObject::DontDestroyOnLoad(host->gameObject());
     std::vector<bool> calls;
-    SceneChanger::Instance()->ChangeScene(SceneIndex::GameScene, host,
-                                          [&](const AsyncOperationHandle& h, bool done) {
-                                              EXPECT_TRUE(h);
-                                              calls.push_back(done);
-                                          });
+    SceneChanger::Instance()->ChangeScene(SceneIndex::GameScene, host, [&](const AsyncOperationHandle& h, bool done) {
+        EXPECT_TRUE(h);
+        calls.push_back(done);
+    });
     d.Step(10);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), true), 1) << "completion reported once";

@@ -23,8 +23,12 @@ protected:
         TweenManager::Clear();
         AudioDevice::Install(std::make_unique<HeadlessAudioDevice>());
         TimeController::Instance()->InitTimeController();
-        auto clip = ClipBuilder("Spin").Loop().Length(1).Key("", AnimProperty::RotationZ, 0, 0)
-                        .Key("", AnimProperty::RotationZ, 1, 360).Build();
+        auto clip = ClipBuilder("Spin")
+                        .Loop()
+                        .Length(1)
+                        .Key("", AnimProperty::RotationZ, 0, 0)
+                        .Key("", AnimProperty::RotationZ, 1, 360)
+                        .Build();
         auto rac = ControllerBuilder("Spin").State("Spin", clip).Build();
         GameObject* scene = GameObject::Create("GameScene");
         worldAnimator = GameObject::Create("Planet", scene)->AddComponent<Animator>(rac);

@@ -48,10 +48,15 @@ protected:
 };
 
 TEST_F(DrawTable, KeysNameTheirPrize) {
-    struct Case { const char* key; ItemType type; std::string number; int count; };
-    for (const Case& c : {Case{"C12103", ItemType::Character, "12103", 0}, Case{"T15", ItemType::Token, "", 15},
-                          Case{"T3", ItemType::Token, "", 3}, Case{"G100", ItemType::Gold, "", 0},
-                          Case{"", ItemType::Gold, "", 0}}) {
+    struct Case {
+        const char* key;
+        ItemType type;
+        std::string number;
+        int count;
+    };
+    for (const Case& c :
+         {Case{"C12103", ItemType::Character, "12103", 0}, Case{"T15", ItemType::Token, "", 15},
+          Case{"T3", ItemType::Token, "", 3}, Case{"G100", ItemType::Gold, "", 0}, Case{"", ItemType::Gold, "", 0}}) {
         SCOPED_TRACE(c.key);
         const ItemArgs a = CharacterDrawPanel::PrizeFromKey(c.key);
         EXPECT_EQ(a.type, c.type);
@@ -61,9 +66,13 @@ TEST_F(DrawTable, KeysNameTheirPrize) {
 }
 
 TEST_F(DrawTable, SixPrizesTheOfferedCharacterFirstAndTokenRowsWithTheirOwnWeights) {
-    struct Case { const char* name; std::set<std::string> unowned; bool offered; };
-    for (const Case& c : {Case{"fresh player", {}, true}, Case{"one left", {"12107"}, true},
-                          Case{"all owned", {"none"}, false}}) {
+    struct Case {
+        const char* name;
+        std::set<std::string> unowned;
+        bool offered;
+    };
+    for (const Case& c :
+         {Case{"fresh player", {}, true}, Case{"one left", {"12107"}, true}, Case{"all owned", {"none"}, false}}) {
         SCOPED_TRACE(c.name);
         if (!c.unowned.empty()) Own(AllBut(c.unowned));
         Open();

@@ -84,7 +84,10 @@ protected:
 using Dir = CircularScrollView::Direction;
 
 TEST_F(Ring, BoundsFollowTheNumberOfBoxes) {
-    struct Case { int boxes; float bound; };
+    struct Case {
+        int boxes;
+        float bound;
+    };
     for (Case c : {Case{5, 3}, Case{4, 2.5f}, Case{3, 2}, Case{7, 4}}) {
         SCOPED_TRACE(c.boxes);
         records.clear();
@@ -98,10 +101,13 @@ TEST_F(Ring, BoundsFollowTheNumberOfBoxes) {
 }
 
 TEST_F(Ring, FirstContentsCentreTheChosenOneAndRepeatAShortList) {
-    struct Case { int contents; int centred; std::vector<int> shown; };
+    struct Case {
+        int contents;
+        int centred;
+        std::vector<int> shown;
+    };
     const std::vector<Case> cases = {
-        {8, 0, {6, 7, 0, 1, 2}},
-        {8, 5, {3, 4, 5, 6, 7}},
+        {8, 0, {6, 7, 0, 1, 2}},  {8, 5, {3, 4, 5, 6, 7}},
         {8, -1, {5, 6, 7, 0, 1}},  // -1 puts the last content in the middle
         {3, 0, {1, 2, 0, 1, 2}},   // fewer contents than boxes: repeated around the ring
         {1, 0, {0, 0, 0, 0, 0}},
@@ -125,12 +131,18 @@ TEST_F(Ring, FirstContentsCentreTheChosenOneAndRepeatAShortList) {
 
 TEST_F(Ring, ABoxPassingAnEndJumpsOneUnitBeyondTheOtherEndWithTheNeighbouringContent) {
     // Five boxes at -2..2 units showing 6 7 0 1 2 (low IDs at the top / at the left).
-    struct Case { Dir dir; float drag; int wrapped; float at; int content; };
+    struct Case {
+        Dir dir;
+        float drag;
+        int wrapped;
+        float at;
+        int content;
+    };
     const std::vector<Case> cases = {
-        {Dir::Horizontal, -0.8f, 0, 2.2f, 3},   // left end leaves: the next content, at the right
-        {Dir::Horizontal, 0.8f, 4, -2.2f, 5},   // right end leaves: the previous content, at the left
-        {Dir::Vertical, 0.8f, 0, -2.2f, 3},     // top leaves upward: the next content, at the bottom
-        {Dir::Vertical, -0.8f, 4, 2.2f, 5},     // bottom leaves: the previous content, at the top
+        {Dir::Horizontal, -0.8f, 0, 2.2f, 3},  // left end leaves: the next content, at the right
+        {Dir::Horizontal, 0.8f, 4, -2.2f, 5},  // right end leaves: the previous content, at the left
+        {Dir::Vertical, 0.8f, 0, -2.2f, 3},    // top leaves upward: the next content, at the bottom
+        {Dir::Vertical, -0.8f, 4, 2.2f, 5},    // bottom leaves: the previous content, at the top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.dir)) + " " + std::to_string(c.drag));
@@ -179,7 +191,12 @@ TEST_F(Ring, AnEvenHorizontalRingWrapsItsFirstBoxOnTheFirstSnapFrame) {
 }
 
 TEST_F(Ring, AReleaseSlidesThenSnapsExactlyOntoTheCentre) {
-    struct Case { const char* name; float units; int moves; int slideFrames; };
+    struct Case {
+        const char* name;
+        float units;
+        int moves;
+        int slideFrames;
+    };
     // 35 frames by default: a slow release slides 35 / 4, a flick 35 / 2 frames, then the snap runs 35.
     for (Case c : {Case{"slow", 0.4f, 20, 8}, Case{"flick", 1.6f, 4, 17}}) {
         SCOPED_TRACE(c.name);
@@ -207,7 +224,13 @@ TEST_F(Ring, AReleaseSlidesThenSnapsExactlyOntoTheCentre) {
 
 TEST_F(Ring, AFlickSlidesFiveTimesTheLastMovementTwiceAsLong) {
     // Without snapping the slide runs to its end and covers exactly its distance.
-    struct Case { const char* name; float units; int moves; float slide; int frames; };
+    struct Case {
+        const char* name;
+        float units;
+        int moves;
+        float slide;
+        int frames;
+    };
     for (Case c : {Case{"slow", 0.6f, 20, 0.03f, 35}, Case{"flick", 2.0f, 4, 2.5f, 70},
                    Case{"long but slow", 2.0f, 20, 0.1f, 35}}) {
         SCOPED_TRACE(c.name);

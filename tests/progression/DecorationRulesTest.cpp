@@ -42,11 +42,10 @@ TEST(DecorationRules, SetCompletion) {
         std::vector<int> sets;
         int complete;
     };
-    for (const Case& c :
-         {Case{"six of set 3", {3, 3, 3, 3, 3, 3}, 3}, Case{"six of set 1", {1, 1, 1, 1, 1, 1}, 1},
-          Case{"six without a set", {0, 0, 0, 0, 0, 0}, 0}, Case{"five of one set", {2, 2, 2, 2, 2}, 0},
-          Case{"five and one of another", {2, 2, 2, 2, 2, 3}, 0},
-          Case{"the odd one first", {4, 1, 1, 1, 1, 1}, 0}, Case{"nothing placed", {}, 0}}) {
+    for (const Case& c : {Case{"six of set 3", {3, 3, 3, 3, 3, 3}, 3}, Case{"six of set 1", {1, 1, 1, 1, 1, 1}, 1},
+                          Case{"six without a set", {0, 0, 0, 0, 0, 0}, 0}, Case{"five of one set", {2, 2, 2, 2, 2}, 0},
+                          Case{"five and one of another", {2, 2, 2, 2, 2, 3}, 0},
+                          Case{"the odd one first", {4, 1, 1, 1, 1, 1}, 0}, Case{"nothing placed", {}, 0}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlanetDecoSystem::ActivatedBuffOf(Placed(c.sets)), c.complete);
     }
@@ -71,14 +70,13 @@ TEST(DecorationRules, PlanetHolderFitsTheScreen) {
 }
 
 TEST(DecorationRules, DrawWeightsFollowTheTable) {
-    const std::vector<PlanetDecoItemData> items = {Item("A", 0, 1, 10), Item("B", 1, 1, 0),
-                                                   Item("S", 6, 1, 2), Item("C", 2, 0, 16)};
+    const std::vector<PlanetDecoItemData> items = {Item("A", 0, 1, 10), Item("B", 1, 1, 0), Item("S", 6, 1, 2),
+                                                   Item("C", 2, 0, 16)};
     std::vector<const PlanetDecoItemData*> pointers;
     for (const auto& i : items) pointers.push_back(&i);
     const WeightTable<std::string> table = DecoItemDrawPanel::BuildWeightTable(pointers);
     auto [keys, weights] = table.TableData();
-    EXPECT_EQ(keys, (std::vector<std::string>{"A", "B", "S", "C"}))
-        << "every row, set pieces too, in table order";
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "B", "S", "C"})) << "every row, set pieces too, in table order";
     EXPECT_EQ(weights, (std::vector<int32_t>{10, 0, 2, 16}));
     EXPECT_EQ(table.TotalWeight(), 28);
     // Rolls over the whole range: each item comes as often as its weight says, B never.
@@ -132,8 +130,7 @@ TEST_F(DecorationList, TabsListTheirLocationAndReuseThePool) {
         EXPECT_EQ(panel->currentItemType(), val);
         for (DecoItemButton* b : panel->UsedButtons()) EXPECT_TRUE(b->gameObject()->activeSelf());
     }
-    EXPECT_EQ(panel->_decoItemPoolList.size(), expected[-1].size())
-        << "the pool grows only to the longest list";
+    EXPECT_EQ(panel->_decoItemPoolList.size(), expected[-1].size()) << "the pool grows only to the longest list";
     EXPECT_EQ(content->transform().childCount(), static_cast<int>(expected[-1].size()));
     int shown = 0;
     for (int i = 0; i < content->transform().childCount(); ++i)
@@ -148,9 +145,7 @@ TEST_F(DecorationList, NewMarksFollowTheNewItemList) {
     Data()->newItemList = {"15022", "15045", "12101"};  // locations 2 and 5, and a character
     panel->SetNewItemAlarm();
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(panel->_newLocationItemAlarmImageList[static_cast<size_t>(i)]->activeSelf(),
-                  i == 2 || i == 5)
-            << i;
+        EXPECT_EQ(panel->_newLocationItemAlarmImageList[static_cast<size_t>(i)]->activeSelf(), i == 2 || i == 5) << i;
     Data()->RemoveNewList("15022");
     panel->SetNewItemAlarm();
     EXPECT_FALSE(panel->_newLocationItemAlarmImageList[2]->activeSelf());

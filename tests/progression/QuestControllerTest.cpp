@@ -114,10 +114,16 @@ TEST(QuestController, CountersByTypeAndMaxScoreIsReplaced) {
     Clock clock;
     test::TestDriver d(Opts());
     QuestController* qc = QuestController::Create();
-    struct Case { DailyRecordType type; QuestType quest; };
-    const Case cases[] = {{DailyRecordType::ClearQuest, QuestType::Quest}, {DailyRecordType::PerpectCombo, QuestType::Perfect},
-                          {DailyRecordType::ViewAds, QuestType::Ad},        {DailyRecordType::PlanetBreak, QuestType::Break},
-                          {DailyRecordType::PlayCount, QuestType::Play},    {DailyRecordType::Gold, QuestType::Money},
+    struct Case {
+        DailyRecordType type;
+        QuestType quest;
+    };
+    const Case cases[] = {{DailyRecordType::ClearQuest, QuestType::Quest},
+                          {DailyRecordType::PerpectCombo, QuestType::Perfect},
+                          {DailyRecordType::ViewAds, QuestType::Ad},
+                          {DailyRecordType::PlanetBreak, QuestType::Break},
+                          {DailyRecordType::PlayCount, QuestType::Play},
+                          {DailyRecordType::Gold, QuestType::Money},
                           {DailyRecordType::PatternSuccess, QuestType::Success},
                           {DailyRecordType::PatternFail, QuestType::Fail}};
     for (const Case& c : cases) {
@@ -217,7 +223,11 @@ TEST(QuestController, CheckValueQuery) {
     test::TestDriver d(Opts());
     QuestController* qc = QuestController::Create();
     const auto list = qc->GetQuestList();  // counts 3, 5, 30, 500
-    struct Case { SelectType type; int value; std::vector<std::string> expected; };
+    struct Case {
+        SelectType type;
+        int value;
+        std::vector<std::string> expected;
+    };
     const Case cases[] = {
         {SelectType::Equal, 5, {"19102"}},
         {SelectType::NotEqual, 5, {"19101", "19105", "19107"}},
@@ -228,7 +238,8 @@ TEST(QuestController, CheckValueQuery) {
         {SelectType::All, 0, {"19101", "19102", "19105", "19107"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Numbers(QuestController::CheckValueQuery(list, c.value, c.type)), c.expected) << static_cast<int>(c.type);
+        EXPECT_EQ(Numbers(QuestController::CheckValueQuery(list, c.value, c.type)), c.expected)
+            << static_cast<int>(c.type);
 }
 
 TEST(QuestController, AchievementProgressReadsLifetimeRecords) {

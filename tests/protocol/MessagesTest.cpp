@@ -62,8 +62,8 @@ TEST(ProtocolClientRequests, EveryRequestRoundTrips) {
 }
 
 TEST(ProtocolClientRequests, EventValuesKeepTypesAndOrder) {
-    const RealtimeValues values = {std::int32_t{-5}, true, std::string("35.5"), std::int32_t{2147483647}, false,
-                                   std::string()};
+    const RealtimeValues values = {std::int32_t{-5},         true,  std::string("35.5"),
+                                   std::int32_t{2147483647}, false, std::string()};
     Bytes f;
     EncodeRaiseEvent(f, 7, Receivers::All, true, values);
     ClientRequest r;
@@ -88,7 +88,8 @@ TEST(ProtocolClientRequests, EventValuesKeepTypesAndOrder) {
 }
 
 // Hand-built event frames: op, code, receivers, reliable, then the value bytes.
-Bytes EventFrame(std::initializer_list<std::uint8_t> valueBytes, std::uint8_t receivers = 0, std::uint8_t reliable = 1) {
+Bytes EventFrame(std::initializer_list<std::uint8_t> valueBytes, std::uint8_t receivers = 0,
+                 std::uint8_t reliable = 1) {
     Bytes f;
     f.reserve(4 + valueBytes.size());
     for (std::uint8_t b : {static_cast<std::uint8_t>(ClientOp::RaiseEvent), std::uint8_t{1}, receivers, reliable})

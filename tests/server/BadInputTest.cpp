@@ -67,16 +67,27 @@ TEST(ServerBadInput, RefusedFramesGetACodeAndNeverTouchAnotherRoom) {
         {"oversized frame", oversized, RealtimeError::FrameTooLarge},
         {"unknown value tag", Event({1, 7, 0}), RealtimeError::BadValues},
         {"too many values", Event({9, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0}), RealtimeError::BadValues},
-        {"text over the limit", Event({1, 3, 17, 0, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
-                                       'a', 'a', 'a'}),
+        {"text over the limit",
+         Event({1, 3, 17, 0, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}),
          RealtimeError::BadValues},
         {"text not UTF-8", Event({1, 3, 1, 0, 0xFF}), RealtimeError::BadValues},
         {"truncated value", Event({1, 1, 0}), RealtimeError::BadValues},
         {"unknown operation", Bytes{0x42}, RealtimeError::Malformed},
         {"empty frame", Bytes{}, RealtimeError::Malformed},
-        {"second hello", [] { Bytes h; EncodeHello(h, "orbit-test", "1.0", "x", "", 0); return h; }(),
+        {"second hello",
+         [] {
+             Bytes h;
+             EncodeHello(h, "orbit-test", "1.0", "x", "", 0);
+             return h;
+         }(),
          RealtimeError::HelloRequired},
-        {"bad nickname", [] { Bytes h; EncodeSetNickname(h, "a\x01z"); return h; }(), RealtimeError::BadNickname},
+        {"bad nickname",
+         [] {
+             Bytes h;
+             EncodeSetNickname(h, "a\x01z");
+             return h;
+         }(),
+         RealtimeError::BadNickname},
     };
     for (const Case& c : cases) {
         raw->Send(c.frame);
@@ -134,7 +145,11 @@ TEST(ServerBadInput, FloodCutsOffOnlyTheFlooder) {
 // Reliable events are never dropped for a connected player; one that stops reading is cut off
 // (its seat kept for the grace window) instead of letting its queue grow without bound.
 TEST(ServerBadInput, ReceiverThatStopsReadingIsCutOffNotTheSender) {
-    ServerProcess server({{"maxQueuedBytes", 65536}, {"unreliableDropBytes", 16384}, {"maxBacklog", 1000000}, {"maxBacklogBytes", 64 << 20}, {"requestsPerSecond", 100000},
+    ServerProcess server({{"maxQueuedBytes", 65536},
+                          {"unreliableDropBytes", 16384},
+                          {"maxBacklog", 1000000},
+                          {"maxBacklogBytes", 64 << 20},
+                          {"requestsPerSecond", 100000},
                           {"requestBurst", 100000}});
     auto stalled = RawInRoom(server, "stall");  // never reads from here on
     TestPlayer sender;
@@ -147,13 +162,15 @@ TEST(ServerBadInput, ReceiverThatStopsReadingIsCutOffNotTheSender) {
         ASSERT_TRUE(sender.client.RaiseEvent(8, big, Receivers::Others, i % 2 == 0));
         if (i % 100 == 99) sender.client.Dispatch();
     }
-    ASSERT_TRUE(Pump({&sender.client}, [&] { return !sender.rec.left.empty(); }, 10000));
+    ASSERT_TRUE(Pump(
+        {&sender.client}, [&] { return !sender.rec.left.empty(); }, 10000));
     EXPECT_TRUE(sender.rec.leftDropped[0]) << "the stalled player may still come back";
     EXPECT_EQ(sender.rec.disconnected, 0);
     EXPECT_TRUE(sender.rec.errors.empty());
     EXPECT_NE(server.Log().find("receiver stopped reading"), std::string::npos);
     const std::string metrics = server.HttpGet("/metrics");
-    EXPECT_EQ(metrics.find("orbit_events_dropped_total 0\n"), std::string::npos) << "unreliable ones were dropped first";
+    EXPECT_EQ(metrics.find("orbit_events_dropped_total 0\n"), std::string::npos)
+        << "unreliable ones were dropped first";
 }
 
 TEST(ServerBadInput, FirstMessageMustBeAHello) {

@@ -39,7 +39,8 @@ TEST(ServerEvents, ReachOthersOrAllInOrderWithTheirSender) {
     // To all, including the sender; unreliable events arrive too on a healthy link.
     ASSERT_TRUE(p.b.client.RaiseEvent(1, {std::int32_t{7}}, Receivers::All, true));
     ASSERT_TRUE(p.b.client.RaiseEvent(2, {}, Receivers::Others, false));
-    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.events.size() == 2 && p.b.rec.events.size() == kCount + 1; }));
+    ASSERT_TRUE(Pump({&p.a.client, &p.b.client},
+                     [&] { return p.a.rec.events.size() == 2 && p.b.rec.events.size() == kCount + 1; }));
     EXPECT_EQ(p.a.rec.events[0].code, 1);
     EXPECT_EQ(p.a.rec.events[0].sender, p.b.client.LocalPlayerNumber());
     EXPECT_EQ(p.a.rec.events[1].code, 2);
@@ -64,7 +65,8 @@ TEST(ServerEvents, RoomMatesHearOfEntriesAndDepartures) {
     ASSERT_TRUE(p.b.JoinOrCreate());
     ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.entered.size() == 2; }));
     p.b.client.Disconnect();
-    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.left.size() == 2 && p.b.rec.disconnected == 1; }));
+    ASSERT_TRUE(
+        Pump({&p.a.client, &p.b.client}, [&] { return p.a.rec.left.size() == 2 && p.b.rec.disconnected == 1; }));
     EXPECT_FALSE(p.a.rec.leftDropped[1]) << "a deliberate disconnect frees the seat at once";
     EXPECT_EQ(p.b.rec.cause, RealtimeDisconnectCause::ClientRequest);
     EXPECT_FALSE(p.b.client.Reconnect()) << "nothing to take back after a deliberate disconnect";
@@ -82,10 +84,12 @@ TEST(ServerEvents, ANewRoomOnTheSameConnectionGetsEveryEvent) {
     ASSERT_TRUE(p.b.JoinOrCreate());
     ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.entered.size() == 2; }));
     for (int i = 5; i < 8; ++i) ASSERT_TRUE(p.a.client.RaiseEvent(4, Content(i), Receivers::Others, true));
-    ASSERT_TRUE(Pump({&p.a.client, &p.b.client}, [&] { return p.b.rec.events.size() == 8; }, 2000))
+    ASSERT_TRUE(Pump(
+        {&p.a.client, &p.b.client}, [&] { return p.b.rec.events.size() == 8; }, 2000))
         << "got " << p.b.rec.events.size();
     EXPECT_EQ(p.b.rec.events.back().content, Content(7));
-    Pump({&p.a.client, &p.b.client}, [] { return false; }, 300);  // an acknowledgement would be refused if wrong
+    Pump(
+        {&p.a.client, &p.b.client}, [] { return false; }, 300);  // an acknowledgement would be refused if wrong
     EXPECT_TRUE(p.b.rec.errors.empty());
 }
 
@@ -102,7 +106,9 @@ TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(p.b.client.RaiseEvent(5, Content(i), Receivers::Others, true));
     ASSERT_TRUE(Pump({&p.a.client}, [&] { return p.a.rec.events.size() == 3; }));
     proxy.SetFrozen(true);
-    ASSERT_TRUE(Pump({&p.b.client}, [&] { return p.b.rec.left.size() == 1; }, 4000)) << "server dropped the silent peer";
+    ASSERT_TRUE(Pump(
+        {&p.b.client}, [&] { return p.b.rec.left.size() == 1; }, 4000))
+        << "server dropped the silent peer";
     EXPECT_TRUE(p.b.rec.leftDropped[0]);
     EXPECT_EQ(p.b.rec.left[0].number, aNumber);
 
@@ -131,7 +137,8 @@ TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {
 
     // Dropped again, and back only after the grace window: the seat is gone.
     proxy.SetFrozen(true);
-    ASSERT_TRUE(Pump({&p.b.client}, [&] { return p.b.rec.left.size() == 2; }, 4000));
+    ASSERT_TRUE(Pump(
+        {&p.b.client}, [&] { return p.b.rec.left.size() == 2; }, 4000));
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // past the grace window
     proxy.CutAll();
     proxy.SetFrozen(false);
@@ -199,7 +206,8 @@ TEST(ServerKeepAlive, RejoinWhileTheOldConnectionIsOpenTakesTheSeatOver) {
     auto live = fresh.NextOf(ServerOp::Event);
     ASSERT_TRUE(live.has_value());
     EXPECT_EQ(live->values, RealtimeValues{std::int32_t{3}});
-    Pump({&mate.client}, [] { return false; }, 200);  // give a wrong notice time to arrive
+    Pump(
+        {&mate.client}, [] { return false; }, 200);  // give a wrong notice time to arrive
     EXPECT_TRUE(mate.rec.left.empty()) << "a takeover is not a departure";
 
     // A made-up token gets nothing.

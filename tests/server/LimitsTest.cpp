@@ -71,11 +71,13 @@ TEST(ServerLimits, BacklogIsBoundedByBytesAndGivenBackWhenAcknowledged) {
     Bytes ack;
     EncodeAck(ack, last);
     raw->ws.Send(ack);
-    ASSERT_TRUE(Pump({&sender.client}, [&] { return server.Metric("orbit_backlog_bytes") < 4096; }, 3000))
+    ASSERT_TRUE(Pump(
+        {&sender.client}, [&] { return server.Metric("orbit_backlog_bytes") < 4096; }, 3000))
         << server.Metric("orbit_backlog_bytes");
 
     // Past its bytes (far below the count limit) the silent receiver is sent away; the sender stays.
-    for (int i = 0; i < 20 && !raw->ws.Closed(); ++i) ASSERT_TRUE(sender.client.RaiseEvent(4, kBig, Receivers::Others, true));
+    for (int i = 0; i < 20 && !raw->ws.Closed(); ++i)
+        ASSERT_TRUE(sender.client.RaiseEvent(4, kBig, Receivers::Others, true));
     auto m = raw->ws.NextOf(ServerOp::Error);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->error, RealtimeError::BacklogOverflow);
@@ -97,7 +99,8 @@ TEST(ServerLimits, BacklogsTogetherHaveAServerWideCap) {
 
     for (int i = 0; i < 15; ++i) ASSERT_TRUE(a.client.RaiseEvent(4, kBig, Receivers::Others, true));  // 57 kB held
     for (int i = 0; i < 15; ++i) ASSERT_TRUE(quiet->ws.NextOf(ServerOp::Event).has_value());
-    for (int i = 0; i < 15; ++i) ASSERT_TRUE(b.client.RaiseEvent(4, kBig, Receivers::Others, true));  // would pass 100 kB
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(b.client.RaiseEvent(4, kBig, Receivers::Others, true));  // would pass 100 kB
     auto m = greedy->ws.NextOf(ServerOp::Error);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->error, RealtimeError::BacklogOverflow);
@@ -111,10 +114,9 @@ TEST(ServerLimits, BacklogsTogetherHaveAServerWideCap) {
 }
 
 TEST(ServerLimits, RejoinWithMoreMissedThanTheSendQueueHoldsGetsThemAll) {
-    ServerProcess server(With(kFastRequests, {{"maxTextBytes", 4000},
-                                              {"maxBacklogBytes", 4 << 20},
-                                              {"graceMs", 20000},
-                                              {"idleTimeoutMs", 20000}}));
+    ServerProcess server(
+        With(kFastRequests,
+             {{"maxTextBytes", 4000}, {"maxBacklogBytes", 4 << 20}, {"graceMs", 20000}, {"idleTimeoutMs", 20000}}));
     auto raw = RawInRoom(server, "replay");
     TestPlayer sender;
     ASSERT_TRUE(JoinRaw(sender, server, *raw));
@@ -131,7 +133,8 @@ TEST(ServerLimits, RejoinWithMoreMissedThanTheSendQueueHoldsGetsThemAll) {
         ASSERT_TRUE(sender.client.RaiseEvent(4, v, Receivers::Others, true));
     }
     ASSERT_TRUE(sender.client.RaiseEvent(9, {}, Receivers::All, true));  // its echo: all of them have arrived
-    ASSERT_TRUE(Pump({&sender.client}, [&] { return !sender.rec.events.empty(); }, 10000));
+    ASSERT_TRUE(Pump(
+        {&sender.client}, [&] { return !sender.rec.events.empty(); }, 10000));
 
     RawWsClient back;
     ASSERT_TRUE(back.Connect(server.Port()));
@@ -284,7 +287,9 @@ TEST(ServerLimits, RoomMateHearsWhenADroppedSeatsGraceWindowEnds) {
     raw.reset();
     ASSERT_TRUE(Pump({&mate.client}, [&] { return mate.rec.left.size() == 1; }));
     EXPECT_TRUE(mate.rec.leftDropped[0]) << "first the drop";
-    ASSERT_TRUE(Pump({&mate.client}, [&] { return mate.rec.left.size() == 2; }, 3000)) << "then the end of the wait";
+    ASSERT_TRUE(Pump(
+        {&mate.client}, [&] { return mate.rec.left.size() == 2; }, 3000))
+        << "then the end of the wait";
     EXPECT_FALSE(mate.rec.leftDropped[1]);
     EXPECT_EQ(mate.rec.left[1].number, number);
     EXPECT_TRUE(mate.client.OtherPlayers().empty());

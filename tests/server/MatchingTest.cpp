@@ -51,10 +51,12 @@ TEST(ServerMatching, HundredPlayersAtOnceFillExactlyFiftyRooms) {
         }
         return true;
     };
-    ASSERT_TRUE(Pump({}, [&] { return all([](TestPlayer& p) { return p.rec.connected == 1; }); }, 10000));
+    ASSERT_TRUE(Pump(
+        {}, [&] { return all([](TestPlayer& p) { return p.rec.connected == 1; }); }, 10000));
     // Every request leaves before any answer is read, so they reach the server together.
     for (auto& p : players) ASSERT_TRUE(p->client.JoinRandomOrCreateRoom("", 2));
-    ASSERT_TRUE(Pump({}, [&] { return all([](TestPlayer& p) { return p.rec.joined == 1; }); }, 10000));
+    ASSERT_TRUE(Pump(
+        {}, [&] { return all([](TestPlayer& p) { return p.rec.joined == 1; }); }, 10000));
 
     std::map<std::string, int> members;
     int creators = 0;

@@ -109,10 +109,12 @@ TEST(ServerNodes, PlayersOnTwoNodesMeetInOneRoomThroughARedirect) {
     EXPECT_EQ(redis.Command({"KEYS", "ob:seat:*"}).find(b.client.SessionToken()), std::string::npos)
         << "the directory keeps no token in clear";
     first.Kill();
-    ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 1; }, 5000));
+    ASSERT_TRUE(Pump(
+        {&b.client}, [&] { return b.rec.disconnected == 1; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return redis.Command({"EXISTS", "ob:room:meeting"}) == "0"; }));
     ASSERT_TRUE(b.client.Reconnect());
-    ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.disconnected == 2; }, 5000));
+    ASSERT_TRUE(Pump(
+        {&b.client}, [&] { return b.rec.disconnected == 2; }, 5000));
     EXPECT_EQ(b.rec.cause, RealtimeDisconnectCause::Refused) << b.rec.disconnectText;
     EXPECT_NE(b.rec.disconnectText.find("has stopped; its room is gone"), std::string::npos) << b.rec.disconnectText;
     EXPECT_EQ(b.rec.joined, 1);
@@ -233,14 +235,17 @@ TEST(ServerNodes, AMatchWaitingOnRedisHoldsNoOtherPlayerUp) {
     // ... and a player of a room on the same node leaves it meanwhile, without waiting for it.
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(a.client.LeaveRoom());
-    const bool left = Pump({&a.client}, [&] { return a.rec.leftRoom == 1; }, 3000);
+    const bool left = Pump(
+        {&a.client}, [&] { return a.rec.leftRoom == 1; }, 3000);
     const auto took = std::chrono::steady_clock::now() - asked;
     const bool answeredMeanwhile = c.rec.joined == 0 && c.rec.joinRandomFailed.empty() && c.rec.createFailed.empty();
     redis.Resume();
     ASSERT_TRUE(left);
     EXPECT_TRUE(answeredMeanwhile) << "the leave was answered while the match still waited on Redis";
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 700);
-    ASSERT_TRUE(Pump({&c.client}, [&] { return c.rec.joined > 0 || !c.rec.errors.empty() || !c.rec.joinRandomFailed.empty(); }, 5000));
+    ASSERT_TRUE(Pump(
+        {&c.client}, [&] { return c.rec.joined > 0 || !c.rec.errors.empty() || !c.rec.joinRandomFailed.empty(); },
+        5000));
 }
 
 }  // namespace

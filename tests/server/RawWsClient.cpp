@@ -84,8 +84,7 @@ std::optional<ServerMessage> RawWsClient::Next(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     ArmRead();
     _io.restart();
-    while (_received.empty() && !_closed && std::chrono::steady_clock::now() < deadline)
-        _io.run_one_until(deadline);
+    while (_received.empty() && !_closed && std::chrono::steady_clock::now() < deadline) _io.run_one_until(deadline);
     if (_received.empty()) return std::nullopt;
     ServerMessage m = std::move(_received.front());
     _received.pop_front();

@@ -42,8 +42,18 @@ RedisProcess::RedisProcess() {
     _dir = templ;
     for (int attempt = 0; attempt < 5 && !_ctx; ++attempt) {
         _port = FreePort();
-        std::vector<std::string> args = {"/usr/bin/redis-server", "--port", std::to_string(_port), "--bind", "127.0.0.1",
-                                         "--save", "", "--appendonly", "no", "--dir", _dir, "--logfile",
+        std::vector<std::string> args = {"/usr/bin/redis-server",
+                                         "--port",
+                                         std::to_string(_port),
+                                         "--bind",
+                                         "127.0.0.1",
+                                         "--save",
+                                         "",
+                                         "--appendonly",
+                                         "no",
+                                         "--dir",
+                                         _dir,
+                                         "--logfile",
                                          _dir + "/redis.log"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

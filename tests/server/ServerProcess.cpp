@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,12 +55,18 @@ ServerProcess::ServerProcess(const nlohmann::json& overrides, int descriptorLimi
 
 void ServerProcess::Start(const nlohmann::json& overrides) {
     nlohmann::json settings = {
-        {"address", "127.0.0.1"},  {"port", 0},
-        {"appId", "orbit-test"},    {"acceptedVersions", {"1.0", "1.1"}},
-        {"threads", 4},             {"idleTimeoutMs", 3000},
-        {"graceMs", 2000},          {"helloTimeoutMs", 2000},
-        {"shutdownGraceMs", 1000},  {"portFile", _dir + "/port"},
-        {"logLevel", "debug"},      {"rankingFile", _dir + "/ranking.sqlite"},
+        {"address", "127.0.0.1"},
+        {"port", 0},
+        {"appId", "orbit-test"},
+        {"acceptedVersions", {"1.0", "1.1"}},
+        {"threads", 4},
+        {"idleTimeoutMs", 3000},
+        {"graceMs", 2000},
+        {"helloTimeoutMs", 2000},
+        {"shutdownGraceMs", 1000},
+        {"portFile", _dir + "/port"},
+        {"logLevel", "debug"},
+        {"rankingFile", _dir + "/ranking.sqlite"},
     };
     for (const auto& item : overrides.items()) settings[item.key()] = item.value();
     const std::string settingsPath = _dir + "/settings.json";

@@ -26,7 +26,7 @@ struct TcpProxy::Link : std::enable_shared_from_this<TcpProxy::Link> {
             return;
         }
         from.async_read_some(asio::buffer(buf), [self = shared_from_this(), &from, &to, &buf](
-                                                     boost::system::error_code ec, std::size_t n) {
+                                                    boost::system::error_code ec, std::size_t n) {
             if (ec) return self->Close();
             asio::async_write(to, asio::buffer(buf.data(), n),
                               [self, &from, &to, &buf](boost::system::error_code wec, std::size_t) {

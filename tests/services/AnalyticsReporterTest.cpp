@@ -12,9 +12,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -55,10 +55,11 @@ struct LogCapture {
     std::mutex mutex;
     std::vector<std::string> lines;
     int id;
-    LogCapture() : id(Log::AddSink([this](const LogLine& l) {
-                       std::lock_guard lock(mutex);
-                       lines.emplace_back(l.text);
-                   })) {}
+    LogCapture()
+        : id(Log::AddSink([this](const LogLine& l) {
+              std::lock_guard lock(mutex);
+              lines.emplace_back(l.text);
+          })) {}
     ~LogCapture() { Log::RemoveSink(id); }
     bool HasPrefix(const std::string& text) {
         std::lock_guard lock(mutex);
@@ -155,7 +156,11 @@ TEST_F(ReporterFixture, NewDayEventOnlyOnceTheServiceIsReady) {
 }
 
 TEST(AnalyticsReporter, TimeTextsUseTwelveHourClock) {
-    struct Case { DateTime time; const char* analytics; const char* appEvents; };
+    struct Case {
+        DateTime time;
+        const char* analytics;
+        const char* appEvents;
+    };
     const Case cases[] = {
         {DateTime(2026, 3, 14, 15, 4, 5), "2026/03/14-03:04:05", "2026/03/14_03:04:05"},
         {DateTime(2026, 12, 1, 0, 30, 0), "2026/12/01-12:30:00", "2026/12/01_12:30:00"},
@@ -254,8 +259,8 @@ private:
                 std::lock_guard lock(_mutex);
                 _bodies.push_back(data.substr(bodyStart, length));
             }
-            const std::string reply = "HTTP/1.1 " + std::to_string(_status.load()) +
-                                      " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            const std::string reply =
+                "HTTP/1.1 " + std::to_string(_status.load()) + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(c);
         }

@@ -45,7 +45,9 @@ struct Recorder : IRewardedAdListener {
     }
 };
 
-std::string Finish(AdShowResult r) { return "finish:" + std::string(kPlacement) + ":" + std::to_string(static_cast<int>(r)); }
+std::string Finish(AdShowResult r) {
+    return "finish:" + std::string(kPlacement) + ":" + std::to_string(static_cast<int>(r));
+}
 const std::string kStart = std::string("start:") + kPlacement;
 const std::string kReady = std::string("ready:") + kPlacement;
 
@@ -72,9 +74,7 @@ protected:
         return service;
     }
     GameObject* CloseButton() { return d.Find(HouseAdService::kCloseButtonPath); }
-    std::string SecondsShown() {
-        return d.Get<Text>("HouseAdService/HouseAdCanvas/Clip/Hud/Countdown/Seconds")->text;
-    }
+    std::string SecondsShown() { return d.Get<Text>("HouseAdService/HouseAdCanvas/Clip/Hud/Countdown/Seconds")->text; }
 
     Recorder rec;  // outlives the engine, which destroys the service
     test::TestDriver d;
@@ -94,8 +94,10 @@ TEST_F(HouseAdFixture, InstallFollowsTheAdsSetting) {
         const char* value;  // nullptr: unset
         bool installs;
         HouseAdMode mode;
-    } cases[] = {{nullptr, true, HouseAdMode::Ready}, {"none", true, HouseAdMode::None},
-                 {"skip", true, HouseAdMode::Skip}, {"sometimes", false, HouseAdMode::Ready}};
+    } cases[] = {{nullptr, true, HouseAdMode::Ready},
+                 {"none", true, HouseAdMode::None},
+                 {"skip", true, HouseAdMode::Skip},
+                 {"sometimes", false, HouseAdMode::Ready}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         Settings::Clear();
@@ -369,8 +371,11 @@ TEST_F(HouseAdFixture, ScreenshotsOfTheClip) {
     const struct {
         double at;
         const char* file;
-    } shots[] = {{1.2, "house_ad_flight.png"}, {3.0, "house_ad_strike.png"}, {3.2, "house_ad_split.png"},
-                 {4.6, "house_ad_card.png"}, {5.4, "house_ad_reward.png"}};
+    } shots[] = {{1.2, "house_ad_flight.png"},
+                 {3.0, "house_ad_strike.png"},
+                 {3.2, "house_ad_split.png"},
+                 {4.6, "house_ad_card.png"},
+                 {5.4, "house_ad_reward.png"}};
     double now = 0;
     for (const auto& s : shots) {
         d.StepSeconds(s.at - now);

@@ -47,10 +47,8 @@ TEST_F(StarScene, EachMomentHasItsSpeeds) {
         float small, big;
     };
     const Case cases[] = {
-        {"move", [&] { bg->SetMoveSpeed(); }, 0.5f, 3},
-        {"wait", [&] { bg->SetWaitSpeed(); }, 0, 0.1f},
-        {"fail", [&] { bg->SetFailAttackSpeed(); }, 0.5f, 6},
-        {"success", [&] { bg->SetSuccessAttackSpeed(); }, 1, 30},
+        {"move", [&] { bg->SetMoveSpeed(); }, 0.5f, 3},       {"wait", [&] { bg->SetWaitSpeed(); }, 0, 0.1f},
+        {"fail", [&] { bg->SetFailAttackSpeed(); }, 0.5f, 6}, {"success", [&] { bg->SetSuccessAttackSpeed(); }, 1, 30},
         {"init", [&] { bg->InitBGCtrler(); }, 0, 0},
     };
     for (const Case& c : cases) {

@@ -112,7 +112,8 @@ TEST_F(CameraScene, StrikeSlideAndReturnCarryTheBackground) {
     const float drop = 300.0f / 1080 * 1920 * 0.01f * 0.3f;
     EXPECT_NEAR(camera->transform().localPosition.y, -drop, 1e-4f);
     EXPECT_EQ(background->transform().localPosition, Vec3(0, camera->transform().localPosition.y, 5));
-    EXPECT_NEAR(camera->orthographicSize, CameraScaler::GetCalculatedCameraSize(CameraScaler::WidthToResolution(1320)), 1e-3f);
+    EXPECT_NEAR(camera->orthographicSize, CameraScaler::GetCalculatedCameraSize(CameraScaler::WidthToResolution(1320)),
+                1e-3f);
 
     camera->transform().localPosition.x = 0.5f;
     controller->StartCameraPositionReturnAnimation(0.5f);
@@ -183,7 +184,6 @@ TEST_F(CameraScene, FailShakeIsPositionOnlyAndANewShakeRestarts) {
     EXPECT_FLOAT_EQ(rig->transform().localEulerAngles.z, 0);
 }
 
-
 // The whole game view as the cycle frames a small planet: the star layers, the background, the
 // character at its game height and the planet risen to the collision point.
 TEST(CameraWorld, FramedPlanetUnderTheCharacter) {
@@ -232,7 +232,8 @@ TEST(CameraWorld, FramedPlanetUnderTheCharacter) {
     bg->SetMoveSpeed();
     controller->StartCameraSizeAnimation(600 * 2 * 1.1f, 1, true);
     driver.StepSeconds(1.2);
-    EXPECT_NEAR(camera->orthographicSize, CameraScaler::GetCalculatedCameraSize(CameraScaler::WidthToResolution(1320)), 1e-3f);
+    EXPECT_NEAR(camera->orthographicSize, CameraScaler::GetCalculatedCameraSize(CameraScaler::WidthToResolution(1320)),
+                1e-3f);
     ASSERT_TRUE(driver.Screenshot(test::BuildDir() / "screenshots" / "game_view.png"));
 
     // The view is covered everywhere by the background, and the planet's top meets the feet.

@@ -13,7 +13,8 @@ struct Recorder {
     void Attach(ComboCounter& c) {
         c.OnCountAddedListener.Add([this](int n) { log.push_back("add " + std::to_string(n)); });
         c.OnNewRecordAcheiveListener.Add([this](int n) { log.push_back("record " + std::to_string(n)); });
-        c.OnComboFailListener.Add([this](int n, float t) { log.push_back("fail " + std::to_string(n) + " " + std::to_string(t)); });
+        c.OnComboFailListener.Add(
+            [this](int n, float t) { log.push_back("fail " + std::to_string(n) + " " + std::to_string(t)); });
         c.OnComboResetListener.Add([this](int n, float) { log.push_back("reset " + std::to_string(n)); });
     }
 };

@@ -22,13 +22,15 @@ namespace {
 std::string Number(int i) { return std::to_string(11000 + i); }
 
 // A planet table of `rows` planets (numbers 11001...), weights and diameters from the callbacks.
-std::string PlanetCsv(int rows, const std::function<int(int)>& weight, const std::function<std::string(int)>& diameter) {
-    std::string csv = "Number,Image,BossEffect,LocalizeCode,Appearance,Probablity,Diameter,Mass,Rotating,Distance,Size,Tier,Index\n";
+std::string PlanetCsv(int rows, const std::function<int(int)>& weight,
+                      const std::function<std::string(int)>& diameter) {
+    std::string csv =
+        "Number,Image,BossEffect,LocalizeCode,Appearance,Probablity,Diameter,Mass,Rotating,Distance,Size,Tier,Index\n";
     for (int i = 1; i <= rows; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "Planet%02d", i);
-        csv += Number(i) + "," + key + ",BossEffect0" + std::to_string(1 + i % 6) + "," + std::to_string(22100 + i) + "," +
-               std::to_string(weight(i)) + ",0.5," + diameter(i) + ",1 kg,1 h,1 AU,1 km,1," + std::to_string(i);
+        csv += Number(i) + "," + key + ",BossEffect0" + std::to_string(1 + i % 6) + "," + std::to_string(22100 + i) +
+               "," + std::to_string(weight(i)) + ",0.5," + diameter(i) + ",1 kg,1 h,1 AU,1 km,1," + std::to_string(i);
         if (i < rows) csv += "\n";
     }
     return csv;
@@ -110,7 +112,8 @@ TEST(PlanetController, BossStageEndsWithTheOnlyDrawableUncollectedPlanet) {
 TEST(PlanetController, BossPlanetIsNeverDrawnTwiceInItsStage) {
     // Eleven rows: the first is never drawn, so nine draws plus the boss use up all the others.
     test::TestDriver::Options o;
-    o.assets = test::AssetsWithPlanetTable(PlanetCsv(11, [](int) { return 3; }, [](int) { return std::string("600"); }));
+    o.assets = test::AssetsWithPlanetTable(PlanetCsv(
+        11, [](int) { return 3; }, [](int) { return std::string("600"); }));
     ControllerScene scene(o);
     scene.driver.Step();
     for (int round = 0; round < 40; ++round) {
@@ -134,7 +137,8 @@ TEST(PlanetController, CollectedPlanetsLeaveThePoolAndFullCollectionsGiveOrdinar
     scene.controller->RemovePlanetInSearch(scene.data->GetPlanetDataFromNumber(Number(8)));
     scene.controller->RemovePlanetInSearch(scene.data->GetPlanetDataFromNumber(Number(8)));  // gone already: no-op
     EXPECT_FALSE(scene.controller->IsInCollectSearch(Number(8)));
-    for (int round = 0; round < 40; ++round) EXPECT_EQ(scene.controller->GetStagePlanetList(8).back().number, Number(20));
+    for (int round = 0; round < 40; ++round)
+        EXPECT_EQ(scene.controller->GetStagePlanetList(8).back().number, Number(20));
 
     scene.controller->RemovePlanetInSearch(scene.data->GetPlanetDataFromNumber(Number(20)));
     EXPECT_EQ(scene.controller->GetPlanetCollectData(), nullptr);
@@ -161,7 +165,8 @@ TEST(PlanetController, PoolWithOnlyZeroWeightsOffersNoBoss) {
 
 TEST(PlanetController, TooSmallTableRepeatsPlanetsInsteadOfHanging) {
     test::TestDriver::Options o;
-    o.assets = test::AssetsWithPlanetTable(PlanetCsv(6, [](int) { return 1; }, SizeByRow));
+    o.assets = test::AssetsWithPlanetTable(PlanetCsv(
+        6, [](int) { return 1; }, SizeByRow));
     ControllerScene scene(o);
     std::vector<std::string> errors;
     const int sink = Log::AddSink([&](const LogLine& l) {

@@ -52,18 +52,16 @@ TEST_F(PlanetScene, CrackingPicksTheTriggerAndTheSpeed) {
         const char* state;
         float speed;
     };
-    const Case cases[] = {{false, true, false, "Success1", 1.0f},
-                          {true, true, false, "Success1", 0.6f},
-                          {true, true, true, "Success2", 0.6f},
-                          {false, true, true, "Success2", 1.0f},
-                          {false, false, true, "Fail", 1.0f},
-                          {true, false, false, "Fail", 0.6f}};
+    const Case cases[] = {{false, true, false, "Success1", 1.0f}, {true, true, false, "Success1", 0.6f},
+                          {true, true, true, "Success2", 0.6f},   {false, true, true, "Success2", 1.0f},
+                          {false, false, true, "Fail", 1.0f},     {true, false, false, "Fail", 0.6f}};
     for (const Case& c : cases) {
         rig.controller->InitAllPlanet();
         PlanetScript* planet = Show(300);
         EXPECT_EQ(State(planet), "Idle");
         planet->PlayCracking(c.last, c.success, c.perfect);
-        EXPECT_EQ(planet->parts().mainSpriteMask->transform().localPosition, Vec3(0, PlanetScript::kMainMaskRestHeight, 0));
+        EXPECT_EQ(planet->parts().mainSpriteMask->transform().localPosition,
+                  Vec3(0, PlanetScript::kMainMaskRestHeight, 0));
         driver.Step();
         EXPECT_EQ(State(planet), c.state) << c.last << c.success << c.perfect;
         EXPECT_FLOAT_EQ(planet->animator()->speed, c.speed);

@@ -69,7 +69,8 @@ inline std::filesystem::path AssetsWithPlanetTable(const std::string& planetCsv)
     if (!fs::is_directory(src / "Datas")) src = SourceDir() / "assets";
     fs::path dir = MakeTempDir("ob-planets");
     fs::create_directories(dir / "Datas");
-    for (const auto& e : fs::directory_iterator(src / "Datas")) fs::copy_file(e.path(), dir / "Datas" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(src / "Datas"))
+        fs::copy_file(e.path(), dir / "Datas" / e.path().filename());
     std::ofstream(dir / "Datas" / "PlanetData.csv", std::ios::binary | std::ios::trunc) << planetCsv;
     return dir;
 }

@@ -95,7 +95,8 @@ TEST_F(PlayerScene, FlyInTakesThreeSecondsOfObjectTimeAndWaitsOutAPause) {
     stepUntil(ScrAnimState::Down);
     EXPECT_NEAR(frames, 60, 1) << "paused frames do not count";
     EXPECT_EQ(moments, std::vector<std::string>{"down"});
-    EXPECT_NEAR(player->transform().localPosition.y, 960 / 100.0f * 0.6666667f, 1e-4f) << "the top is two thirds of the screen up";
+    EXPECT_NEAR(player->transform().localPosition.y, 960 / 100.0f * 0.6666667f, 1e-4f)
+        << "the top is two thirds of the screen up";
     EXPECT_EQ(Body(player), "FlyDown");
     EXPECT_FLOAT_EQ(bg->bigStarSpeed(), 3);
     EXPECT_TRUE(bg->isBackgroundMove());
@@ -170,8 +171,9 @@ TEST_F(PlayerScene, IntroSkipIsOfferedOncePerRun) {
 TEST_F(PlayerScene, CharacterControllerSwapsAndNamedStatesPlay) {
     PlayerScript* player = Build(true);
     auto* storage = GameObject::Create("Storage")->AddComponent<AnimatorStorage>();
-    storage->SetAnimatorControllerList({ResourceController::Instance()->GetAnimatorControllerForKey("Animations/CatAnimator"),
-                                        ResourceController::Instance()->GetAnimatorControllerForKey("Animations/DogAnimator")});
+    storage->SetAnimatorControllerList(
+        {ResourceController::Instance()->GetAnimatorControllerForKey("Animations/CatAnimator"),
+         ResourceController::Instance()->GetAnimatorControllerForKey("Animations/DogAnimator")});
     driver.Step();
     player->ChangeAnimatorController(storage->GetAnimatorControllerForName("Dog"));
     EXPECT_EQ(player->parts().characterAnimator->runtimeAnimatorController()->name, "DogAnimator");

@@ -45,9 +45,7 @@ struct AdsFixture : ::testing::Test {
         AdsManager::Destroy();
         RewardedAdService::SetCurrent(nullptr);
     }
-    Text* MakeText(const char* name) {
-        return GameObject::Create(name)->AddComponent<Text>();
-    }
+    Text* MakeText(const char* name) { return GameObject::Create(name)->AddComponent<Text>(); }
 };
 
 TEST_F(AdsFixture, WinVideoPaysTwiceTheClearGoldOnce) {

@@ -187,7 +187,7 @@ TEST_F(RoundFixture, FirstShortWaitIsShorterThanLaterOnes) {
     StartRound(2);
     const int later = FramesUntilDrain();
     EXPECT_GE(first, 3);
-    EXPECT_LE(first, 6);   // about 0.1 s
+    EXPECT_LE(first, 6);  // about 0.1 s
     EXPECT_GE(later, 15);
     EXPECT_LE(later, 18);  // about 0.5 s
 }

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "data/BinaryStream.h"
-#include "services/AnalyticsServices.h"
 #include "platform/automation/Script.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
 #include "platform/core/Random.h"
 #include "platform/core/WallClock.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/Resources.h"
+#include "services/AnalyticsServices.h"
 
 namespace ob::test {
 

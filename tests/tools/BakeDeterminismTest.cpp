@@ -26,7 +26,8 @@ TEST(BakeDeterminism, FreshBakesMatchEachOtherAndTheBuildOutput) {
     Text::SetFont(OB_ASSET_FONT);
     ASSERT_TRUE(Text::HasFont());
     auto all = LoadArtKeys(ob::testing::SourceDir() / "assets/ArtKeys.csv");
-    const std::set<std::string> pick = {"Planet05", "Planet30", "FoxSheet", "Combo7", "Deco3_2", "SfxCoin", "CrackStage600_2"};
+    const std::set<std::string> pick = {"Planet05", "Planet30", "FoxSheet",       "Combo7",
+                                        "Deco3_2",  "SfxCoin",  "CrackStage600_2"};
     // Per process, so two suites running at once on one machine do not share files.
     auto tmp = std::filesystem::temp_directory_path() / ("ob_bake_determinism-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
@@ -55,8 +56,8 @@ TEST(BakeDeterminism, FreshBakesMatchEachOtherAndTheBuildOutput) {
 
 TEST(BakeDeterminism, UnknownKeysOfAKnownKindAreRefused) {
     Text::SetFont(OB_ASSET_FONT);
-    for (const char* row : {"Planet,planet,300", "Mystery,icon,size=64x64", "Unicorn,character,size=64x64", "SfxNope,sound,",
-                            "Deco1_0,deco,size=64x64"}) {
+    for (const char* row : {"Planet,planet,300", "Mystery,icon,size=64x64", "Unicorn,character,size=64x64",
+                            "SfxNope,sound,", "Deco1_0,deco,size=64x64"}) {
         auto keys = ParseArtKeys(std::string("Key,Kind,Param\n") + row + "\n");
         EXPECT_THROW(Bake(keys.at(0)), std::runtime_error) << row;
     }

@@ -52,8 +52,8 @@ TEST(BakedAssets, EveryPictureKeyIsThereAtItsSizeWithVisiblePixels) {
 }
 
 TEST(BakedAssets, SheetsDescribeFramesInsideTheSheetAndEveryAnimationState) {
-    const std::vector<std::string> states = {"HomeAnim", "ReadyFloating", "StayFloating", "FlyDown", "WaitAfterAttack",
-                                             "WaitAttackFail", "TurnFront", "Loading"};
+    const std::vector<std::string> states = {"HomeAnim",        "ReadyFloating",  "StayFloating", "FlyDown",
+                                             "WaitAfterAttack", "WaitAttackFail", "TurnFront",    "Loading"};
     int sheets = 0;
     for (const ArtKey& k : Keys()) {
         if (!k.IsSheet()) continue;
@@ -85,7 +85,8 @@ TEST(BakedAssets, SheetsDescribeFramesInsideTheSheetAndEveryAnimationState) {
             const auto& clip = j.at("clips").at(state);
             EXPECT_GT(clip.at("fps").get<float>(), 0.0f);
             ASSERT_FALSE(clip.at("frames").empty());
-            for (const auto& f : clip.at("frames")) EXPECT_TRUE(names.count(f.get<std::string>())) << k.key << ":" << state;
+            for (const auto& f : clip.at("frames"))
+                EXPECT_TRUE(names.count(f.get<std::string>())) << k.key << ":" << state;
         }
     }
     EXPECT_GE(sheets, 9);
@@ -119,7 +120,8 @@ TEST(BakedAssets, SoundsAreValidAudibleUnclippedAndMusicLoops) {
             for (size_t i = static_cast<size_t>(w.channels); i < w.samples.size(); ++i)
                 maxStep = std::max(maxStep, std::abs(w.samples[i] - w.samples[i - static_cast<size_t>(w.channels)]));
             for (int c = 0; c < w.channels; ++c) {
-                int seam = std::abs(w.samples[static_cast<size_t>(c)] - w.samples[w.samples.size() - static_cast<size_t>(w.channels - c)]);
+                int seam = std::abs(w.samples[static_cast<size_t>(c)] -
+                                    w.samples[w.samples.size() - static_cast<size_t>(w.channels - c)]);
                 EXPECT_LE(seam, maxStep) << k.key << " has a click at the loop point";
             }
         } else {
@@ -150,7 +152,8 @@ TEST(BakedAssets, PlanetsAreDistinct) {
     for (size_t a = 0; a < thumbs.size(); ++a)
         for (size_t b = a + 1; b < thumbs.size(); ++b) {
             double diff = 0;
-            for (size_t i = 0; i < thumbs[a].second.size(); ++i) diff += std::fabs(thumbs[a].second[i] - thumbs[b].second[i]);
+            for (size_t i = 0; i < thumbs[a].second.size(); ++i)
+                diff += std::fabs(thumbs[a].second[i] - thumbs[b].second[i]);
             diff /= thumbs[a].second.size();
             EXPECT_GT(diff, 6.0) << thumbs[a].first << " and " << thumbs[b].first << " look the same";
         }
@@ -200,8 +203,8 @@ TEST(BakedAssets, ComboDigitsFitTheHalfWidthSpacing) {
 // Pictures that stand alone must not be cut off at their edges (ears, tails, glows, flames),
 // and no pose of a sheet may spill into its neighbour's cell.
 TEST(BakedAssets, FreeStandingPicturesAreNotCutAtTheirEdges) {
-    const std::set<std::string> kinds = {"character", "charicon", "charsheet", "planet", "bosseffect", "icon",
-                                         "particle", "decoicon", "digit", "progress", "home"};
+    const std::set<std::string> kinds = {"character", "charicon", "charsheet", "planet",   "bosseffect", "icon",
+                                         "particle",  "decoicon", "digit",     "progress", "home"};
     auto borderMax = [](const Picture& p, int x0, int y0, int w, int h) {
         int m = 0;
         for (int x = x0; x < x0 + w; ++x) m = std::max({m, int(p.A(x, y0)), int(p.A(x, y0 + h - 1))});
@@ -336,7 +339,8 @@ Marks Normalized(const Marks& m, int n = 12) {
     int x0 = m.w, y0 = m.h, x1 = -1, y1 = -1;
     for (int y = 0; y < m.h; ++y)
         for (int x = 0; x < m.w; ++x)
-            if (m.on[static_cast<size_t>(y * m.w + x)]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (m.on[static_cast<size_t>(y * m.w + x)])
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     Marks out;
     out.w = out.h = n;
     out.on.assign(static_cast<size_t>(n * n), 0);
@@ -364,19 +368,23 @@ TEST(BakedAssets, TheTwoKindsOfBlockAndButtonCarryDifferentMarksThatMatchEachOth
     std::map<std::string, Marks> marks;
     for (const char* key : {"BlockRed", "BlockBlue", "BlockRedGlow", "BlockBlueGlow"})
         marks[key] = WhiteMarks(LoadKey(key), 3, blockFace);
-    for (const char* key : {"PatternButtonRed", "PatternButtonBlue", "PatternButtonRedPressed", "PatternButtonBluePressed"})
+    for (const char* key :
+         {"PatternButtonRed", "PatternButtonBlue", "PatternButtonRedPressed", "PatternButtonBluePressed"})
         marks[key] = WhiteMarks(LoadKey(key), 3, dome);
     for (const auto& [key, m] : marks) EXPECT_GE(m.Count(), 25) << key << " shows no clear mark";
 
     const std::vector<std::pair<std::string, std::string>> pairs = {
-        {"BlockRed", "BlockBlue"}, {"BlockRedGlow", "BlockBlueGlow"},
-        {"PatternButtonRed", "PatternButtonBlue"}, {"PatternButtonRedPressed", "PatternButtonBluePressed"}};
+        {"BlockRed", "BlockBlue"},
+        {"BlockRedGlow", "BlockBlueGlow"},
+        {"PatternButtonRed", "PatternButtonBlue"},
+        {"PatternButtonRedPressed", "PatternButtonBluePressed"}};
     for (const auto& [red, blue] : pairs)
         EXPECT_GE(Difference(marks[red], marks[blue]), 0.3) << red << " and " << blue << " carry the same mark";
 
     // Each block's mark looks like its own button's more than like the other button's.
     for (const auto& [block, same, other] : std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"BlockRed", "PatternButtonRed", "PatternButtonBlue"}, {"BlockBlue", "PatternButtonBlue", "PatternButtonRed"}}) {
+             {"BlockRed", "PatternButtonRed", "PatternButtonBlue"},
+             {"BlockBlue", "PatternButtonBlue", "PatternButtonRed"}}) {
         const Marks b = Normalized(marks[block]);
         EXPECT_LT(Difference(b, Normalized(marks[same])), Difference(b, Normalized(marks[other])))
             << block << " should carry the mark of " << same;
@@ -391,7 +399,8 @@ TEST(BakedAssets, TheTintedSparkIsNeutral) {
     for (size_t i = 0; i + 3 < p.px.size(); i += 4) {
         if (p.px[i + 3] < 16) continue;
         ++seen;
-        const int hi = std::max({p.px[i], p.px[i + 1], p.px[i + 2]}), lo = std::min({p.px[i], p.px[i + 1], p.px[i + 2]});
+        const int hi = std::max({p.px[i], p.px[i + 1], p.px[i + 2]}),
+                  lo = std::min({p.px[i], p.px[i + 1], p.px[i + 2]});
         coloured += hi - lo > 6;
     }
     EXPECT_GT(seen, 100);

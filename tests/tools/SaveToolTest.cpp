@@ -59,8 +59,8 @@ TEST(SaveTool, ShowOfAFolderTheGameWroteMatchesTheGamesDump) {
     const fs::path shown = dir.path / "shown.json";
     const fs::path data = dir.path / "data";
     ASSERT_EQ(Shell(Game().string() + " --headless --ads none --seed 7 --autoplay perfect --games 2 --nickname Saver1" +
-                  " --data-dir " + data.string() + " --dump-state " + dump.string() + " > " +
-                  (dir.path / "game.log").string() + " 2>&1"),
+                    " --data-dir " + data.string() + " --dump-state " + dump.string() + " > " +
+                    (dir.path / "game.log").string() + " 2>&1"),
               0)
         << Slurp(dir.path / "game.log");
     ASSERT_EQ(Shell(Tool().string() + " show " + data.string() + " > " + shown.string()), 0);
@@ -92,12 +92,19 @@ TEST_F(SaveToolGame, SetThenAGameStartShowsTheNewValues) {
     Reset(dir.path);
     BootToHome();
     d.reset();
-    const auto written = savetool::Set(
-        dir.path, {{"gold", "4321"}, {"token", "17"}, {"currentStageNumber", "6"}, {"nickName", "Edited22"},
-                   {"openedCharacterHash", "12101,12103"}, {"currentCharacterNumber", "12103"},
-                   {"collectedPlanetHash", "11001,11003"}, {"_ownItemDataList", "15010,15011,15020"},
-                   {"_itemDataList", "15011,15010"}, {"viewAds", "3"}, {"DailyData.gold", "55"},
-                   {"recordData.maximumScore", "9000"}, {"language", "23"}});
+    const auto written = savetool::Set(dir.path, {{"gold", "4321"},
+                                                  {"token", "17"},
+                                                  {"currentStageNumber", "6"},
+                                                  {"nickName", "Edited22"},
+                                                  {"openedCharacterHash", "12101,12103"},
+                                                  {"currentCharacterNumber", "12103"},
+                                                  {"collectedPlanetHash", "11001,11003"},
+                                                  {"_ownItemDataList", "15010,15011,15020"},
+                                                  {"_itemDataList", "15011,15010"},
+                                                  {"viewAds", "3"},
+                                                  {"DailyData.gold", "55"},
+                                                  {"recordData.maximumScore", "9000"},
+                                                  {"language", "23"}});
     EXPECT_EQ(written, (std::vector<std::string>{"PlayerData", "PlanetDeco", "DailyData", "Option"}));
     EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(dir.path / "PlayerData")));
 
@@ -137,7 +144,8 @@ TEST(SaveTool, SetWorksOnAFreshFolderFromTheGamesDefaults) {
 
 TEST(SaveTool, RefusedInputChangesNothing) {
     TempDir dir;
-    savetool::Set(dir.path, {{"gold", "10"}, {"_ownItemDataList", "15010,15011"}, {"viewAds", "1"}, {"sfxVolume", "50"}});
+    savetool::Set(dir.path,
+                  {{"gold", "10"}, {"_ownItemDataList", "15010,15011"}, {"viewAds", "1"}, {"sfxVolume", "50"}});
     const auto before = Snapshot(dir.path);
     struct Case {
         std::vector<savetool::Assignment> changes;
@@ -178,9 +186,7 @@ TEST(SaveTool, RefusedInputChangesNothing) {
 
 TEST(SaveTool, AnUnreadableSaveIsShownAsSuchAndNeverOverwritten) {
     TempDir dir;
-    {
-        std::ofstream(dir.path / "PlayerData", std::ios::binary) << "not an object file";
-    }
+    { std::ofstream(dir.path / "PlayerData", std::ios::binary) << "not an object file"; }
     const auto before = Snapshot(dir.path);
     const auto s = savetool::Show(dir.path);
     EXPECT_TRUE(s["PlayerData"].is_null());

@@ -256,7 +256,7 @@ TEST_F(VersusRig, ANonHostAheadOfTheHostNeverRunsOutAndKeepsTheListsEven) {
     Receive(EventCode::START, {1});
     own->SetStagePlanetList(1);
     show->OnPrepareVersusPlanetListener.Invoke(9);
-    EXPECT_EQ(own->stagePlanetList.size(), 10u);  // the host's block is on its way
+    EXPECT_EQ(own->stagePlanetList.size(), 10u);     // the host's block is on its way
     show->OnPrepareVersusPlanetListener.Invoke(10);  // it is not here yet: extend on our own
     EXPECT_EQ(own->stagePlanetList.size(), 20u);
     Receive(EventCode::PLANETSEND, {12});  // the host's block for that place goes to the view only
@@ -272,7 +272,8 @@ TEST_F(VersusRig, CyclesPastTheStagesListKeepItsLastPatternCount) {
     round->InitGameCtrler();
     const std::vector<int32_t>& counts = round->patternCountList();
     ASSERT_EQ(counts.size(), static_cast<size_t>(PlanetController::MAXPLANETCOUNT));
-    for (int cycle = 0; cycle < 10; ++cycle) EXPECT_EQ(round->GetPatternCount(cycle), counts[static_cast<size_t>(cycle)]);
+    for (int cycle = 0; cycle < 10; ++cycle)
+        EXPECT_EQ(round->GetPatternCount(cycle), counts[static_cast<size_t>(cycle)]);
     for (int cycle : {10, 11, 19, 250}) EXPECT_EQ(round->GetPatternCount(cycle), counts.back()) << cycle;
     EXPECT_EQ(round->GetPatternCount(-1), 0);
 }
@@ -318,7 +319,8 @@ TEST_F(VersusRig, MatchAgainstARealServer) {
     rival.RaiseEvent(Code(EventCode::JOIN), versus::JoinContent("Rival", "12102"), Receivers::Others, true);
 
     ASSERT_TRUE(PumpBoth(d, rival, [&] { return nc->IsMatched() && !rec.openChanges.empty(); }));
-    PumpBoth(d, rival, [] { return false; }, 300);  // anything more would arrive now
+    PumpBoth(
+        d, rival, [] { return false; }, 300);  // anything more would arrive now
     int joins = 0;
     for (const auto& e : rec.events)
         if (e.code == Code(EventCode::JOIN)) {

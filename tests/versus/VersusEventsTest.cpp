@@ -162,12 +162,10 @@ TEST(VersusEvents, ResultComparison) {
         int playerBreaks, playerScore, otherBreaks, otherScore, expected;
     };
     const Case cases[] = {
-        {7, 900, 6, 2000, 1},   // more planets win whatever the points
-        {5, 800, 5, 800, 0},    // a draw
-        {5, 700, 5, 800, -1},   // equal planets: the points decide
-        {5, 900, 5, 800, 1},
-        {0, 0, 0, 0, 0},
-        {2, 5000, 3, 100, -1},
+        {7, 900, 6, 2000, 1},  // more planets win whatever the points
+        {5, 800, 5, 800, 0},   // a draw
+        {5, 700, 5, 800, -1},  // equal planets: the points decide
+        {5, 900, 5, 800, 1},  {0, 0, 0, 0, 0}, {2, 5000, 3, 100, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompareResult(c.playerBreaks, c.playerScore, c.otherBreaks, c.otherScore), c.expected)

@@ -153,7 +153,8 @@ TEST_P(VersusMatch, FromTheHomeButtonToTheResult) {
     ASSERT_TRUE(Pump([&] { return EventsOf(EventCode::PATTERNSEND) >= 1; }));
 
     // The opponent's round: his pattern, a right and a wrong press, and a won round.
-    rival.RaiseEvent(Code(EventCode::PATTERNSEND), versus::PatternSendContent(4.5f, {0, 1, 0, 1}), Receivers::Others, true);
+    rival.RaiseEvent(Code(EventCode::PATTERNSEND), versus::PatternSendContent(4.5f, {0, 1, 0, 1}), Receivers::Others,
+                     true);
     rival.RaiseEvent(Code(EventCode::PATTERN), versus::PatternContent(true, 0), Receivers::Others, true);
     auto* gauge = d->Get<MultyPatternGauge>("Canvas/MultyCanvas/MultyGaugeCanvas/PatternRow/MultyPatternGauge");
     ASSERT_TRUE(gauge);
@@ -246,7 +247,8 @@ protected:
     }
     // The rival plays one won round of 700 points.
     void RivalWinsARound() {
-        rival.RaiseEvent(Code(EventCode::PATTERNSEND), versus::PatternSendContent(4.5f, {0, 1}), Receivers::Others, true);
+        rival.RaiseEvent(Code(EventCode::PATTERNSEND), versus::PatternSendContent(4.5f, {0, 1}), Receivers::Others,
+                         true);
         rival.RaiseEvent(Code(EventCode::PATTERN), versus::PatternContent(true, 0), Receivers::Others, true);
         rival.RaiseEvent(Code(EventCode::PATTERN), versus::PatternContent(true, 1), Receivers::Others, true);
         rival.RaiseEvent(Code(EventCode::SCORE), versus::ScoreContent(true, true, 700), Receivers::Others, true);
@@ -273,10 +275,12 @@ TEST_F(VersusLinks, ACutLinkReconnectsAndTheMissedEventsArrive) {
     }));
     EXPECT_TRUE(rec.leftDropped.back());
     RivalWinsARound();
-    Pump([&] {
-        watch();
-        return false;
-    }, 800);
+    Pump(
+        [&] {
+            watch();
+            return false;
+        },
+        800);
     EXPECT_TRUE(sawReconnecting);
     EXPECT_EQ(view->localBreakPlanetCount, 0);  // his round is still on the server
     proxy.SetFrozen(false);

@@ -39,8 +39,9 @@ public:
     GameProcess(const std::filesystem::path& dir, const std::string& name, const std::vector<std::string>& extra)
         : _dump(dir / (name + ".json")), _log(dir / (name + ".log")) {
         std::filesystem::create_directories(dir / name);
-        std::vector<std::string> args = {GameBinary(), "--headless", "--data-dir", (dir / name).string(),
-                                         "--nickname", name, "--versus", "--dump-state", _dump.string()};
+        std::vector<std::string> args = {GameBinary(),  "--headless", "--data-dir", (dir / name).string(),
+                                         "--nickname",  name,         "--versus",   "--dump-state",
+                                         _dump.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

@@ -9,17 +9,28 @@ namespace ob::assetgen {
 namespace {
 const std::map<std::string, std::string>& Groups() {
     static const std::map<std::string, std::string> g = {
-        {"character", "Sprites/Characters"},   {"charsheet", "Sprites/Characters"},
-        {"charicon", "Sprites/CharacterIcons"}, {"planet", "Sprites/Planets"},
-        {"bosseffect", "Sprites/BossEffects"}, {"crack", "Sprites/Cracks"},
-        {"deco", "Sprites/Deco"},              {"decoicon", "Sprites/DecoIcons"},
-        {"block", "Sprites/Game"},             {"button", "Sprites/Game"},
-        {"gauge", "Sprites/Game"},             {"digit", "Sprites/Game"},
-        {"progress", "Sprites/Game"},          {"hud", "Sprites/Game"},
-        {"ui", "Sprites/UI"},                  {"icon", "Sprites/Icons"},
-        {"star", "Sprites/Background"},        {"background", "Sprites/Background"},
-        {"particle", "Sprites/Effects"},       {"effect", "Sprites/Effects"},
-        {"home", "Sprites/Home"},              {"sound", "Sounds"},
+        {"character", "Sprites/Characters"},
+        {"charsheet", "Sprites/Characters"},
+        {"charicon", "Sprites/CharacterIcons"},
+        {"planet", "Sprites/Planets"},
+        {"bosseffect", "Sprites/BossEffects"},
+        {"crack", "Sprites/Cracks"},
+        {"deco", "Sprites/Deco"},
+        {"decoicon", "Sprites/DecoIcons"},
+        {"block", "Sprites/Game"},
+        {"button", "Sprites/Game"},
+        {"gauge", "Sprites/Game"},
+        {"digit", "Sprites/Game"},
+        {"progress", "Sprites/Game"},
+        {"hud", "Sprites/Game"},
+        {"ui", "Sprites/UI"},
+        {"icon", "Sprites/Icons"},
+        {"star", "Sprites/Background"},
+        {"background", "Sprites/Background"},
+        {"particle", "Sprites/Effects"},
+        {"effect", "Sprites/Effects"},
+        {"home", "Sprites/Home"},
+        {"sound", "Sounds"},
         {"music", "Music"},
     };
     return g;
@@ -107,7 +118,8 @@ std::vector<ArtKey> ParseArtKeys(const std::string& csvText) {
         k.param = Trim(line.substr(c2 + 1));
         if (k.key.empty()) fail("empty key");
         for (char ch : k.key)
-            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') fail("key '" + k.key + "' has a character other than letters, digits and _");
+            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_')
+                fail("key '" + k.key + "' has a character other than letters, digits and _");
         if (!IsKnownKind(k.kind)) fail("unknown kind '" + k.kind + "'");
         if (!seen.insert(k.key).second) fail("repeated key '" + k.key + "'");
         std::istringstream ps(k.param);
@@ -116,10 +128,8 @@ std::vector<ArtKey> ParseArtKeys(const std::string& csvText) {
             part = Trim(part);
             if (part.empty()) continue;
             size_t eq = part.find('=');
-            if (eq == std::string::npos)
-                k.params["diameter"] = part;
-            else
-                k.params[Trim(part.substr(0, eq))] = Trim(part.substr(eq + 1));
+            if (eq == std::string::npos) k.params["diameter"] = part;
+            else k.params[Trim(part.substr(0, eq))] = Trim(part.substr(eq + 1));
         }
         if (!k.IsSound() && (k.Width() <= 0 || k.Height() <= 0)) fail("picture '" + k.key + "' has no size");
         out.push_back(std::move(k));

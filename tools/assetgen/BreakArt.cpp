@@ -119,7 +119,9 @@ Canvas MakeCrackPicture(const ArtKey& key) {
         Shape band = Intersect(Polyline(line, 0.05f), half);
         Shape core = Intersect(Polyline(line, 0.014f), half);
         Glow(c, core, Hex(0xff8a2a, 0.55f), 0.05f);
-        c.Fill(band, Paint([](V2 p) { return MixC(Hex(0x4a2a3a, 0.95f), Hex(0x1e1222, 0.95f), Clamp01(0.5f - p.y * 0.5f)); }));
+        c.Fill(band, Paint([](V2 p) {
+                   return MixC(Hex(0x4a2a3a, 0.95f), Hex(0x1e1222, 0.95f), Clamp01(0.5f - p.y * 0.5f));
+               }));
         c.Fill(Intersect(Outline(band, 0.004f), half), Hex(0x8a6a7a, 0.8f));
         c.Fill(core, Paint([](V2 p) { return MixC(Hex(0xffe08a), Hex(0xff6a1a), Clamp01(0.5f - p.y * 0.5f)); }));
         std::vector<Shape> parts;
@@ -151,8 +153,11 @@ Canvas MakeCrackPicture(const ArtKey& key) {
 }
 
 Color Fire(float t) {
-    Stop s[] = {{0.0f, Hex(0xfffbe0, 1)}, {0.25f, Hex(0xffd23f, 1)}, {0.55f, Hex(0xff7a1a, 0.9f)},
-                {0.8f, Hex(0xd42a1e, 0.55f)}, {1.0f, Hex(0x6a0d1e, 0.0f)}};
+    Stop s[] = {{0.0f, Hex(0xfffbe0, 1)},
+                {0.25f, Hex(0xffd23f, 1)},
+                {0.55f, Hex(0xff7a1a, 0.9f)},
+                {0.8f, Hex(0xd42a1e, 0.55f)},
+                {1.0f, Hex(0x6a0d1e, 0.0f)}};
     return Ramp(s, Clamp01(t));
 }
 
@@ -230,7 +235,8 @@ Canvas MakeBossEffect(const ArtKey& key) {
                 float rays2 = std::pow(0.5f + 0.5f * std::cos(a * 14 + kPi), 6.0f) * 0.5f;
                 float fall = Smooth(1.0f, pr, rho);
                 float ring = std::exp(-std::pow((rho - 0.67f) / 0.025f, 2.0f));
-                float alpha = Clamp01(fall * (rays + rays2) * 0.8f + ring * 0.9f + std::exp(-std::pow((rho - pr) / 0.12f, 2.0f)) * 0.5f);
+                float alpha = Clamp01(fall * (rays + rays2) * 0.8f + ring * 0.9f +
+                                      std::exp(-std::pow((rho - pr) / 0.12f, 2.0f)) * 0.5f);
                 return MixC(Hex(0xfff3b0), Hex(0xffb300), Clamp01((rho - pr) * 2.5f)).WithAlpha(alpha);
             });
             break;

@@ -20,9 +20,9 @@ struct Species {
     const char* key;
     Color body, belly, accent, nose;
     Ears ears;
-    bool muzzle;        // light snout patch around the nose
+    bool muzzle;  // light snout patch around the nose
     bool whiskers;
-    Color badge;        // icon background
+    Color badge;  // icon background
 };
 
 const Species kSpecies[] = {
@@ -140,25 +140,32 @@ private:
             float sd = static_cast<float>(side);
             switch (_s.ears) {
                 case Ears::Cat:
-                    out.push_back(T(Offset(Polygon({{sd * 0.16f, 0.22f}, {sd * (0.42f + droop * 0.1f), 0.6f - droop * 0.2f}, {sd * 0.46f, 0.12f}}), 0.04f)));
+                    out.push_back(T(Offset(Polygon({{sd * 0.16f, 0.22f},
+                                                    {sd * (0.42f + droop * 0.1f), 0.6f - droop * 0.2f},
+                                                    {sd * 0.46f, 0.12f}}),
+                                           0.04f)));
                     break;
                 case Ears::Fox:
-                    out.push_back(T(Offset(Polygon({{sd * 0.12f, 0.24f}, {sd * (0.44f + droop * 0.1f), 0.72f - droop * 0.25f}, {sd * 0.47f, 0.1f}}), 0.04f)));
+                    out.push_back(T(Offset(Polygon({{sd * 0.12f, 0.24f},
+                                                    {sd * (0.44f + droop * 0.1f), 0.72f - droop * 0.25f},
+                                                    {sd * 0.47f, 0.1f}}),
+                                           0.04f)));
                     break;
                 case Ears::Long:
-                    out.push_back(T(Ellipse({sd * (0.17f + droop * 0.15f), 0.55f - droop * 0.15f}, 0.1f, 0.3f, -sd * (0.12f + droop * 0.9f))));
+                    out.push_back(T(Ellipse({sd * (0.17f + droop * 0.15f), 0.55f - droop * 0.15f}, 0.1f, 0.3f,
+                                            -sd * (0.12f + droop * 0.9f))));
                     break;
-                case Ears::Round:
-                    out.push_back(T(Circle({sd * 0.33f, 0.26f}, 0.13f)));
-                    break;
+                case Ears::Round: out.push_back(T(Circle({sd * 0.33f, 0.26f}, 0.13f))); break;
                 case Ears::Tufts:
                     // Feather tufts: narrow, swept outwards, with a second smaller feather.
-                    out.push_back(T(Offset(Polygon({{sd * 0.24f, 0.3f}, {sd * 0.58f, 0.5f - droop * 0.15f}, {sd * 0.42f, 0.2f}}), 0.025f)));
-                    out.push_back(T(Offset(Polygon({{sd * 0.3f, 0.28f}, {sd * 0.5f, 0.36f - droop * 0.1f}, {sd * 0.44f, 0.16f}}), 0.02f)));
+                    out.push_back(
+                        T(Offset(Polygon({{sd * 0.24f, 0.3f}, {sd * 0.58f, 0.5f - droop * 0.15f}, {sd * 0.42f, 0.2f}}),
+                                 0.025f)));
+                    out.push_back(T(Offset(
+                        Polygon({{sd * 0.3f, 0.28f}, {sd * 0.5f, 0.36f - droop * 0.1f}, {sd * 0.44f, 0.16f}}), 0.02f)));
                     break;
                 case Ears::Floppy:
-                case Ears::None:
-                    break;
+                case Ears::None: break;
             }
         }
     }
@@ -169,20 +176,41 @@ private:
             float sd = static_cast<float>(side);
             switch (_s.ears) {
                 case Ears::Cat:
-                    if (!_p.back) Fill(c, Offset(Polygon({{sd * 0.22f, 0.24f}, {sd * (0.4f + droop * 0.1f), 0.52f - droop * 0.2f}, {sd * 0.41f, 0.2f}}), 0.02f), _s.accent);
+                    if (!_p.back)
+                        Fill(c,
+                             Offset(Polygon({{sd * 0.22f, 0.24f},
+                                             {sd * (0.4f + droop * 0.1f), 0.52f - droop * 0.2f},
+                                             {sd * 0.41f, 0.2f}}),
+                                    0.02f),
+                             _s.accent);
                     break;
                 case Ears::Fox:
-                    Fill(c, Intersect(Offset(Polygon({{sd * 0.12f, 0.24f}, {sd * (0.44f + droop * 0.1f), 0.72f - droop * 0.25f}, {sd * 0.47f, 0.1f}}), 0.04f),
-                                      Circle({sd * (0.44f + droop * 0.1f), 0.74f - droop * 0.25f}, 0.17f)),
+                    Fill(c,
+                         Intersect(Offset(Polygon({{sd * 0.12f, 0.24f},
+                                                   {sd * (0.44f + droop * 0.1f), 0.72f - droop * 0.25f},
+                                                   {sd * 0.47f, 0.1f}}),
+                                          0.04f),
+                                   Circle({sd * (0.44f + droop * 0.1f), 0.74f - droop * 0.25f}, 0.17f)),
                          _s.accent);
-                    if (!_p.back) Fill(c, Offset(Polygon({{sd * 0.2f, 0.26f}, {sd * (0.4f + droop * 0.1f), 0.54f - droop * 0.2f}, {sd * 0.42f, 0.2f}}), 0.015f), Hex(0xfff0e0));
+                    if (!_p.back)
+                        Fill(c,
+                             Offset(Polygon({{sd * 0.2f, 0.26f},
+                                             {sd * (0.4f + droop * 0.1f), 0.54f - droop * 0.2f},
+                                             {sd * 0.42f, 0.2f}}),
+                                    0.015f),
+                             Hex(0xfff0e0));
                     break;
                 case Ears::Long:
-                    if (!_p.back) Fill(c, Ellipse({sd * (0.17f + droop * 0.15f), 0.55f - droop * 0.15f}, 0.05f, 0.21f, -sd * (0.12f + droop * 0.9f)), _s.accent);
+                    if (!_p.back)
+                        Fill(c,
+                             Ellipse({sd * (0.17f + droop * 0.15f), 0.55f - droop * 0.15f}, 0.05f, 0.21f,
+                                     -sd * (0.12f + droop * 0.9f)),
+                             _s.accent);
                     break;
                 case Ears::Round:
                     if (Is("Panda")) {
-                        c.Fill(T(Circle({sd * 0.33f, 0.26f}, 0.13f)), Shaded(_s.accent, TP({sd * 0.33f, 0.26f}), 0.13f, 0.15f));
+                        c.Fill(T(Circle({sd * 0.33f, 0.26f}, 0.13f)),
+                               Shaded(_s.accent, TP({sd * 0.33f, 0.26f}), 0.13f, 0.15f));
                     } else if (!_p.back) {
                         Fill(c, Circle({sd * 0.33f, 0.26f}, 0.07f), _s.belly);
                     }
@@ -194,8 +222,7 @@ private:
                     break;
                 }
                 case Ears::Tufts:
-                case Ears::None:
-                    break;
+                case Ears::None: break;
             }
         }
     }
@@ -220,7 +247,8 @@ private:
         } else if (Is("Dog")) {
             FillShaded(c, Capsule({0.4f, -0.3f}, {0.6f, -0.05f}, 0.05f), _s.body, {0.5f, -0.2f}, 0.2f);
         } else if (Is("Bunny") || Is("Bear")) {
-            FillShaded(c, Circle({0.47f, -0.36f}, 0.09f), Is("Bunny") ? Color{1, 1, 1} : _s.body, {0.47f, -0.36f}, 0.09f);
+            FillShaded(c, Circle({0.47f, -0.36f}, 0.09f), Is("Bunny") ? Color{1, 1, 1} : _s.body, {0.47f, -0.36f},
+                       0.09f);
         }
     }
 
@@ -228,7 +256,8 @@ private:
         float fs = _p.faceShift;
         if (Is("Penguin")) {
             Shape mask = Union(Circle({FaceX(-0.14f), -0.02f}, 0.24f), Circle({FaceX(0.14f), -0.02f}, 0.24f));
-            c.Fill(T(Union(mask, Ellipse({fs * 0.7f, -0.3f}, 0.3f, 0.25f))), Shaded(_s.belly, TP({0, -0.1f}), 0.4f, 0.1f));
+            c.Fill(T(Union(mask, Ellipse({fs * 0.7f, -0.3f}, 0.3f, 0.25f))),
+                   Shaded(_s.belly, TP({0, -0.1f}), 0.4f, 0.1f));
         } else if (Is("Owl")) {
             c.Fill(T(Ellipse({fs * 0.6f, -0.3f}, 0.28f, 0.2f)), _s.belly);
             for (int i = 0; i < 5; ++i) {
@@ -238,7 +267,8 @@ private:
         } else if (Is("Frog") || Is("Bear") || Is("Dog") || Is("Cat")) {
             c.Fill(T(Ellipse({fs * 0.6f, -0.36f}, 0.24f, 0.13f)), _s.belly.WithAlpha(0.9f));
         } else if (Is("Fox")) {
-            Shape cheeks = Union(Ellipse({FaceX(-0.17f), -0.13f}, 0.2f, 0.14f, -0.3f), Ellipse({FaceX(0.17f), -0.13f}, 0.2f, 0.14f, 0.3f));
+            Shape cheeks = Union(Ellipse({FaceX(-0.17f), -0.13f}, 0.2f, 0.14f, -0.3f),
+                                 Ellipse({FaceX(0.17f), -0.13f}, 0.2f, 0.14f, 0.3f));
             c.Fill(T(Union(cheeks, Ellipse({fs * 0.6f, -0.37f}, 0.22f, 0.12f))), _s.belly);
         }
         if (Is("Cat")) {
@@ -255,13 +285,15 @@ private:
         if (Is("Owl")) {
             for (int side = -1; side <= 1; side += 2) {
                 float sd = static_cast<float>(side);
-                c.Fill(T(Circle({FaceX(sd * 0.19f), 0.03f}, 0.16f)), Shaded(Hex(0xfff1d6), TP({FaceX(sd * 0.19f), 0.03f}), 0.16f, 0.15f));
+                c.Fill(T(Circle({FaceX(sd * 0.19f), 0.03f}, 0.16f)),
+                       Shaded(Hex(0xfff1d6), TP({FaceX(sd * 0.19f), 0.03f}), 0.16f, 0.15f));
             }
         }
         if (Is("Frog")) {
             for (int side = -1; side <= 1; side += 2) {
                 float sd = static_cast<float>(side);
-                c.Fill(T(Circle(Face({sd * 0.2f, 0.3f}), 0.155f)), Shaded(_s.body, TP(Face({sd * 0.2f, 0.3f})), 0.155f, 0.2f));
+                c.Fill(T(Circle(Face({sd * 0.2f, 0.3f}), 0.155f)),
+                       Shaded(_s.body, TP(Face({sd * 0.2f, 0.3f})), 0.155f, 0.2f));
             }
         }
     }
@@ -273,10 +305,12 @@ private:
         }
         if (Is("Cat")) {
             for (int i = 0; i < 3; ++i)
-                c.Fill(T(Capsule({-0.2f + i * 0.2f, 0.25f}, {-0.18f + i * 0.18f, 0.05f}, 0.025f)), Darken(_s.body, 0.2f));
+                c.Fill(T(Capsule({-0.2f + i * 0.2f, 0.25f}, {-0.18f + i * 0.18f, 0.05f}, 0.025f)),
+                       Darken(_s.body, 0.2f));
         }
         if (Is("Owl")) {
-            for (int i = 0; i < 3; ++i) c.Fill(T(Arc({0, 0.1f - i * 0.12f}, 0.2f, kPi * 1.15f, kPi * 1.85f, 0.015f)), Darken(_s.body, 0.2f));
+            for (int i = 0; i < 3; ++i)
+                c.Fill(T(Arc({0, 0.1f - i * 0.12f}, 0.2f, kPi * 1.15f, kPi * 1.85f, 0.015f)), Darken(_s.body, 0.2f));
         }
     }
 
@@ -286,18 +320,16 @@ private:
             case Eyes::Open:
             case Eyes::Determined: {
                 c.Fill(T(Ellipse(at, rx, ry)), Paint([&, at](V2 p) {
-                    V2 q = TP(at);
-                    return MixC(kEye, Hex(0x5a4a8a), Smooth(0.0f, -ry * 1.4f, p.y - q.y));
-                }));
+                           V2 q = TP(at);
+                           return MixC(kEye, Hex(0x5a4a8a), Smooth(0.0f, -ry * 1.4f, p.y - q.y));
+                       }));
                 c.Fill(T(Circle(at + V2{0.025f, 0.04f}, 0.032f)), Color{1, 1, 1});
                 c.Fill(T(Circle(at + V2{-0.028f, -0.042f}, 0.014f)), Color{1, 1, 1, 0.9f});
                 if (_p.eyes == Eyes::Determined)
                     c.Fill(T(Capsule(at + V2{-sd * 0.09f, 0.16f}, at + V2{sd * 0.07f, 0.11f}, 0.02f)), kEye);
                 break;
             }
-            case Eyes::Happy:
-                c.Fill(T(Arc(at + V2{0, -0.03f}, 0.06f, 0.25f, kPi - 0.25f, 0.02f)), kEye);
-                break;
+            case Eyes::Happy: c.Fill(T(Arc(at + V2{0, -0.03f}, 0.06f, 0.25f, kPi - 0.25f, 0.02f)), kEye); break;
             case Eyes::Closed:
                 c.Fill(T(Arc(at + V2{0, 0.05f}, 0.06f, kPi + 0.35f, 2 * kPi - 0.35f, 0.018f)), kEye);
                 break;
@@ -344,7 +376,8 @@ private:
             for (int side = -1; side <= 1; side += 2) {
                 float sd = static_cast<float>(side);
                 for (int i = 0; i < 2; ++i)
-                    c.Fill(T(Capsule({FaceX(sd * 0.28f), -0.1f - i * 0.05f}, {FaceX(sd * 0.44f), -0.07f - i * 0.09f}, 0.008f)),
+                    c.Fill(T(Capsule({FaceX(sd * 0.28f), -0.1f - i * 0.05f}, {FaceX(sd * 0.44f), -0.07f - i * 0.09f},
+                                     0.008f)),
                            Darken(_s.body, 0.45f).WithAlpha(0.8f));
             }
         }
@@ -387,9 +420,7 @@ private:
                 c.Fill(T(Intersect(m, Circle({mx, my - 0.07f}, 0.035f))), Hex(0xff7f8f));
                 break;
             }
-            case Mouth::Flat:
-                c.Fill(T(Capsule({mx - 0.04f, my}, {mx + 0.04f, my}, 0.012f)), kInk);
-                break;
+            case Mouth::Flat: c.Fill(T(Capsule({mx - 0.04f, my}, {mx + 0.04f, my}, 0.012f)), kInk); break;
             case Mouth::Wavy: {
                 std::vector<V2> pts;
                 for (int i = 0; i <= 16; ++i) {
@@ -416,7 +447,8 @@ private:
             float dir = -kPi / 2 + sd * a;
             float len = (Is("Penguin") || Is("Owl") ? 0.2f : 0.15f) + 0.06f * Smooth(1.2f, 2.6f, a);
             V2 hand = shoulder + Polar(len, dir);
-            Shape arm = (Is("Penguin") || Is("Owl")) ? Cone(shoulder, hand, 0.09f, 0.04f) : Capsule(shoulder, hand, 0.075f);
+            Shape arm =
+                (Is("Penguin") || Is("Owl")) ? Cone(shoulder, hand, 0.09f, 0.04f) : Capsule(shoulder, hand, 0.075f);
             FillShaded(c, arm, col, hand, 0.12f);
         }
     }
@@ -456,12 +488,14 @@ private:
         }
         if (_p.tear) {
             V2 at = TP({FaceX(0.24f), -0.1f});
-            Shape drop = Union(Circle(at, 0.035f), Polygon({at + V2{-0.033f, 0.01f}, at + V2{0.033f, 0.01f}, at + V2{0, 0.08f}}));
+            Shape drop = Union(Circle(at, 0.035f),
+                               Polygon({at + V2{-0.033f, 0.01f}, at + V2{0.033f, 0.01f}, at + V2{0, 0.08f}}));
             c.Fill(drop, Hex(0x7fd0ff, 0.95f));
         }
         if (_p.sweat) {
             V2 at = TP({0.38f, 0.3f});
-            Shape drop = Union(Circle(at, 0.045f), Polygon({at + V2{-0.043f, 0.012f}, at + V2{0.043f, 0.012f}, at + V2{0, 0.1f}}));
+            Shape drop = Union(Circle(at, 0.045f),
+                               Polygon({at + V2{-0.043f, 0.012f}, at + V2{0.043f, 0.012f}, at + V2{0, 0.1f}}));
             c.Fill(Offset(drop, 0.012f), kInk);
             c.Fill(drop, Hex(0xa8e4ff));
         }
@@ -485,15 +519,18 @@ std::vector<Frame> Frames() {
     add("Idle2", p);
     p = idle, p.eyes = Eyes::Closed;
     add("Idle3", p);
-    p = idle, p.sy = 1.08f, p.sx = 0.94f, p.armL = p.armR = 2.6f, p.speedLines = true, p.mouth = Mouth::Open, p.earDroop = -0.1f;
+    p = idle, p.sy = 1.08f, p.sx = 0.94f, p.armL = p.armR = 2.6f, p.speedLines = true, p.mouth = Mouth::Open,
+    p.earDroop = -0.1f;
     add("Fly0", p);
     p.sy = 1.1f, p.sx = 0.92f, p.armL = p.armR = 2.8f, p.offset = {0, 0.03f}, p.eyes = Eyes::Determined;
     add("Fly1", p);
     p = idle, p.sy = 0.86f, p.sx = 1.12f, p.eyes = Eyes::Determined, p.mouth = Mouth::Flat, p.armL = p.armR = 1.2f;
     add("Attack0", p);
-    p = idle, p.rot = 0.9f, p.eyes = Eyes::Closed, p.mouth = Mouth::Flat, p.armL = p.armR = 0.1f, p.spin = true, p.sx = 0.95f, p.sy = 0.95f;
+    p = idle, p.rot = 0.9f, p.eyes = Eyes::Closed, p.mouth = Mouth::Flat, p.armL = p.armR = 0.1f, p.spin = true,
+    p.sx = 0.95f, p.sy = 0.95f;
     add("Attack1", p);
-    p = idle, p.sy = 1.1f, p.sx = 0.92f, p.eyes = Eyes::Determined, p.mouth = Mouth::Grin, p.armL = p.armR = 0.05f, p.impact = true, p.offset = {0, 0.06f};
+    p = idle, p.sy = 1.1f, p.sx = 0.92f, p.eyes = Eyes::Determined, p.mouth = Mouth::Grin, p.armL = p.armR = 0.05f,
+    p.impact = true, p.offset = {0, 0.06f};
     add("Attack2", p);
     p = idle, p.back = true, p.armL = p.armR = 0.3f;
     add("Turn0", p);
@@ -501,9 +538,11 @@ std::vector<Frame> Frames() {
     add("Turn1", p);
     p = idle, p.eyes = Eyes::Happy, p.mouth = Mouth::Grin, p.armL = p.armR = 1.0f;
     add("Turn2", p);
-    p = idle, p.eyes = Eyes::Dizzy, p.mouth = Mouth::Wavy, p.dizzyStars = true, p.sweat = true, p.rot = -0.12f, p.earDroop = 0.4f, p.blush = false;
+    p = idle, p.eyes = Eyes::Dizzy, p.mouth = Mouth::Wavy, p.dizzyStars = true, p.sweat = true, p.rot = -0.12f,
+    p.earDroop = 0.4f, p.blush = false;
     add("Fail0", p);
-    p = idle, p.eyes = Eyes::Sad, p.mouth = Mouth::Wavy, p.tear = true, p.sy = 0.92f, p.sx = 1.06f, p.earDroop = 0.6f, p.armL = p.armR = 0.15f;
+    p = idle, p.eyes = Eyes::Sad, p.mouth = Mouth::Wavy, p.tear = true, p.sy = 0.92f, p.sx = 1.06f, p.earDroop = 0.6f,
+    p.armL = p.armR = 0.15f;
     add("Fail1", p);
     p = idle, p.eyes = Eyes::Happy, p.mouth = Mouth::Grin, p.armL = p.armR = 2.7f, p.sparkles = true;
     add("Win0", p);
@@ -577,8 +616,8 @@ Baked MakeCharacterSheet(const ArtKey& key) {
     Baked b;
     b.image = Canvas(key.Width(), key.Height());
     std::ostringstream js;
-    js << "{\n  \"image\": \"" << key.key << ".png\",\n  \"width\": " << key.Width() << ",\n  \"height\": " << key.Height()
-       << ",\n  \"pixelsPerUnit\": 100,\n  \"frames\": [\n";
+    js << "{\n  \"image\": \"" << key.key << ".png\",\n  \"width\": " << key.Width()
+       << ",\n  \"height\": " << key.Height() << ",\n  \"pixelsPerUnit\": 100,\n  \"frames\": [\n";
     for (size_t i = 0; i < frames.size(); ++i) {
         int x = static_cast<int>(i % cols) * cell, y = static_cast<int>(i / cols) * cell;
         // Stretched poses (flying, jumping) need head room, so a frame spans a bit more than -1..1.
@@ -590,16 +629,20 @@ Baked MakeCharacterSheet(const ArtKey& key) {
         char pivotY[16];
         std::snprintf(pivotY, sizeof pivotY, "%.3f", 0.5f - 0.12f * kSheetScale);
         js << "    {\"name\": \"" << frames[i].name << "\", \"x\": " << x << ", \"y\": " << y << ", \"w\": " << cell
-           << ", \"h\": " << cell << ", \"pivotX\": 0.5, \"pivotY\": " << pivotY << "}" << (i + 1 < frames.size() ? "," : "")
-           << "\n";
+           << ", \"h\": " << cell << ", \"pivotX\": 0.5, \"pivotY\": " << pivotY << "}"
+           << (i + 1 < frames.size() ? "," : "") << "\n";
     }
     js << "  ],\n  \"clips\": {\n"
-       << "    \"HomeAnim\": {\"fps\": 6, \"loop\": true, \"frames\": [\"Idle0\", \"Idle1\", \"Idle0\", \"Idle2\", \"Idle0\", \"Idle3\"]},\n"
-       << "    \"ReadyFloating\": {\"fps\": 5, \"loop\": true, \"frames\": [\"Idle0\", \"Idle1\", \"Idle0\", \"Idle2\"]},\n"
-       << "    \"StayFloating\": {\"fps\": 5, \"loop\": true, \"frames\": [\"Idle1\", \"Idle0\", \"Idle2\", \"Idle0\"]},\n"
+       << "    \"HomeAnim\": {\"fps\": 6, \"loop\": true, \"frames\": [\"Idle0\", \"Idle1\", \"Idle0\", \"Idle2\", "
+          "\"Idle0\", \"Idle3\"]},\n"
+       << "    \"ReadyFloating\": {\"fps\": 5, \"loop\": true, \"frames\": [\"Idle0\", \"Idle1\", \"Idle0\", "
+          "\"Idle2\"]},\n"
+       << "    \"StayFloating\": {\"fps\": 5, \"loop\": true, \"frames\": [\"Idle1\", \"Idle0\", \"Idle2\", "
+          "\"Idle0\"]},\n"
        << "    \"FlyUp\": {\"fps\": 10, \"loop\": true, \"frames\": [\"Fly0\", \"Fly1\"]},\n"
        << "    \"FlyDown\": {\"fps\": 10, \"loop\": true, \"frames\": [\"Fly1\", \"Fly0\"]},\n"
-       << "    \"Attack\": {\"fps\": 10, \"loop\": false, \"frames\": [\"Attack0\", \"Attack1\", \"Attack1\", \"Attack2\", \"Attack2\"]},\n"
+       << "    \"Attack\": {\"fps\": 10, \"loop\": false, \"frames\": [\"Attack0\", \"Attack1\", \"Attack1\", "
+          "\"Attack2\", \"Attack2\"]},\n"
        << "    \"WaitAfterAttack\": {\"fps\": 6, \"loop\": true, \"frames\": [\"Win0\", \"Win1\"]},\n"
        << "    \"WaitAttackFail\": {\"fps\": 4, \"loop\": true, \"frames\": [\"Fail0\", \"Fail1\"]},\n"
        << "    \"TurnFront\": {\"fps\": 8, \"loop\": false, \"frames\": [\"Turn0\", \"Turn1\", \"Turn2\"]},\n"

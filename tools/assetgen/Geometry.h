@@ -83,7 +83,8 @@ template <size_t N>
 Color Ramp(const Stop (&stops)[N], float t) {
     if (t <= stops[0].t) return stops[0].c;
     for (size_t i = 1; i < N; ++i)
-        if (t <= stops[i].t) return MixC(stops[i - 1].c, stops[i].c, (t - stops[i - 1].t) / (stops[i].t - stops[i - 1].t));
+        if (t <= stops[i].t)
+            return MixC(stops[i - 1].c, stops[i].c, (t - stops[i - 1].t) / (stops[i].t - stops[i - 1].t));
     return stops[N - 1].c;
 }
 

@@ -32,7 +32,9 @@ struct Xf {
     V2 at;
     float rot = 0;
     float scale = 1;
-    Shape operator()(const Shape& s) const { return Translate(Rotate(Scale(s, {0, 0}, scale, scale), {0, 0}, rot), at); }
+    Shape operator()(const Shape& s) const {
+        return Translate(Rotate(Scale(s, {0, 0}, scale, scale), {0, 0}, rot), at);
+    }
     V2 P(V2 q) const { return at + Rot(q * scale, rot); }
     float L(float v) const { return v * scale; }
 };
@@ -91,14 +93,17 @@ void House(Canvas& c, const Xf& x, Color wall, Color roof, bool candy) {
     Flat(c, x, RoundRect({0.12f, 0.2f}, 0.1f, 0.2f, 0.08f), Darken(wall, 0.45f));
     Solid(c, x, RoundRect({-0.18f, 0.36f}, 0.09f, 0.09f, 0.02f), Hex(0xfff3a0), 0.03f);
     if (candy)
-        for (int i = 0; i < 4; ++i) Flat(c, x, Circle({-0.3f + i * 0.2f, 0.6f}, 0.05f), i % 2 ? Hex(0xffffff) : Hex(0x8fe3cf));
+        for (int i = 0; i < 4; ++i)
+            Flat(c, x, Circle({-0.3f + i * 0.2f, 0.6f}, 0.05f), i % 2 ? Hex(0xffffff) : Hex(0x8fe3cf));
 }
 
 void Tree(Canvas& c, const Xf& x, Color leaf, Color trunk, int style) {
     Solid(c, x, RoundRect({0, 0.25f}, 0.07f, 0.25f, 0.03f), trunk);
     if (style == 0) {
-        Solid(c, x, Union({Circle({0, 0.68f}, 0.3f), Circle({-0.22f, 0.55f}, 0.2f), Circle({0.22f, 0.55f}, 0.2f)}), leaf);
-        for (int i = 0; i < 3; ++i) Flat(c, x, Circle({-0.15f + i * 0.15f, 0.62f + (i % 2) * 0.12f}, 0.04f), Hex(0xff5a6a));
+        Solid(c, x, Union({Circle({0, 0.68f}, 0.3f), Circle({-0.22f, 0.55f}, 0.2f), Circle({0.22f, 0.55f}, 0.2f)}),
+              leaf);
+        for (int i = 0; i < 3; ++i)
+            Flat(c, x, Circle({-0.15f + i * 0.15f, 0.62f + (i % 2) * 0.12f}, 0.04f), Hex(0xff5a6a));
     } else if (style == 1) {
         Solid(c, x, Offset(Polygon({{-0.38f, 0.35f}, {0, 1.0f}, {0.38f, 0.35f}}), 0.04f), leaf);
         Flat(c, x, Offset(Polygon({{-0.18f, 0.8f}, {0, 1.0f}, {0.18f, 0.8f}}), 0.03f), Color{1, 1, 1});
@@ -115,10 +120,12 @@ void Tower(Canvas& c, const Xf& x, int style, Color a, Color b) {
     if (style == 0) {  // candy cane
         Shape cane = Union(Capsule({0.1f, 0}, {0.1f, 0.7f}, 0.08f), Arc({-0.05f, 0.7f}, 0.15f, 0, kPi, 0.08f));
         Solid(c, x, cane, a);
-        for (int i = 0; i < 4; ++i) Flat(c, x, Intersect(cane, RoundRect({0.1f, 0.1f + i * 0.18f}, 0.2f, 0.04f, 0, 0.5f)), b);
+        for (int i = 0; i < 4; ++i)
+            Flat(c, x, Intersect(cane, RoundRect({0.1f, 0.1f + i * 0.18f}, 0.2f, 0.04f, 0, 0.5f)), b);
     } else if (style == 1) {  // windmill
         Solid(c, x, Offset(Polygon({{-0.2f, 0}, {0.2f, 0}, {0.1f, 0.65f}, {-0.1f, 0.65f}}), 0.03f), a);
-        for (int i = 0; i < 4; ++i) Solid(c, x, RoundRect({0, 0.65f}, 0.05f, 0.3f, 0.04f, i * kPi / 2 + 0.4f), b, 0.03f);
+        for (int i = 0; i < 4; ++i)
+            Solid(c, x, RoundRect({0, 0.65f}, 0.05f, 0.3f, 0.04f, i * kPi / 2 + 0.4f), b, 0.03f);
         Flat(c, x, Circle({0, 0.65f}, 0.06f), kOutline);
     } else if (style == 2) {  // rocket
         Solid(c, x, Offset(Polygon({{-0.3f, 0.0f}, {-0.12f, 0.25f}, {-0.12f, 0.05f}}), 0.02f), b);
@@ -127,7 +134,13 @@ void Tower(Canvas& c, const Xf& x, int style, Color a, Color b) {
         Solid(c, x, Circle({0, 0.5f}, 0.08f), Hex(0x7fd8ff), 0.03f);
     } else {  // lighthouse
         Solid(c, x, Offset(Polygon({{-0.2f, 0}, {0.2f, 0}, {0.13f, 0.7f}, {-0.13f, 0.7f}}), 0.02f), a);
-        for (int i = 0; i < 2; ++i) Flat(c, x, Polygon({{-0.19f + i * 0.025f, 0.15f + i * 0.25f}, {0.19f - i * 0.025f, 0.15f + i * 0.25f}, {0.17f - i * 0.03f, 0.27f + i * 0.25f}, {-0.17f + i * 0.03f, 0.27f + i * 0.25f}}), b);
+        for (int i = 0; i < 2; ++i)
+            Flat(c, x,
+                 Polygon({{-0.19f + i * 0.025f, 0.15f + i * 0.25f},
+                          {0.19f - i * 0.025f, 0.15f + i * 0.25f},
+                          {0.17f - i * 0.03f, 0.27f + i * 0.25f},
+                          {-0.17f + i * 0.03f, 0.27f + i * 0.25f}}),
+                 b);
         Solid(c, x, RoundRect({0, 0.78f}, 0.12f, 0.08f, 0.02f), Hex(0xfff3a0), 0.03f);
         Solid(c, x, Offset(Polygon({{-0.17f, 0.86f}, {0, 1.0f}, {0.17f, 0.86f}}), 0.02f), b);
     }
@@ -136,12 +149,18 @@ void Tower(Canvas& c, const Xf& x, int style, Color a, Color b) {
 void SkyThing(Canvas& c, const Xf& x, int style) {
     if (style == 0) {  // donut
         Solid(c, x, Circle({0, 0}, 0.9f), Hex(0xe8a86a));
-        Flat(c, x, Union({Circle({0, 0.1f}, 0.75f), Circle({-0.5f, -0.2f}, 0.3f), Circle({0.5f, -0.25f}, 0.28f)}), Hex(0xff7bb8));
-        for (int i = 0; i < 8; ++i) Flat(c, x, Capsule(Polar(0.55f, i * 0.8f), Polar(0.55f, i * 0.8f) + V2{0.1f, 0.05f}, 0.04f), i % 2 ? Hex(0xfff3a0) : Hex(0x7fd8ff));
+        Flat(c, x, Union({Circle({0, 0.1f}, 0.75f), Circle({-0.5f, -0.2f}, 0.3f), Circle({0.5f, -0.25f}, 0.28f)}),
+             Hex(0xff7bb8));
+        for (int i = 0; i < 8; ++i)
+            Flat(c, x, Capsule(Polar(0.55f, i * 0.8f), Polar(0.55f, i * 0.8f) + V2{0.1f, 0.05f}, 0.04f),
+                 i % 2 ? Hex(0xfff3a0) : Hex(0x7fd8ff));
         c.Fill(Offset(x(Circle({0, 0}, 0.26f)), x.L(0.045f)), kOutline);
         Flat(c, x, Circle({0, 0}, 0.26f), Hex(0x3a2a6a));
     } else if (style == 1) {  // cloud
-        Solid(c, x, Union({Circle({-0.45f, 0}, 0.4f), Circle({0.1f, 0.2f}, 0.55f), Circle({0.55f, -0.05f}, 0.38f), RoundRect({0, -0.2f}, 0.8f, 0.25f, 0.2f)}), Hex(0xffffff));
+        Solid(c, x,
+              Union({Circle({-0.45f, 0}, 0.4f), Circle({0.1f, 0.2f}, 0.55f), Circle({0.55f, -0.05f}, 0.38f),
+                     RoundRect({0, -0.2f}, 0.8f, 0.25f, 0.2f)}),
+              Hex(0xffffff));
     } else if (style == 2) {  // satellite
         Solid(c, x, RoundRect({-0.7f, 0}, 0.35f, 0.22f, 0.04f), Hex(0x3f6fd8));
         Solid(c, x, RoundRect({0.7f, 0}, 0.35f, 0.22f, 0.04f), Hex(0x3f6fd8));
@@ -175,13 +194,19 @@ void SurfacePaint(Canvas& c, const Xf& x, int style) {
         c.Fill(Intersect(x(Offset(Polygon(pts), 0.05f)), disc), Hex(0xffd0e6, 0.95f));
         for (int i = 0; i < 18; ++i) {
             V2 at{rng.Range(-0.7f, 0.7f), rng.Range(0.45f, 0.85f)};
-            c.Fill(Intersect(x(Capsule(at, at + Polar(0.06f, rng.Range(0, kPi)), 0.025f)), disc), i % 3 ? Hex(0xfff3a0) : Hex(0x7fd8ff));
+            c.Fill(Intersect(x(Capsule(at, at + Polar(0.06f, rng.Range(0, kPi)), 0.025f)), disc),
+                   i % 3 ? Hex(0xfff3a0) : Hex(0x7fd8ff));
         }
     } else if (style == 1) {  // pond with lily pads
         Shape pond = Ellipse({0.15f, -0.3f}, 0.42f, 0.26f, 0.2f);
         c.Fill(Offset(x(pond), 0.012f), Hex(0x2f7fb8));
         c.Fill(x(pond), Paint([](V2 p) { return MixC(Hex(0x7fd8ff), Hex(0x3fa8e8), Clamp01(0.5f - p.y)); }));
-        for (int i = 0; i < 3; ++i) c.Fill(x(Subtract(Circle({-0.05f + i * 0.18f, -0.3f + (i % 2) * 0.1f}, 0.07f), Polygon({{-0.05f + i * 0.18f, -0.3f + (i % 2) * 0.1f}, {0.1f + i * 0.18f, -0.2f}, {0.1f + i * 0.18f, -0.35f}}))), Hex(0x4fb84a));
+        for (int i = 0; i < 3; ++i)
+            c.Fill(x(Subtract(Circle({-0.05f + i * 0.18f, -0.3f + (i % 2) * 0.1f}, 0.07f),
+                              Polygon({{-0.05f + i * 0.18f, -0.3f + (i % 2) * 0.1f},
+                                       {0.1f + i * 0.18f, -0.2f},
+                                       {0.1f + i * 0.18f, -0.35f}}))),
+                   Hex(0x4fb84a));
     } else if (style == 2) {  // glowing circuit lines
         for (int i = 0; i < 7; ++i) {
             V2 a{rng.Range(-0.7f, 0.7f), rng.Range(-0.7f, 0.5f)};
@@ -200,12 +225,16 @@ void SurfacePaint(Canvas& c, const Xf& x, int style) {
         }
         pts.push_back({1.1f, 1.1f});
         pts.push_back({-1.1f, 1.1f});
-        c.Fill(Intersect(x(Polygon(pts)), disc), Paint([](V2 p) { return MixC(Hex(0xffffff), Hex(0xd8f0ff), Clamp01(0.5f - p.y)); }));
-        for (int i = 0; i < 3; ++i) c.Fill(Intersect(x(Ellipse({-0.4f + i * 0.4f, -0.4f + (i % 2) * 0.2f}, 0.16f, 0.08f)), disc), Hex(0xeaf8ff, 0.9f));
+        c.Fill(Intersect(x(Polygon(pts)), disc),
+               Paint([](V2 p) { return MixC(Hex(0xffffff), Hex(0xd8f0ff), Clamp01(0.5f - p.y)); }));
+        for (int i = 0; i < 3; ++i)
+            c.Fill(Intersect(x(Ellipse({-0.4f + i * 0.4f, -0.4f + (i % 2) * 0.2f}, 0.16f, 0.08f)), disc),
+                   Hex(0xeaf8ff, 0.9f));
     } else {  // polka dots
         for (int i = 0; i < 14; ++i) {
             V2 at = Polar(std::sqrt(rng.F()) * 0.8f, rng.Range(0, 2 * kPi));
-            c.Fill(Intersect(x(Circle(at, rng.Range(0.05f, 0.11f))), disc), (i % 2 ? Hex(0xffffff) : Hex(0xfff3a0)).WithAlpha(0.8f));
+            c.Fill(Intersect(x(Circle(at, rng.Range(0.05f, 0.11f))), disc),
+                   (i % 2 ? Hex(0xffffff) : Hex(0xfff3a0)).WithAlpha(0.8f));
         }
     }
 }
@@ -213,16 +242,23 @@ void SurfacePaint(Canvas& c, const Xf& x, int style) {
 void SmallThing(Canvas& c, const Xf& x, int style) {
     if (style == 0) {  // cupcake
         Solid(c, x, Offset(Polygon({{-0.3f, 0.4f}, {0.3f, 0.4f}, {0.22f, 0}, {-0.22f, 0}}), 0.03f), Hex(0xff9ac8));
-        Solid(c, x, Union({Circle({0, 0.55f}, 0.25f), Circle({-0.2f, 0.45f}, 0.16f), Circle({0.2f, 0.45f}, 0.16f)}), Hex(0xfff3f8));
+        Solid(c, x, Union({Circle({0, 0.55f}, 0.25f), Circle({-0.2f, 0.45f}, 0.16f), Circle({0.2f, 0.45f}, 0.16f)}),
+              Hex(0xfff3f8));
         Solid(c, x, Circle({0, 0.82f}, 0.08f), Hex(0xff4a5a), 0.03f);
     } else if (style == 1) {  // mushroom
         Solid(c, x, RoundRect({0, 0.2f}, 0.12f, 0.22f, 0.08f), Hex(0xfff3e0));
         Solid(c, x, Intersect(Ellipse({0, 0.42f}, 0.42f, 0.34f), RoundRect({0, 0.7f}, 0.5f, 0.3f, 0)), Hex(0xff4a4a));
-        for (int i = 0; i < 3; ++i) Flat(c, x, Circle({-0.2f + i * 0.2f, 0.55f + (i % 2) * 0.1f}, 0.055f), Color{1, 1, 1});
+        for (int i = 0; i < 3; ++i)
+            Flat(c, x, Circle({-0.2f + i * 0.2f, 0.55f + (i % 2) * 0.1f}, 0.055f), Color{1, 1, 1});
     } else if (style == 2) {  // crystals
         for (int i = -1; i <= 1; ++i) {
             float h = i == 0 ? 0.8f : 0.5f;
-            Shape cr = Offset(Polygon({{i * 0.22f - 0.1f, 0}, {i * 0.22f + 0.1f, 0}, {i * 0.3f + 0.08f, h * 0.8f}, {i * 0.3f, h}, {i * 0.3f - 0.08f, h * 0.8f}}), 0.02f);
+            Shape cr = Offset(Polygon({{i * 0.22f - 0.1f, 0},
+                                       {i * 0.22f + 0.1f, 0},
+                                       {i * 0.3f + 0.08f, h * 0.8f},
+                                       {i * 0.3f, h},
+                                       {i * 0.3f - 0.08f, h * 0.8f}}),
+                              0.02f);
             Solid(c, x, cr, i == 0 ? Hex(0xc99bff) : Hex(0x7fd8ff));
         }
     } else if (style == 3) {  // snowman
@@ -234,7 +270,8 @@ void SmallThing(Canvas& c, const Xf& x, int style) {
     } else {  // flower
         Flat(c, x, Capsule({0, 0}, {0, 0.5f}, 0.035f), Hex(0x3f9a3a));
         Solid(c, x, Ellipse({0.12f, 0.2f}, 0.12f, 0.06f, 0.5f), Hex(0x5fd34a), 0.03f);
-        Shape petals = Union({Circle({0, 0.75f}, 0.13f), Circle({0.17f, 0.62f}, 0.13f), Circle({-0.17f, 0.62f}, 0.13f), Circle({0.1f, 0.44f}, 0.13f), Circle({-0.1f, 0.44f}, 0.13f)});
+        Shape petals = Union({Circle({0, 0.75f}, 0.13f), Circle({0.17f, 0.62f}, 0.13f), Circle({-0.17f, 0.62f}, 0.13f),
+                              Circle({0.1f, 0.44f}, 0.13f), Circle({-0.1f, 0.44f}, 0.13f)});
         Solid(c, x, petals, Hex(0xff8fc8));
         Solid(c, x, Circle({0, 0.6f}, 0.09f), Hex(0xffd23f), 0.03f);
     }
@@ -268,7 +305,9 @@ void SetPiece(Canvas& c, const Xf& x, int set, bool front) {
         for (int i = 0; i < 7; ++i) {
             float a = kPi * 0.15f + i * kPi * 0.7f / 6;
             V2 at = Polar(1.3f, a);
-            for (int k = 0; k < 3; ++k) c.Fill(x(Capsule(at - Polar(0.12f, k * kPi / 3), at + Polar(0.12f, k * kPi / 3), 0.025f)), Color{1, 1, 1, 0.95f});
+            for (int k = 0; k < 3; ++k)
+                c.Fill(x(Capsule(at - Polar(0.12f, k * kPi / 3), at + Polar(0.12f, k * kPi / 3), 0.025f)),
+                       Color{1, 1, 1, 0.95f});
             Glow(c, x(Circle(at, 0.04f)), Hex(0x9fe8ff, 0.7f), x.L(0.15f));
         }
         c.Fill(x(Arc({0, 0}, 1.18f, 0.3f, kPi - 0.3f, 0.05f)), Hex(0x7fffd0, 0.45f), 8.0f);
@@ -289,7 +328,8 @@ void DecoItem(Canvas& c, int set, int loc, const Xf& x, bool icon) {
                 Solid(c, x, RoundRect({0, 0.05f}, 0.55f, 0.07f, 0.03f), Hex(0x8a93ad));
             } else if (set == 4) {
                 Solid(c, x, Intersect(Circle({0, 0}, 0.45f), RoundRect({0, 0.3f}, 0.6f, 0.3f, 0)), Hex(0xf3fbff));
-                for (int i = 1; i < 3; ++i) Flat(c, x, Arc({0, 0}, 0.45f * i / 3, 0.2f, kPi - 0.2f, 0.012f), Hex(0x9fcfe8));
+                for (int i = 1; i < 3; ++i)
+                    Flat(c, x, Arc({0, 0}, 0.45f * i / 3, 0.2f, kPi - 0.2f, 0.012f), Hex(0x9fcfe8));
                 Flat(c, x, Intersect(Circle({0.0f, 0}, 0.18f), RoundRect({0, 0.2f}, 0.3f, 0.2f, 0)), Hex(0x3a5a8a));
             } else {
                 Solid(c, x, Offset(Polygon({{-0.45f, 0}, {0, 0.7f}, {0.45f, 0}}), 0.04f), Hex(0xff9a2e));
@@ -301,11 +341,17 @@ void DecoItem(Canvas& c, int set, int loc, const Xf& x, bool icon) {
             else if (set == 2) Tree(c, x, Hex(0x4fb84a), Hex(0x8a5534), 0);
             else if (set == 3) {
                 Solid(c, x, RoundRect({0, 0.2f}, 0.05f, 0.2f, 0.02f), Hex(0x8a93ad));
-                Solid(c, x, Intersect(Circle({0.1f, 0.55f}, 0.35f), Rotate(RoundRect({0.1f, 0.35f}, 0.5f, 0.2f, 0), {0.1f, 0.55f}, 0.5f)), Hex(0xdfe6f2));
+                Solid(c, x,
+                      Intersect(Circle({0.1f, 0.55f}, 0.35f),
+                                Rotate(RoundRect({0.1f, 0.35f}, 0.5f, 0.2f, 0), {0.1f, 0.55f}, 0.5f)),
+                      Hex(0xdfe6f2));
                 Solid(c, x, Circle({0.1f, 0.55f}, 0.05f), Hex(0xff5a4f), 0.03f);
             } else if (set == 4) Tree(c, x, Hex(0x3f9a6a), Hex(0x8a5534), 1);
             else {
-                Solid(c, x, Union({RoundRect({0, 0.4f}, 0.13f, 0.4f, 0.13f), RoundRect({-0.22f, 0.45f}, 0.07f, 0.15f, 0.07f), RoundRect({0.22f, 0.55f}, 0.07f, 0.15f, 0.07f)}), Hex(0x5fbf5a));
+                Solid(c, x,
+                      Union({RoundRect({0, 0.4f}, 0.13f, 0.4f, 0.13f), RoundRect({-0.22f, 0.45f}, 0.07f, 0.15f, 0.07f),
+                             RoundRect({0.22f, 0.55f}, 0.07f, 0.15f, 0.07f)}),
+                      Hex(0x5fbf5a));
                 Flat(c, x, Circle({0, 0.82f}, 0.06f), Hex(0xff7bb8));
             }
             break;
@@ -319,18 +365,10 @@ void DecoItem(Canvas& c, int set, int loc, const Xf& x, bool icon) {
                 Solid(c, x, Offset(Polygon({{0.03f, 0.9f}, {0.45f, 0.78f}, {0.03f, 0.62f}}), 0.02f), Hex(0xff5a4f));
             }
             break;
-        case 3:
-            SkyThing(c, x, set == 1 ? 0 : set == 2 ? 1 : set == 3 ? 2 : set == 4 ? 3 : 4);
-            break;
-        case 4:
-            SurfacePaint(c, x, set == 1 ? 0 : set == 2 ? 1 : set == 3 ? 2 : set == 4 ? 3 : 4);
-            break;
-        case 5:
-            SmallThing(c, x, set == 1 ? 0 : set == 2 ? 1 : set == 3 ? 2 : set == 4 ? 3 : 4);
-            break;
-        default:
-            SetPiece(c, x, set, !icon);
-            break;
+        case 3: SkyThing(c, x, set == 1 ? 0 : set == 2 ? 1 : set == 3 ? 2 : set == 4 ? 3 : 4); break;
+        case 4: SurfacePaint(c, x, set == 1 ? 0 : set == 2 ? 1 : set == 3 ? 2 : set == 4 ? 3 : 4); break;
+        case 5: SmallThing(c, x, set == 1 ? 0 : set == 2 ? 1 : set == 3 ? 2 : set == 4 ? 3 : 4); break;
+        default: SetPiece(c, x, set, !icon); break;
     }
 }
 
@@ -389,7 +427,8 @@ Canvas MakeHome(const ArtKey& k) {
     } else if (key == "DecoSlot") {
         c.Fill(Circle({0, 0}, 0.85f), Color{1, 1, 1, 0.25f});
         DashedRing(c, {0, 0}, 0.85f, Color{1, 1, 1, 0.95f}, 0.06f);
-        c.Fill(Union(Capsule({-0.35f, 0}, {0.35f, 0}, 0.1f), Capsule({0, -0.35f}, {0, 0.35f}, 0.1f)), Color{1, 1, 1, 0.95f});
+        c.Fill(Union(Capsule({-0.35f, 0}, {0.35f, 0}, 0.1f), Capsule({0, -0.35f}, {0, 0.35f}, 0.1f)),
+               Color{1, 1, 1, 0.95f});
     } else if (key == "DrawBoxClosed" || key == "DrawBoxOpen") {
         bool open = key == "DrawBoxOpen";
         if (open) Glow(c, Circle({0, 0.1f}, 0.45f), Hex(0xfff3a0, 0.85f), 0.45f);
@@ -407,7 +446,8 @@ Canvas MakeHome(const ArtKey& k) {
                 c.Fill(Offset(bow, 0.05f), kOutline);
                 c.Fill(bow, Hex(0xffd23f));
             }
-            DrawLabel(c, "?", k.Width() * 0.5f, k.Height() * 0.66f, static_cast<int>(k.Height() * 0.22f), Color{1, 1, 1}, Hex(0xfff3c0), kOutline, 4);
+            DrawLabel(c, "?", k.Width() * 0.5f, k.Height() * 0.66f, static_cast<int>(k.Height() * 0.22f),
+                      Color{1, 1, 1}, Hex(0xfff3c0), kOutline, 4);
         } else {
             for (int i = 0; i < 5; ++i) Sparkle(c, {-0.5f + i * 0.25f, 0.3f + (i % 2) * 0.3f}, 0.1f, Color{1, 1, 1});
         }
@@ -424,10 +464,12 @@ Canvas MakeHome(const ArtKey& k) {
         int n = 0;
         for (int row = 0; row < 3; ++row)
             for (int i = -3; i <= 3; ++i) {
-                V2 at{i * 0.24f + (row % 2) * 0.12f + rng.Range(-0.03f, 0.03f), gc.y - gr + 0.2f + row * 0.22f + rng.Range(-0.02f, 0.02f)};
+                V2 at{i * 0.24f + (row % 2) * 0.12f + rng.Range(-0.03f, 0.03f),
+                      gc.y - gr + 0.2f + row * 0.22f + rng.Range(-0.02f, 0.02f)};
                 if (Len(at - gc) > gr - 0.16f) continue;
                 Shape cap = Circle(at, 0.15f);
-                Shape top = Intersect(cap, Rotate(RoundRect(at + V2{0, 0.1f}, 0.2f, 0.1f, 0), at, rng.Range(-0.6f, 0.6f)));
+                Shape top =
+                    Intersect(cap, Rotate(RoundRect(at + V2{0, 0.1f}, 0.2f, 0.1f, 0), at, rng.Range(-0.6f, 0.6f)));
                 c.Fill(Offset(cap, 0.03f), kOutline);
                 c.Fill(cap, Hex(caps[n++ % 6]));
                 c.Fill(top, Color{1, 1, 1});
@@ -450,13 +492,16 @@ Canvas MakeHome(const ArtKey& k) {
         c.Fill(RoundRect({0, 0}, 0.82f, 0.04f, 0), kOutline);
         c.Fill(Ellipse({-0.3f, 0.45f}, 0.2f, 0.1f, 0.5f), Color{1, 1, 1, 0.8f});
     } else if (key == "TouchArrow") {
-        Shape arrow = Union(Offset(Polygon({{-0.55f, 0.05f}, {0.55f, 0.05f}, {0, -0.7f}}), 0.05f), RoundRect({0, 0.4f}, 0.22f, 0.4f, 0.06f));
+        Shape arrow = Union(Offset(Polygon({{-0.55f, 0.05f}, {0.55f, 0.05f}, {0, -0.7f}}), 0.05f),
+                            RoundRect({0, 0.4f}, 0.22f, 0.4f, 0.06f));
         c.Fill(Offset(arrow, 0.08f), kOutline);
         c.Fill(arrow, VGradient(Hex(0xfff06a), Hex(0xff9a1f), 0.8f, -0.75f));
     } else if (key == "CharacterSilhouette") {
-        Shape body = Union({Ellipse({0, -0.15f * hh}, 0.9f, 0.8f), Circle({-0.62f, 0.55f}, 0.25f), Circle({0.62f, 0.55f}, 0.25f)});
+        Shape body = Union(
+            {Ellipse({0, -0.15f * hh}, 0.9f, 0.8f), Circle({-0.62f, 0.55f}, 0.25f), Circle({0.62f, 0.55f}, 0.25f)});
         c.Fill(body, Hex(0x1a1630));
-        DrawLabel(c, "?", k.Width() * 0.5f, k.Height() * 0.55f, static_cast<int>(k.Height() * 0.25f), Hex(0x8a80c8), Hex(0x5a50a0), Hex(0x1a1630), 0);
+        DrawLabel(c, "?", k.Width() * 0.5f, k.Height() * 0.55f, static_cast<int>(k.Height() * 0.25f), Hex(0x8a80c8),
+                  Hex(0x5a50a0), Hex(0x1a1630), 0);
     } else if (key == "MatchStrip") {
         // The matching screen's scrolling strip of pattern blocks.
         const float step = 0.55f;

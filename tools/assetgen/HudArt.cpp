@@ -1,5 +1,6 @@
 // The game screen's own art: pattern blocks, the two pattern buttons and their lights, the time
-// gauge, combo digits (the word "combo" is a text of the game), the stage-progress markers, the stage banner and the warning flash.
+// gauge, combo digits (the word "combo" is a text of the game), the stage-progress markers, the stage banner and the
+// warning flash.
 #include <cmath>
 #include <string>
 
@@ -172,7 +173,8 @@ Canvas MakeHud(const ArtKey& k) {
         c.Fill(Capsule({0, 0}, {0, 0.4f}, 0.05f), kOutline);
         c.Fill(Capsule({0, 0}, {0.28f, -0.1f}, 0.05f), Hex(0xe7482c));
         c.Fill(Capsule({-0.16f, 0.9f}, {0.16f, 0.9f}, 0.07f), kOutline);
-    } else if (k.kind == "digit" && key.rfind("Combo", 0) == 0 && key.size() == 6 && std::isdigit(static_cast<unsigned char>(key[5]))) {
+    } else if (k.kind == "digit" && key.rfind("Combo", 0) == 0 && key.size() == 6 &&
+               std::isdigit(static_cast<unsigned char>(key[5]))) {
         DigitPicture(c, key.substr(5), static_cast<int>(k.Height() * 0.66f));
     } else if (key == "StageNormal") StageDot(c, 0);
     else if (key == "StageCurrent") StageDot(c, 1);
@@ -190,8 +192,11 @@ Canvas MakeHud(const ArtKey& k) {
         Shape mid = RoundRect({0, 0}, hw * 0.8f, hh * 0.55f, 0.2f);
         for (int s = -1; s <= 1; s += 2) {
             float sd = static_cast<float>(s);
-            Shape tail = Polygon({{sd * hw * 0.62f, hh * 0.3f}, {sd * (hw - 0.05f), hh * 0.3f}, {sd * (hw - 0.35f), -hh * 0.05f},
-                                  {sd * (hw - 0.05f), -hh * 0.55f}, {sd * hw * 0.62f, -hh * 0.55f}});
+            Shape tail = Polygon({{sd * hw * 0.62f, hh * 0.3f},
+                                  {sd * (hw - 0.05f), hh * 0.3f},
+                                  {sd * (hw - 0.35f), -hh * 0.05f},
+                                  {sd * (hw - 0.05f), -hh * 0.55f},
+                                  {sd * hw * 0.62f, -hh * 0.55f}});
             c.Fill(Offset(tail, 0.05f), kOutline);
             c.Fill(tail, Hex(0x5b3fb8));
         }

@@ -38,7 +38,8 @@ void Medal(Canvas& c, Color base, Color dark) {
         Shape band = Polygon({{sd * 0.1f, 0.2f}, {sd * 0.55f, 0.95f}, {sd * 0.25f, 0.95f}, {sd * -0.2f, 0.2f}});
         Outlined(c, band, s < 0 ? Hex(0x3fa8ff) : Hex(0xff5a4f));
     }
-    Outlined(c, Circle({0, -0.22f}, 0.62f), Paint([&](V2 p) { return MixC(Lighten(base, 0.3f), dark, Clamp01((0.4f - p.y) / 1.2f)); }));
+    Outlined(c, Circle({0, -0.22f}, 0.62f),
+             Paint([&](V2 p) { return MixC(Lighten(base, 0.3f), dark, Clamp01((0.4f - p.y) / 1.2f)); }));
     c.Fill(Ring({0, -0.22f}, 0.46f, 0.035f), dark);
     c.Fill(Star({0, -0.24f}, 0.3f, 0.13f, 5, 0, 0.03f), Lighten(base, 0.45f));
     Shine(c, {-0.22f, 0.05f}, 0.16f, 0.08f);
@@ -71,7 +72,8 @@ Canvas MakeIcon(const ArtKey& k) {
         Coin(c, 0.8f);
     } else if (key == "Token") {
         Shape gem = Polygon({{0, 0.85f}, {0.72f, 0.3f}, {0.45f, -0.7f}, {-0.45f, -0.7f}, {-0.72f, 0.3f}});
-        Outlined(c, Offset(gem, 0.03f), Paint([](V2 p) { return MixC(Hex(0xe8a6ff), Hex(0x7a3fe0), Clamp01((0.85f - p.y) / 1.6f)); }));
+        Outlined(c, Offset(gem, 0.03f),
+                 Paint([](V2 p) { return MixC(Hex(0xe8a6ff), Hex(0x7a3fe0), Clamp01((0.85f - p.y) / 1.6f)); }));
         c.Fill(Polygon({{0, 0.85f}, {0.72f, 0.3f}, {0, 0.15f}}), Color{1, 1, 1, 0.35f});
         c.Fill(Polygon({{0, 0.15f}, {0.45f, -0.7f}, {-0.45f, -0.7f}}), Color{0.3f, 0, 0.5f, 0.25f});
         c.Fill(Polygon({{0, 0.85f}, {-0.72f, 0.3f}, {0, 0.15f}}), Color{1, 1, 1, 0.15f});
@@ -79,8 +81,11 @@ Canvas MakeIcon(const ArtKey& k) {
     } else if (key == "TokenStack") {
         for (int i = 0; i < 3; ++i) {
             V2 at{-0.38f + i * 0.38f, -0.25f + (i == 1 ? 0.35f : 0.0f)};
-            Shape gem = Polygon({at + V2{0, 0.45f}, at + V2{0.38f, 0.15f}, at + V2{0.24f, -0.38f}, at + V2{-0.24f, -0.38f}, at + V2{-0.38f, 0.15f}});
-            Outlined(c, Offset(gem, 0.02f), Paint([at](V2 p) { return MixC(Hex(0xe8a6ff), Hex(0x7a3fe0), Clamp01((at.y + 0.45f - p.y) / 0.85f)); }));
+            Shape gem = Polygon({at + V2{0, 0.45f}, at + V2{0.38f, 0.15f}, at + V2{0.24f, -0.38f},
+                                 at + V2{-0.24f, -0.38f}, at + V2{-0.38f, 0.15f}});
+            Outlined(c, Offset(gem, 0.02f), Paint([at](V2 p) {
+                         return MixC(Hex(0xe8a6ff), Hex(0x7a3fe0), Clamp01((at.y + 0.45f - p.y) / 0.85f));
+                     }));
             c.Fill(Polygon({at + V2{0, 0.45f}, at + V2{0.38f, 0.15f}, at + V2{0, 0.07f}}), Color{1, 1, 1, 0.35f});
         }
         Sparkle(c, {0.62f, 0.62f}, 0.2f, Color{1, 1, 1});
@@ -109,8 +114,8 @@ Canvas MakeIcon(const ArtKey& k) {
         c.Fill(Star({0, -0.03f}, 0.6f, 0.28f, 5, 0, 0.05f), Hex(0x6a6f8e));
     } else if (key == "New") {
         Outlined(c, Star({0, 0}, 0.92f, 0.72f, 14, 0, 0.03f), Hex(0xff4a4a));
-        DrawLabel(c, "N", c.Width() * 0.5f, c.Height() * 0.5f, static_cast<int>(c.Height() * 0.42f), Color{1, 1, 1}, Hex(0xffe0e0),
-                  kOutline, 0);
+        DrawLabel(c, "N", c.Width() * 0.5f, c.Height() * 0.5f, static_cast<int>(c.Height() * 0.42f), Color{1, 1, 1},
+                  Hex(0xffe0e0), kOutline, 0);
     } else if (key == "Pause") {
         for (int s = -1; s <= 1; s += 2) Outlined(c, RoundRect({s * 0.3f, 0}, 0.17f, 0.62f, 0.1f), Color{1, 1, 1});
     } else if (key == "Play") {
@@ -121,10 +126,12 @@ Canvas MakeIcon(const ArtKey& k) {
         Outlined(c, x, Color{1, 1, 1});
     } else if (key == "Video") {
         Outlined(c, RoundRect({-0.12f, 0}, 0.6f, 0.45f, 0.14f), Hex(0xff5a4f));
-        Outlined(c, Offset(Polygon({{0.5f, 0.05f}, {0.85f, 0.32f}, {0.85f, -0.32f}, {0.5f, -0.05f}}), 0.04f), Hex(0xff5a4f));
+        Outlined(c, Offset(Polygon({{0.5f, 0.05f}, {0.85f, 0.32f}, {0.85f, -0.32f}, {0.5f, -0.05f}}), 0.04f),
+                 Hex(0xff5a4f));
         c.Fill(Offset(Polygon({{-0.3f, 0.22f}, {0.1f, 0}, {-0.3f, -0.22f}}), 0.04f), Color{1, 1, 1});
     } else if (key == "Home") {
-        Shape house = Union(Polygon({{-0.75f, 0.05f}, {0, 0.75f}, {0.75f, 0.05f}}), RoundRect({0, -0.3f}, 0.52f, 0.42f, 0.06f));
+        Shape house =
+            Union(Polygon({{-0.75f, 0.05f}, {0, 0.75f}, {0.75f, 0.05f}}), RoundRect({0, -0.3f}, 0.52f, 0.42f, 0.06f));
         Outlined(c, Offset(house, 0.03f), Color{1, 1, 1});
         c.Fill(RoundRect({0, -0.45f}, 0.15f, 0.27f, 0.08f), Hex(0xff8a3d));
     } else if (key == "Retry") {
@@ -132,24 +139,28 @@ Canvas MakeIcon(const ArtKey& k) {
         Shape head = Offset(Polygon({{0.35f, 0.75f}, {0.75f, 0.25f}, {0.18f, 0.22f}}), 0.04f);
         Outlined(c, Union(arc, head), Color{1, 1, 1});
     } else if (key == "Back") {
-        Shape arrow = Union(Capsule({-0.5f, 0}, {0.6f, 0}, 0.14f), Union(Capsule({-0.5f, 0}, {-0.05f, 0.45f}, 0.14f), Capsule({-0.5f, 0}, {-0.05f, -0.45f}, 0.14f)));
+        Shape arrow = Union(Capsule({-0.5f, 0}, {0.6f, 0}, 0.14f), Union(Capsule({-0.5f, 0}, {-0.05f, 0.45f}, 0.14f),
+                                                                         Capsule({-0.5f, 0}, {-0.05f, -0.45f}, 0.14f)));
         Outlined(c, arrow, Color{1, 1, 1});
     } else if (key == "Check") {
         Outlined(c, Polyline({{-0.55f, 0.0f}, {-0.15f, -0.42f}, {0.6f, 0.5f}}, 0.15f), Hex(0x5fd34a));
     } else if (key == "Plus") {
-        Outlined(c, Union(Capsule({-0.55f, 0}, {0.55f, 0}, 0.17f), Capsule({0, -0.55f}, {0, 0.55f}, 0.17f)), Hex(0x5fd34a));
+        Outlined(c, Union(Capsule({-0.55f, 0}, {0.55f, 0}, 0.17f), Capsule({0, -0.55f}, {0, 0.55f}, 0.17f)),
+                 Hex(0x5fd34a));
     } else if (key == "Info") {
         Outlined(c, Circle({0, 0}, 0.8f), Hex(0x3fa8ff));
         c.Fill(Circle({0, 0.38f}, 0.11f), Color{1, 1, 1});
         c.Fill(Capsule({0, -0.45f}, {0, 0.08f}, 0.1f), Color{1, 1, 1});
     } else if (key == "Music" || key == "Sound") {
         if (key == "Music") {
-            Shape note = Union({Ellipse({-0.35f, -0.5f}, 0.22f, 0.17f, 0.3f), Ellipse({0.4f, -0.35f}, 0.22f, 0.17f, 0.3f),
-                                Capsule({-0.16f, -0.48f}, {-0.16f, 0.55f}, 0.06f), Capsule({0.6f, -0.33f}, {0.6f, 0.7f}, 0.06f),
-                                Polyline({{-0.16f, 0.55f}, {0.6f, 0.7f}}, 0.12f)});
+            Shape note =
+                Union({Ellipse({-0.35f, -0.5f}, 0.22f, 0.17f, 0.3f), Ellipse({0.4f, -0.35f}, 0.22f, 0.17f, 0.3f),
+                       Capsule({-0.16f, -0.48f}, {-0.16f, 0.55f}, 0.06f), Capsule({0.6f, -0.33f}, {0.6f, 0.7f}, 0.06f),
+                       Polyline({{-0.16f, 0.55f}, {0.6f, 0.7f}}, 0.12f)});
             Outlined(c, note, Hex(0xff7bb8));
         } else {
-            Shape spk = Union(RoundRect({-0.52f, 0}, 0.16f, 0.22f, 0.04f), Polygon({{-0.45f, 0.2f}, {0.0f, 0.55f}, {0.0f, -0.55f}, {-0.45f, -0.2f}}));
+            Shape spk = Union(RoundRect({-0.52f, 0}, 0.16f, 0.22f, 0.04f),
+                              Polygon({{-0.45f, 0.2f}, {0.0f, 0.55f}, {0.0f, -0.55f}, {-0.45f, -0.2f}}));
             Outlined(c, Offset(spk, 0.03f), Hex(0x3fa8ff));
             for (int i = 0; i < 2; ++i) {
                 Shape w = Arc({0.0f, 0}, 0.3f + i * 0.25f, -0.8f, 0.8f, 0.06f);
@@ -162,7 +173,9 @@ Canvas MakeIcon(const ArtKey& k) {
         c.Fill(RoundRect({0, 0.05f}, 0.22f, 0.42f, 0.06f), Hex(0xd9ccff));
         for (int s = -1; s <= 1; s += 2) {
             float sd = static_cast<float>(s);
-            Shape w = Polyline({{sd * 0.5f, 0.35f}, {sd * 0.62f, 0.18f}, {sd * 0.5f, 0.0f}, {sd * 0.62f, -0.18f}, {sd * 0.5f, -0.35f}}, 0.05f);
+            Shape w = Polyline(
+                {{sd * 0.5f, 0.35f}, {sd * 0.62f, 0.18f}, {sd * 0.5f, 0.0f}, {sd * 0.62f, -0.18f}, {sd * 0.5f, -0.35f}},
+                0.05f);
             c.Fill(Offset(w, 0.06f), kOutline);
             c.Fill(w, Color{1, 1, 1});
         }
@@ -181,15 +194,17 @@ Canvas MakeIcon(const ArtKey& k) {
         }
     } else if (key == "Trophy" || key == "Ranking") {
         if (key == "Trophy") {
-            Shape cup = Union({Intersect(Circle({0, 0.35f}, 0.55f), RoundRect({0, 0.05f}, 0.6f, 0.55f, 0)), RoundRect({0, 0.55f}, 0.55f, 0.08f, 0.04f),
-                               RoundRect({0, -0.4f}, 0.1f, 0.25f, 0.02f), RoundRect({0, -0.7f}, 0.42f, 0.1f, 0.05f)});
+            Shape cup = Union({Intersect(Circle({0, 0.35f}, 0.55f), RoundRect({0, 0.05f}, 0.6f, 0.55f, 0)),
+                               RoundRect({0, 0.55f}, 0.55f, 0.08f, 0.04f), RoundRect({0, -0.4f}, 0.1f, 0.25f, 0.02f),
+                               RoundRect({0, -0.7f}, 0.42f, 0.1f, 0.05f)});
             Shape handles = Union(Ring({-0.52f, 0.3f}, 0.18f, 0.06f), Ring({0.52f, 0.3f}, 0.18f, 0.06f));
             Outlined(c, Union(cup, handles), Hex(0xffc629));
             c.Fill(Star({0, 0.2f}, 0.2f, 0.09f, 5, 0, 0.02f), Hex(0xfff6c0));
         } else {
             const float hs[3] = {0.55f, 0.85f, 0.35f};
             const Color cs[3] = {Hex(0xdfe6f2), Hex(0xffd23f), Hex(0xe8a06a)};
-            for (int i = 0; i < 3; ++i) Outlined(c, RoundRect({-0.52f + i * 0.52f, -0.8f + hs[i] * 0.5f}, 0.22f, hs[i] * 0.5f, 0.05f), cs[i]);
+            for (int i = 0; i < 3; ++i)
+                Outlined(c, RoundRect({-0.52f + i * 0.52f, -0.8f + hs[i] * 0.5f}, 0.22f, hs[i] * 0.5f, 0.05f), cs[i]);
             c.Fill(Star({0, 0.6f}, 0.2f, 0.09f, 5, 0, 0.02f), Hex(0xffd23f));
         }
     } else if (key == "Character") {
@@ -198,10 +213,12 @@ Canvas MakeIcon(const ArtKey& k) {
         for (int s = -1; s <= 1; s += 2) c.Fill(Ellipse({s * 0.22f, 0.02f}, 0.08f, 0.11f), kOutline);
         c.Fill(Arc({0, -0.15f}, 0.12f, kPi * 1.15f, kPi * 1.85f, 0.04f), kOutline);
     } else if (key == "Collection") {
-        Outlined(c, Circle({0, 0}, 0.6f), Paint([](V2 p) { return MixC(Hex(0x9fe3ff), Hex(0x3f6fd8), Clamp01((0.6f - p.y) / 1.2f)); }));
+        Outlined(c, Circle({0, 0}, 0.6f),
+                 Paint([](V2 p) { return MixC(Hex(0x9fe3ff), Hex(0x3f6fd8), Clamp01((0.6f - p.y) / 1.2f)); }));
         c.Fill(Intersect(Circle({0, 0}, 0.6f), Circle({0.3f, -0.2f}, 0.25f)), Hex(0x5fd34a));
         Shape ring = Subtract(Ellipse({0, 0}, 0.95f, 0.25f, -0.3f), Ellipse({0, 0}, 0.72f, 0.13f, -0.3f));
-        Shape front = Subtract(ring, Intersect(Circle({0, 0}, 0.6f), Rotate(RoundRect({0, 0.6f}, 1.2f, 0.6f, 0), {0, 0}, -0.3f)));
+        Shape front =
+            Subtract(ring, Intersect(Circle({0, 0}, 0.6f), Rotate(RoundRect({0, 0.6f}, 1.2f, 0.6f, 0), {0, 0}, -0.3f)));
         c.Fill(Offset(front, 0.05f), kOutline);
         c.Fill(front, Hex(0xfff3d0));
     } else if (key == "Deco") {
@@ -221,11 +238,13 @@ Canvas MakeIcon(const ArtKey& k) {
         }
     } else if (key == "Versus") {
         Outlined(c, Star({0, 0}, 0.9f, 0.62f, 10, 0, 0.04f), Hex(0xff8a3d));
-        DrawLabel(c, "VS", c.Width() * 0.5f, c.Height() * 0.5f, static_cast<int>(c.Height() * 0.32f), Color{1, 1, 1}, Hex(0xffe0c0), kOutline, 3);
+        DrawLabel(c, "VS", c.Width() * 0.5f, c.Height() * 0.5f, static_cast<int>(c.Height() * 0.32f), Color{1, 1, 1},
+                  Hex(0xffe0c0), kOutline, 3);
     } else if (key == "Draw") {
         Outlined(c, RoundRect({0, -0.2f}, 0.65f, 0.5f, 0.1f), Hex(0x9a6bff));
         Outlined(c, RoundRect({0, 0.4f}, 0.75f, 0.16f, 0.06f), Hex(0xb99bff));
-        DrawLabel(c, "?", c.Width() * 0.5f, c.Height() * 0.6f, static_cast<int>(c.Height() * 0.35f), Hex(0xfff3a0), Hex(0xffc629), kOutline, 3);
+        DrawLabel(c, "?", c.Width() * 0.5f, c.Height() * 0.6f, static_cast<int>(c.Height() * 0.35f), Hex(0xfff3a0),
+                  Hex(0xffc629), kOutline, 3);
     } else {
         UnknownKey(k);
     }

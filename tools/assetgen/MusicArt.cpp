@@ -17,7 +17,7 @@ struct Song {
     float bpm;
     int bars;
     std::vector<std::vector<float>> chords;  // one per bar, MIDI notes around middle C
-    std::vector<N> melody;                    // beats from the start of the piece
+    std::vector<N> melody;                   // beats from the start of the piece
 };
 
 void Render(MixBus& bus, const Song& s, bool upbeat) {
@@ -70,8 +70,8 @@ Song HomeSong() {
     s.chords = {C, Am, F, G, C, Am, Dm, G};
     const float bars[8][8] = {
         // pairs of (length in beats, note); 0 ends a bar early
-        {1, 76, 1, 79, 2, 84, 0, 0}, {1, 83, 1, 81, 2, 76, 0, 0}, {1, 77, 1, 81, 1, 84, 1, 81},
-        {3, 79, 1, 74, 0, 0, 0, 0},  {1, 76, 1, 79, 1, 84, 1, 88}, {1, 86, 1, 84, 2, 81, 0, 0},
+        {1, 76, 1, 79, 2, 84, 0, 0},  {1, 83, 1, 81, 2, 76, 0, 0},  {1, 77, 1, 81, 1, 84, 1, 81},
+        {3, 79, 1, 74, 0, 0, 0, 0},   {1, 76, 1, 79, 1, 84, 1, 88}, {1, 86, 1, 84, 2, 81, 0, 0},
         {1, 77, 1, 81, 1, 86, 1, 84}, {2, 83, 2, 79, 0, 0, 0, 0},
     };
     for (int b = 0; b < 8; ++b) {
@@ -102,8 +102,10 @@ Song GameSong() {
         for (N n : bar) s.melody.push_back({b * 4 + n.beat, n.len, n.midi});
     }
     const std::vector<std::vector<N>> bsec = {
-        {{0, 2, 81}, {2, 2, 84}}, {{0, 2, 83}, {2, 2, 86}}, {{0, 3, 88}, {3, 1, 84}}, {{0, 3, 81}},
-        {{0, 2, 81}, {2, 2, 84}}, {{0, 2, 86}, {2, 2, 83}}, {{0, 2, 80}, {2, 2, 83}}, {{0, 2, 81}, {2.5f, 0.5f, 76}, {3, 1, 79}},
+        {{0, 2, 81}, {2, 2, 84}}, {{0, 2, 83}, {2, 2, 86}},
+        {{0, 3, 88}, {3, 1, 84}}, {{0, 3, 81}},
+        {{0, 2, 81}, {2, 2, 84}}, {{0, 2, 86}, {2, 2, 83}},
+        {{0, 2, 80}, {2, 2, 83}}, {{0, 2, 81}, {2.5f, 0.5f, 76}, {3, 1, 79}},
     };
     for (int b = 0; b < 8; ++b)
         for (N n : bsec[static_cast<size_t>(b)]) s.melody.push_back({(8 + b) * 4 + n.beat, n.len, n.midi});

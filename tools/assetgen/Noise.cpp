@@ -65,9 +65,9 @@ float Noise3(uint32_t seed, float x, float y, float z) {
     int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
     float dx = x - fx, dy = y - fy, dz = z - fz;
     auto g = [&](int ox, int oy, int oz) {
-        return Grad3(Hash(seed, static_cast<uint32_t>(ix + ox), static_cast<uint32_t>(iy + oy),
-                          static_cast<uint32_t>(iz + oz)),
-                     dx - ox, dy - oy, dz - oz);
+        return Grad3(
+            Hash(seed, static_cast<uint32_t>(ix + ox), static_cast<uint32_t>(iy + oy), static_cast<uint32_t>(iz + oz)),
+            dx - ox, dy - oy, dz - oz);
     };
     float u = Fade(dx), v = Fade(dy), w = Fade(dz);
     float a = Mix(Mix(g(0, 0, 0), g(1, 0, 0), u), Mix(g(0, 1, 0), g(1, 1, 0), u), v);

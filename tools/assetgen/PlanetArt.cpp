@@ -25,16 +25,19 @@ struct Recipe {
 // Base palettes, one per surface type (variant 0).
 const Recipe kBase[12] = {
     {Surface::Rocky, Hex(0x5b3a29), Hex(0x8a5a3c), Hex(0xc48a5a), Hex(0xe8c290), Hex(0xffb27a), 0.45f, false, {}, 14},
-    {Surface::Gas, Hex(0xb5651d), Hex(0xe39b52), Hex(0xf6d7a6), Hex(0xfff3de), Hex(0xffd29a), 0.55f, true, Hex(0xe9cf9f), 0},
+    {Surface::Gas, Hex(0xb5651d), Hex(0xe39b52), Hex(0xf6d7a6), Hex(0xfff3de), Hex(0xffd29a), 0.55f, true,
+     Hex(0xe9cf9f), 0},
     {Surface::Ocean, Hex(0x0d3b8c), Hex(0x1f7fd1), Hex(0x4fc36b), Hex(0xe9e0b5), Hex(0x8fd3ff), 0.8f, false, {}, 0},
     {Surface::Lava, Hex(0x1d1317), Hex(0x3b2527), Hex(0xff5a1f), Hex(0xffd34a), Hex(0xff6a2a), 0.7f, false, {}, 5},
     {Surface::Ice, Hex(0x5a8fd6), Hex(0x9cd2f2), Hex(0xdff4ff), Hex(0xffffff), Hex(0xbfeaff), 0.7f, false, {}, 6},
     {Surface::Candy, Hex(0xff6fae), Hex(0xffb3d4), Hex(0xfff0f6), Hex(0x8fe3cf), Hex(0xffc2e2), 0.6f, false, {}, 0},
     {Surface::Crystal, Hex(0x3b2a8f), Hex(0x7b53e0), Hex(0xb995ff), Hex(0xf1e6ff), Hex(0xc9a6ff), 0.65f, false, {}, 0},
-    {Surface::Desert, Hex(0x9c4f21), Hex(0xd98a3d), Hex(0xf0bb6b), Hex(0xfae1a8), Hex(0xffd9a0), 0.5f, true, Hex(0xcfb9a0), 4},
+    {Surface::Desert, Hex(0x9c4f21), Hex(0xd98a3d), Hex(0xf0bb6b), Hex(0xfae1a8), Hex(0xffd9a0), 0.5f, true,
+     Hex(0xcfb9a0), 4},
     {Surface::Toxic, Hex(0x244d1c), Hex(0x5aa02c), Hex(0xb8e04a), Hex(0xf0ff9a), Hex(0xb6ff5c), 0.75f, false, {}, 0},
     {Surface::Moon, Hex(0x55586a), Hex(0x8a8ea3), Hex(0xbfc3d4), Hex(0xeef0f7), Hex(0xdfe6ff), 0.35f, false, {}, 26},
-    {Surface::Storm, Hex(0x29225e), Hex(0x4b47b8), Hex(0x7fa7f0), Hex(0xd9ecff), Hex(0x9fb8ff), 0.7f, true, Hex(0xaed0ff), 0},
+    {Surface::Storm, Hex(0x29225e), Hex(0x4b47b8), Hex(0x7fa7f0), Hex(0xd9ecff), Hex(0x9fb8ff), 0.7f, true,
+     Hex(0xaed0ff), 0},
     {Surface::Jungle, Hex(0x1f5e3a), Hex(0x3fa34d), Hex(0x9ad25b), Hex(0x2c8fb8), Hex(0x9dffc8), 0.75f, false, {}, 0},
 };
 
@@ -145,7 +148,8 @@ SurfaceSample SampleSurface(const Recipe& r, uint32_t seed, V3 p) {
                 float t = Smooth(0.04f, 0.45f, h);
                 Color land = r.surface == Surface::Jungle ? MixC(r.b, r.a, t) : MixC(r.c, Darken(r.c, 0.35f), t);
                 if (r.surface == Surface::Ocean && h > 0.3f) land = MixC(land, r.d, Smooth(0.3f, 0.5f, h));
-                if (r.surface == Surface::Jungle) land = MixC(land, r.c, Smooth(0.2f, 0.5f, Fbm3(seed + 4, p * 6.0f, 3)));
+                if (r.surface == Surface::Jungle)
+                    land = MixC(land, r.c, Smooth(0.2f, 0.5f, Fbm3(seed + 4, p * 6.0f, 3)));
                 out.albedo = MixC(Lighten(water, 0.35f), land, Smooth(0.04f, 0.07f, h));
             } else {
                 out.albedo = water;
@@ -157,7 +161,8 @@ SurfaceSample SampleSurface(const Recipe& r, uint32_t seed, V3 p) {
             out.albedo = MixC(out.albedo, Hex(0xffffff), cloud * 0.8f);
             out.spec *= 1 - cloud;
             float capNoise = Fbm3(seed + 11, p * 3.0f, 3) * 0.08f;
-            if (lat + capNoise > 0.84f) out.albedo = MixC(out.albedo, Hex(0xf4fbff), Smooth(0.84f, 0.87f, lat + capNoise));
+            if (lat + capNoise > 0.84f)
+                out.albedo = MixC(out.albedo, Hex(0xf4fbff), Smooth(0.84f, 0.87f, lat + capNoise));
             break;
         }
         case Surface::Lava: {
@@ -311,14 +316,16 @@ Canvas MakePlanet(const ArtKey& key) {
                 }
                 float ndl = Dot(n, L);
                 float lightAmt = 0.18f + 0.95f * Smooth(-0.45f, 1.0f, ndl);
-                Color lit = MixC(Color{al.r * shadowTint.r * 1.6f, al.g * shadowTint.g * 1.6f, al.b * shadowTint.b * 1.6f},
-                                 al, Smooth(0.0f, 0.75f, lightAmt));
+                Color lit =
+                    MixC(Color{al.r * shadowTint.r * 1.6f, al.g * shadowTint.g * 1.6f, al.b * shadowTint.b * 1.6f}, al,
+                         Smooth(0.0f, 0.75f, lightAmt));
                 lit = Shade(lit, 0.55f + 0.6f * lightAmt);
                 float spec = s.spec * std::pow(std::max(0.0f, Dot(n, H)), 36.0f);
                 lit = MixC(lit, Color{1, 1, 1}, Clamp01(spec));
                 // The ring's shadow falls on the body just below the ring.
                 Color shadowRing;
-                if (r.ring && ringSample(x + 0.03f, y + 0.06f, true, shadowRing)) lit = Shade(lit, 1 - 0.45f * shadowRing.a);
+                if (r.ring && ringSample(x + 0.03f, y + 0.06f, true, shadowRing))
+                    lit = Shade(lit, 1 - 0.45f * shadowRing.a);
                 // Soft cartoon highlight and rim light from the atmosphere.
                 float fres = std::pow(1 - z, 2.5f);
                 lit = MixC(lit, r.atmo, Clamp01(fres * r.atmoStrength * (0.45f + 0.55f * Clamp01(ndl + 0.6f))));

@@ -66,7 +66,9 @@ void Rock(Canvas& c, uint32_t seed, Color base) {
     for (int i = 0; i < n; ++i) pts.push_back(Polar(rng.Range(0.55f, 0.85f), i * 2 * kPi / n + rng.Range(-0.2f, 0.2f)));
     Shape rock = Offset(Polygon(pts), 0.05f);
     c.Fill(Offset(rock, 0.08f), kOutline);
-    c.Fill(rock, Paint([=](V2 p) { return MixC(Lighten(base, 0.3f), Darken(base, 0.35f), Clamp01(0.5f + (p.x - p.y) * 0.45f)); }));
+    c.Fill(rock, Paint([=](V2 p) {
+               return MixC(Lighten(base, 0.3f), Darken(base, 0.35f), Clamp01(0.5f + (p.x - p.y) * 0.45f));
+           }));
     c.Fill(Intersect(rock, Circle({0.25f, -0.2f}, 0.22f)), Darken(base, 0.25f));
 }
 
@@ -127,13 +129,17 @@ Canvas MakeEffect(const ArtKey& k) {
         for (int i = 0; i < 6; ++i) {
             V2 at = Polar(rng.Range(0.1f, 0.4f), rng.Range(0, 2 * kPi));
             float r = rng.Range(0.3f, 0.5f);
-            c.Fill(Circle(at, r), Paint([=](V2 p) { return Color{1, 1, 1, 0.35f * Clamp01(1 - Len(p - at) / r)}; }), 2.0f);
+            c.Fill(Circle(at, r), Paint([=](V2 p) {
+                       return Color{1, 1, 1, 0.35f * Clamp01(1 - Len(p - at) / r)};
+                   }),
+                   2.0f);
         }
     } else if (key == "CrashEffect") {
         // The strike: a jagged yellow burst with speed streaks.
         Glow(c, Circle({0, 0}, 0.3f), Hex(0xfff3a0, 0.8f), 0.5f);
         std::vector<V2> pts;
-        for (int i = 0; i < 24; ++i) pts.push_back(Polar(i % 2 ? rng.Range(0.35f, 0.45f) : rng.Range(0.7f, 0.95f), i * kPi / 12));
+        for (int i = 0; i < 24; ++i)
+            pts.push_back(Polar(i % 2 ? rng.Range(0.35f, 0.45f) : rng.Range(0.7f, 0.95f), i * kPi / 12));
         Shape burst = Polygon(pts);
         c.Fill(Offset(burst, 0.03f), Hex(0xff7a1a));
         c.Fill(burst, VGradient(Hex(0xfff6c0), Hex(0xffc629), 0.9f, -0.9f));
@@ -145,7 +151,11 @@ Canvas MakeEffect(const ArtKey& k) {
             float edge = 0.72f + n * 0.22f;
             float t = r / edge;
             if (t > 1.1f) return Color{0, 0, 0, 0};
-            Stop s[] = {{0.0f, Hex(0xffffff)}, {0.35f, Hex(0xfff06a)}, {0.7f, Hex(0xff8a1f)}, {0.95f, Hex(0xd42a1e, 0.8f)}, {1.1f, Hex(0x6a1a2a, 0.0f)}};
+            Stop s[] = {{0.0f, Hex(0xffffff)},
+                        {0.35f, Hex(0xfff06a)},
+                        {0.7f, Hex(0xff8a1f)},
+                        {0.95f, Hex(0xd42a1e, 0.8f)},
+                        {1.1f, Hex(0x6a1a2a, 0.0f)}};
             return Ramp(s, t);
         });
         for (int i = 0; i < 10; ++i) {
@@ -170,7 +180,8 @@ Canvas MakeEffect(const ArtKey& k) {
             float d = Len(V2{p.x, (p.y + 0.2f) * 1.6f});
             return Hex(0x9fe3ff).WithAlpha(Clamp01(1 - d) * 0.55f);
         });
-        for (int i = 0; i < 6; ++i) c.Fill(Circle({rng.Range(-0.5f, 0.5f), rng.Range(-0.7f, 0.3f)}, 0.03f), Color{1, 1, 1, 0.8f});
+        for (int i = 0; i < 6; ++i)
+            c.Fill(Circle({rng.Range(-0.5f, 0.5f), rng.Range(-0.7f, 0.3f)}, 0.03f), Color{1, 1, 1, 0.8f});
     } else if (key == "TrailFast") {
         float hh = static_cast<float>(k.Height()) / std::min(k.Width(), k.Height());
         c.Apply({-1, -hh, 1, hh}, [=](V2 p) {

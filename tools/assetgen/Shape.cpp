@@ -83,7 +83,7 @@ Shape Polygon(std::vector<V2> pts) {
                     V2 e = q[j] - q[i], w = p - q[i];
                     V2 bb = w - e * Clamp01(Dot(w, e) / Dot(e, e));
                     d = std::min(d, Dot(bb, bb));
-                    bool c1 = p.y >= q[i].y, c2 = p.y < q[j].y, c3 = e.x * w.y > e.y * w.x;
+                    bool c1 = p.y >= q[i].y, c2 = p.y<q[j].y, c3 = e.x * w.y> e.y * w.x;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
                 }
                 return s * std::sqrt(d);

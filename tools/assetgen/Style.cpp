@@ -38,11 +38,11 @@ void Glow(Canvas& c, const Shape& s, Color col, float radius) {
 void Sparkle(Canvas& c, V2 at, float size, Color col) {
     Shape s = Union(Cone(at + V2{0, size}, at + V2{0, -size}, size * 0.02f, size * 0.02f),
                     Cone(at + V2{size, 0}, at + V2{-size, 0}, size * 0.02f, size * 0.02f));
-    Shape star = Offset(Polygon({at + V2{0, size}, at + V2{size * 0.18f, size * 0.18f}, at + V2{size, 0},
-                                 at + V2{size * 0.18f, -size * 0.18f}, at + V2{0, -size},
-                                 at + V2{-size * 0.18f, -size * 0.18f}, at + V2{-size, 0},
-                                 at + V2{-size * 0.18f, size * 0.18f}}),
-                        0);
+    Shape star =
+        Offset(Polygon({at + V2{0, size}, at + V2{size * 0.18f, size * 0.18f}, at + V2{size, 0},
+                        at + V2{size * 0.18f, -size * 0.18f}, at + V2{0, -size}, at + V2{-size * 0.18f, -size * 0.18f},
+                        at + V2{-size, 0}, at + V2{-size * 0.18f, size * 0.18f}}),
+               0);
     Glow(c, Circle(at, size * 0.2f), col.WithAlpha(0.5f), size * 0.6f);
     c.Fill(Union(s, star), col);
 }

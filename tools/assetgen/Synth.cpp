@@ -35,7 +35,8 @@ float Env::At(float t, float hold) const {
     if (t > hold) {
         float r = (t - hold) / release;
         if (r >= 1) return 0;
-        float atHold = hold < attack ? hold / attack : (hold < attack + decay ? 1 - (1 - sustain) * (hold - attack) / decay : sustain);
+        float atHold = hold < attack ? hold / attack
+                                     : (hold < attack + decay ? 1 - (1 - sustain) * (hold - attack) / decay : sustain);
         level = atHold * (1 - r);
     }
     return level;
@@ -80,7 +81,8 @@ void MixBus::Note(double start, double dur, float midi, Instrument ins, float ga
         switch (ins) {
             case Instrument::Lead: {
                 double vib = 0.004 * std::sin(2 * 3.14159265 * 5.5 * t) * std::min(1.0f, t * 3);
-                v = 0.6f * Osc(Wave::Square, ph * (1 + vib), noise) + 0.4f * Osc(Wave::Triangle, ph * 2.0 * (1 + vib), noise) * 0.5f;
+                v = 0.6f * Osc(Wave::Square, ph * (1 + vib), noise) +
+                    0.4f * Osc(Wave::Triangle, ph * 2.0 * (1 + vib), noise) * 0.5f;
                 break;
             }
             case Instrument::Pulse: v = Osc(Wave::Pulse25, ph, noise); break;
@@ -146,7 +148,8 @@ void MixBus::Hit(double start, Drum d, float gain, float pan) {
             case Drum::Shaker: {
                 hp = 0.85f * (hp + nz - prev);
                 prev = nz;
-                v = hp * std::exp(-t * (d == Drum::Hat ? 60.0f : 35.0f)) * (d == Drum::Shaker ? std::min(1.0f, t * 200) : 1.0f);
+                v = hp * std::exp(-t * (d == Drum::Hat ? 60.0f : 35.0f)) *
+                    (d == Drum::Shaker ? std::min(1.0f, t * 200) : 1.0f);
                 break;
             }
         }

@@ -52,8 +52,12 @@ Canvas Text::Mask(const std::string& text, int px, int pad) {
         prev = gi;
         if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER)) continue;
         FT_GlyphSlot g = face->glyph;
-        Glyph out{{}, static_cast<int>(g->bitmap.width), static_cast<int>(g->bitmap.rows), penX + g->bitmap_left,
-                  g->bitmap_top, static_cast<int>(g->advance.x >> 6)};
+        Glyph out{{},
+                  static_cast<int>(g->bitmap.width),
+                  static_cast<int>(g->bitmap.rows),
+                  penX + g->bitmap_left,
+                  g->bitmap_top,
+                  static_cast<int>(g->advance.x >> 6)};
         out.bits.resize(static_cast<size_t>(out.w) * out.h);
         for (int y = 0; y < out.h; ++y)
             for (int x = 0; x < out.w; ++x)
@@ -80,8 +84,8 @@ Canvas Text::Mask(const std::string& text, int px, int pad) {
     return c;
 }
 
-void DrawLabel(Canvas& dst, const std::string& text, float cx, float cy, int px, Color top, Color bottom,
-               Color outline, float outlinePx) {
+void DrawLabel(Canvas& dst, const std::string& text, float cx, float cy, int px, Color top, Color bottom, Color outline,
+               float outlinePx) {
     int pad = static_cast<int>(outlinePx * 2 + 6);
     Canvas mask = Text::Mask(text, px, pad);
     int ox = static_cast<int>(std::lround(cx - mask.Width() * 0.5f));

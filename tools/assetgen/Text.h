@@ -22,7 +22,7 @@ public:
 
 // Draws a bold label centred at pixel (cx, cy): vertical gradient top..bottom, an outline of
 // `outlinePx` pixels and a soft drop shadow.
-void DrawLabel(Canvas& dst, const std::string& text, float cx, float cy, int px, Color top, Color bottom,
-               Color outline, float outlinePx);
+void DrawLabel(Canvas& dst, const std::string& text, float cx, float cy, int px, Color top, Color bottom, Color outline,
+               float outlinePx);
 
 }  // namespace ob::assetgen

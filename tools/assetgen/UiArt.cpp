@@ -20,9 +20,8 @@ Canvas Blank(const ArtKey& k) {
 
 const std::map<std::string, Color>& ButtonColours() {
     static const std::map<std::string, Color> m = {
-        {"Green", Hex(0x5fd34a)}, {"Yellow", Hex(0xffc629)}, {"Blue", Hex(0x3fa8ff)},
-        {"Red", Hex(0xff5a4f)},   {"Purple", Hex(0x9a6bff)}, {"Grey", Hex(0xa9adc2)},
-        {"Orange", Hex(0xff9a2e)}, {"Pink", Hex(0xff7bb8)},
+        {"Green", Hex(0x5fd34a)},  {"Yellow", Hex(0xffc629)}, {"Blue", Hex(0x3fa8ff)},   {"Red", Hex(0xff5a4f)},
+        {"Purple", Hex(0x9a6bff)}, {"Grey", Hex(0xa9adc2)},   {"Orange", Hex(0xff9a2e)}, {"Pink", Hex(0xff7bb8)},
     };
     return m;
 }
@@ -81,8 +80,11 @@ Canvas MakeUi(const ArtKey& k) {
         Shape mid = RoundRect({0, 0}, hw * 0.78f, hh * 0.5f, 0.1f);
         for (int s = -1; s <= 1; s += 2) {
             float sd = static_cast<float>(s);
-            Shape tail = Polygon({{sd * hw * 0.6f, hh * 0.3f}, {sd * (hw - 0.03f), hh * 0.3f}, {sd * (hw - 0.3f), -hh * 0.1f},
-                                  {sd * (hw - 0.03f), -hh * 0.6f}, {sd * hw * 0.6f, -hh * 0.6f}});
+            Shape tail = Polygon({{sd * hw * 0.6f, hh * 0.3f},
+                                  {sd * (hw - 0.03f), hh * 0.3f},
+                                  {sd * (hw - 0.3f), -hh * 0.1f},
+                                  {sd * (hw - 0.03f), -hh * 0.6f},
+                                  {sd * hw * 0.6f, -hh * 0.6f}});
             c.Fill(Offset(tail, 0.05f), kOutline);
             c.Fill(tail, Hex(0xc9302c));
         }
@@ -101,7 +103,9 @@ Canvas MakeUi(const ArtKey& k) {
         c.Fill(Intersect(s, Translate(s, {0, 0.12f * hh})), Hex(0x2a2346));
     } else if (key == "LoadingBarFill" || key == "LoadingBarFillRed" || key == "ProgressFill" || key == "SliderFill") {
         Color top = key == "LoadingBarFillRed" ? Hex(0xff8a7a) : key == "ProgressFill" ? Hex(0x9fff7a) : Hex(0x7fe3ff);
-        Color bottom = key == "LoadingBarFillRed" ? Hex(0xd42a2a) : key == "ProgressFill" ? Hex(0x2fbf4a) : Hex(0x2f8fff);
+        Color bottom = key == "LoadingBarFillRed" ? Hex(0xd42a2a)
+                       : key == "ProgressFill"    ? Hex(0x2fbf4a)
+                                                  : Hex(0x2f8fff);
         Shape s = RoundRect({0, 0}, hw - 0.02f, hh - 0.04f, hh - 0.04f);
         c.Fill(s, VGradient(top, bottom, hh, -hh));
         c.Fill(s, Paint([](V2 p) {
@@ -133,7 +137,8 @@ Canvas MakeUi(const ArtKey& k) {
         Shape s = RoundRect({0, 0}, hw - 0.05f, hh - 0.08f, 0.25f);
         c.Fill(Translate(Offset(s, 0.04f), {0, -0.04f}), Hex(0xb9addf));
         c.Fill(Offset(s, 0.04f), kOutline.WithAlpha(0.0f));
-        c.Fill(s, VGradient(key == "ListBoxDone" ? Hex(0xe9e6f2) : Hex(0xffffff), key == "ListBoxDone" ? Hex(0xd4d0e2) : Hex(0xf1eeff), hh, -hh));
+        c.Fill(s, VGradient(key == "ListBoxDone" ? Hex(0xe9e6f2) : Hex(0xffffff),
+                            key == "ListBoxDone" ? Hex(0xd4d0e2) : Hex(0xf1eeff), hh, -hh));
         c.Fill(Outline(s, 0.015f), Hex(0xc9bfff));
     } else if (key == "Badge") {
         c.Fill(Circle({0, 0}, 0.92f), Color{1, 1, 1});
@@ -154,13 +159,15 @@ Canvas MakeUi(const ArtKey& k) {
                    float r = Len(p - V2{hw * 0.45f, 0.45f}) / 1.0f;
                    return MixC(Hex(0xffd37a), Hex(0xff6a3d), Clamp01(r));
                }));
-        Shape ring = Subtract(Ellipse({hw * 0.55f, 0.25f}, 0.95f, 0.22f, -0.25f), Ellipse({hw * 0.55f, 0.25f}, 0.72f, 0.12f, -0.25f));
+        Shape ring = Subtract(Ellipse({hw * 0.55f, 0.25f}, 0.95f, 0.22f, -0.25f),
+                              Ellipse({hw * 0.55f, 0.25f}, 0.72f, 0.12f, -0.25f));
         c.Fill(ring, Hex(0xfff3d0, 0.9f));
         DrawLabel(c, "ORBIT", c.Width() * 0.5f, c.Height() * 0.33f, static_cast<int>(c.Height() * 0.24f), Hex(0xffffff),
                   Hex(0x9fe3ff), kOutline, c.Height() * 0.03f);
-        DrawLabel(c, "BREAKER", c.Width() * 0.5f, c.Height() * 0.7f, static_cast<int>(c.Height() * 0.26f), Hex(0xfff06a),
-                  Hex(0xff8a1f), kOutline, c.Height() * 0.035f);
-        for (int i = 0; i < 4; ++i) Sparkle(c, {-hw * 0.85f + i * 0.5f * hw, (i % 2) ? -0.85f : 0.85f}, 0.12f, Hex(0xfff3a0));
+        DrawLabel(c, "BREAKER", c.Width() * 0.5f, c.Height() * 0.7f, static_cast<int>(c.Height() * 0.26f),
+                  Hex(0xfff06a), Hex(0xff8a1f), kOutline, c.Height() * 0.035f);
+        for (int i = 0; i < 4; ++i)
+            Sparkle(c, {-hw * 0.85f + i * 0.5f * hw, (i % 2) ? -0.85f : 0.85f}, 0.12f, Hex(0xfff3a0));
     } else if (key == "VersusMark") {
         c.Fill(Offset(Star({0, 0}, 0.9f, 0.62f, 12, 0, 0.05f), 0.04f), kOutline);
         c.Fill(Star({0, 0}, 0.9f, 0.62f, 12, 0, 0.05f), VGradient(Hex(0xfff06a), Hex(0xff6a1f), 0.9f, -0.9f));
@@ -172,8 +179,8 @@ Canvas MakeUi(const ArtKey& k) {
         Color bottom = key == "WinMark" ? Hex(0xff8a1f) : key == "LoseMark" ? Hex(0x6a78c8) : Hex(0xb0b5d0);
         if (key == "WinMark")
             for (int i = 0; i < 3; ++i) Sparkle(c, {-hw * 0.8f + i * hw * 0.8f, 0.75f}, 0.18f, Hex(0xfff3a0));
-        DrawLabel(c, word, c.Width() * 0.5f, c.Height() * 0.52f, static_cast<int>(c.Height() * 0.5f), top, bottom, kOutline,
-                  c.Height() * 0.05f);
+        DrawLabel(c, word, c.Width() * 0.5f, c.Height() * 0.52f, static_cast<int>(c.Height() * 0.5f), top, bottom,
+                  kOutline, c.Height() * 0.05f);
     } else {
         UnknownKey(k);
     }

@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
         }
     }
     if (keysFile.empty() || outDir.empty()) {
-        std::cerr << "usage: assetgen --keys ArtKeys.csv --out DIR [--font TTF] [--jobs N] [--only K1,K2] [--stamp FILE]\n";
+        std::cerr
+            << "usage: assetgen --keys ArtKeys.csv --out DIR [--font TTF] [--jobs N] [--only K1,K2] [--stamp FILE]\n";
         return 2;
     }
     Text::SetFont(font);

@@ -105,23 +105,29 @@ void Spares(json& j, const R& r, const char* prefix, int first, std::initializer
 
 json RecordJson(const PlayerRecordData& r) {
     using R = PlayerRecordData;
-    json j{{"createDate", r.createDate.ToString()}, {"lastConnectDate", r.lastConnectDate.ToString()},
-           {"earnGold", r.earnGold},                {"useGold", r.useGold},
-           {"earnToken", r.earnToken},              {"useToken", r.useToken},
-           {"breakCount", r.breakCount},            {"failCount", r.failCount},
-           {"playCount", r.playCount},              {"lottoCount", r.lottoCount},
-           {"maximumScore", r.maximumScore},        {"maxComboCount", r.maxComboCount}};
+    json j{{"createDate", r.createDate.ToString()},
+           {"lastConnectDate", r.lastConnectDate.ToString()},
+           {"earnGold", r.earnGold},
+           {"useGold", r.useGold},
+           {"earnToken", r.earnToken},
+           {"useToken", r.useToken},
+           {"breakCount", r.breakCount},
+           {"failCount", r.failCount},
+           {"playCount", r.playCount},
+           {"lottoCount", r.lottoCount},
+           {"maximumScore", r.maximumScore},
+           {"maxComboCount", r.maxComboCount}};
     Spares<R, int32_t>(j, r, "preIntValue", 1,
                        {&R::preIntValue01, &R::preIntValue02, &R::preIntValue03, &R::preIntValue04, &R::preIntValue05,
                         &R::preIntValue06, &R::preIntValue07, &R::preIntValue08, &R::preIntValue09});
-    Spares<R, float>(j, r, "preFloatValue", 1,
-                     {&R::preFloatValue01, &R::preFloatValue02, &R::preFloatValue03, &R::preFloatValue04,
-                      &R::preFloatValue05, &R::preFloatValue06, &R::preFloatValue07, &R::preFloatValue08,
-                      &R::preFloatValue09});
-    Spares<R, std::string>(j, r, "preStringValue", 1,
-                           {&R::preStringValue01, &R::preStringValue02, &R::preStringValue03, &R::preStringValue04,
-                            &R::preStringValue05, &R::preStringValue06, &R::preStringValue07, &R::preStringValue08,
-                            &R::preStringValue09});
+    Spares<R, float>(
+        j, r, "preFloatValue", 1,
+        {&R::preFloatValue01, &R::preFloatValue02, &R::preFloatValue03, &R::preFloatValue04, &R::preFloatValue05,
+         &R::preFloatValue06, &R::preFloatValue07, &R::preFloatValue08, &R::preFloatValue09});
+    Spares<R, std::string>(
+        j, r, "preStringValue", 1,
+        {&R::preStringValue01, &R::preStringValue02, &R::preStringValue03, &R::preStringValue04, &R::preStringValue05,
+         &R::preStringValue06, &R::preStringValue07, &R::preStringValue08, &R::preStringValue09});
     return j;
 }
 
@@ -139,14 +145,14 @@ json PlayerJson(const PlayerData& p) {
     Spares<P, int32_t>(j, p, "preIntValue", 1,
                        {&P::preIntValue01, &P::preIntValue02, &P::preIntValue03, &P::preIntValue04, &P::preIntValue05,
                         &P::preIntValue06, &P::preIntValue07, &P::preIntValue08, &P::preIntValue09});
-    Spares<P, float>(j, p, "preFloatValue", 1,
-                     {&P::preFloatValue01, &P::preFloatValue02, &P::preFloatValue03, &P::preFloatValue04,
-                      &P::preFloatValue05, &P::preFloatValue06, &P::preFloatValue07, &P::preFloatValue08,
-                      &P::preFloatValue09});
-    Spares<P, std::string>(j, p, "preStringValue", 1,
-                           {&P::preStringValue01, &P::preStringValue02, &P::preStringValue03, &P::preStringValue04,
-                            &P::preStringValue05, &P::preStringValue06, &P::preStringValue07, &P::preStringValue08,
-                            &P::preStringValue09});
+    Spares<P, float>(
+        j, p, "preFloatValue", 1,
+        {&P::preFloatValue01, &P::preFloatValue02, &P::preFloatValue03, &P::preFloatValue04, &P::preFloatValue05,
+         &P::preFloatValue06, &P::preFloatValue07, &P::preFloatValue08, &P::preFloatValue09});
+    Spares<P, std::string>(
+        j, p, "preStringValue", 1,
+        {&P::preStringValue01, &P::preStringValue02, &P::preStringValue03, &P::preStringValue04, &P::preStringValue05,
+         &P::preStringValue06, &P::preStringValue07, &P::preStringValue08, &P::preStringValue09});
     return j;
 }
 
@@ -163,11 +169,16 @@ json ClearJson(const ClearQuestData& c) {
 // The daily counters a change may set, in the record's order.
 using D = DailyRecordData;
 const std::vector<std::pair<const char*, int32_t D::*>>& DailyCounters() {
-    static const std::vector<std::pair<const char*, int32_t D::*>> list{
-        {"dailyAdsCount", &D::dailyAdsCount}, {"clearQuest", &D::clearQuest},   {"perpectCombo", &D::perpectCombo},
-        {"maxScore", &D::maxScore},           {"viewAds", &D::viewAds},         {"breakPlanet", &D::breakPlanet},
-        {"playEnd", &D::playEnd},             {"gold", &D::gold},               {"successPattern", &D::successPattern},
-        {"failPattern", &D::failPattern}};
+    static const std::vector<std::pair<const char*, int32_t D::*>> list{{"dailyAdsCount", &D::dailyAdsCount},
+                                                                        {"clearQuest", &D::clearQuest},
+                                                                        {"perpectCombo", &D::perpectCombo},
+                                                                        {"maxScore", &D::maxScore},
+                                                                        {"viewAds", &D::viewAds},
+                                                                        {"breakPlanet", &D::breakPlanet},
+                                                                        {"playEnd", &D::playEnd},
+                                                                        {"gold", &D::gold},
+                                                                        {"successPattern", &D::successPattern},
+                                                                        {"failPattern", &D::failPattern}};
     return list;
 }
 
@@ -181,15 +192,14 @@ json DailyJson(const DailyRecordData& d) {
 }
 
 json OptionJson(const OptionData& o) {
-    return {{"bgmVolume", o.bgmVolume}, {"sfxVolume", o.sfxVolume}, {"vibration", o.vibration}, {"language", o.language}};
+    return {
+        {"bgmVolume", o.bgmVolume}, {"sfxVolume", o.sfxVolume}, {"vibration", o.vibration}, {"language", o.language}};
 }
 
 template <class T>
 void Put(json& out, const char* name, const Loaded<T>& file, const std::function<json(const T&)>& toJson) {
-    if (file.state == FileState::Read)
-        out[name] = toJson(file.record);
-    else
-        out[name] = nullptr;
+    if (file.state == FileState::Read) out[name] = toJson(file.record);
+    else out[name] = nullptr;
     if (file.state == FileState::Unreadable) out["unreadable"][name] = file.error;
 }
 
@@ -357,17 +367,17 @@ const std::vector<Field>& Fields() {
                      }});
         using R = PlayerRecordData;
         const std::pair<const char*, int32_t R::*> records[] = {
-            {"earnGold", &R::earnGold},         {"useGold", &R::useGold},         {"earnToken", &R::earnToken},
-            {"useToken", &R::useToken},         {"breakCount", &R::breakCount},   {"failCount", &R::failCount},
-            {"playCount", &R::playCount},       {"lottoCount", &R::lottoCount},   {"maximumScore", &R::maximumScore},
+            {"earnGold", &R::earnGold},          {"useGold", &R::useGold},       {"earnToken", &R::earnToken},
+            {"useToken", &R::useToken},          {"breakCount", &R::breakCount}, {"failCount", &R::failCount},
+            {"playCount", &R::playCount},        {"lottoCount", &R::lottoCount}, {"maximumScore", &R::maximumScore},
             {"maxComboCount", &R::maxComboCount}};
         for (const auto& [name, member] : records)
             f.push_back({kPlayerFile, std::string("recordData.") + name, "lifetime counter (0 or more)",
                          [member = member](Folder& d, const std::string& q, const std::string& v) {
                              PlayerData& p = d.Edit(d.player, kPlayerFile);
                              // A copy of the record: the counters are shared between copies.
-                             auto record = std::make_shared<PlayerRecordData>(p.recordData ? *p.recordData
-                                                                                            : PlayerRecordData());
+                             auto record =
+                                 std::make_shared<PlayerRecordData>(p.recordData ? *p.recordData : PlayerRecordData());
                              (*record).*member = IntValue(q, v, 0, kIntMax);
                              p.recordData = std::move(record);
                          }});
@@ -400,10 +410,11 @@ const std::vector<Field>& Fields() {
                              d.Daily().*member = value;
                          }});
         auto optionInt = [&f](const char* name, int32_t OptionData::*member, int64_t lo, int64_t hi, const char* help) {
-            f.push_back({kOptionFile, name, help, [member, lo, hi](Folder& d, const std::string& q, const std::string& v) {
-                             const int32_t value = IntValue(q, v, lo, hi);
-                             d.Edit(d.option, kOptionFile).*member = value;
-                         }});
+            f.push_back(
+                {kOptionFile, name, help, [member, lo, hi](Folder& d, const std::string& q, const std::string& v) {
+                     const int32_t value = IntValue(q, v, lo, hi);
+                     d.Edit(d.option, kOptionFile).*member = value;
+                 }});
         };
         optionInt("bgmVolume", &OptionData::bgmVolume, 0, 100, "music volume (0 to 100)");
         optionInt("sfxVolume", &OptionData::sfxVolume, 0, 100, "effect volume (0 to 100)");

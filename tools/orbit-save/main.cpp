@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
             if (root) ob::Resources::SetRoot(*root);
             std::vector<ob::savetool::Assignment> changes;
             for (std::size_t k = i + 1; k < args.size(); ++k) changes.push_back(ob::savetool::ParseAssignment(args[k]));
-            for (const std::string& file : ob::savetool::Set(args[i], changes))
-                std::printf("wrote %s\n", file.c_str());
+            for (const std::string& file : ob::savetool::Set(args[i], changes)) std::printf("wrote %s\n", file.c_str());
             return 0;
         }
     } catch (const ob::savetool::SaveToolError& e) {

@@ -22,12 +22,12 @@ const std::string& PairName() {
 // The runtime's table of hash sizes; past it, the next odd prime.
 int32_t GetPrime(int64_t min) {
     static const int32_t primes[] = {
-        3,       7,       11,      17,      23,      29,      37,      47,      59,      71,      89,      107,
-        131,     163,     197,     239,     293,     353,     431,     521,     631,     761,     919,     1103,
-        1327,    1597,    1931,    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
-        12143,   14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,
-        108631,  130363,  156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
-        968897,  1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+        3,      7,       11,      17,      23,      29,      37,      47,      59,      71,      89,      107,
+        131,    163,     197,     239,     293,     353,     431,     521,     631,     761,     919,     1103,
+        1327,   1597,    1931,    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
+        12143,  14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,
+        108631, 130363,  156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
+        968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
     for (int32_t p : primes)
         if (p >= min) return p;
     for (int64_t c = min | 1; c < 0x7FFF'FFFF; c += 2) {
@@ -111,8 +111,7 @@ Value GraphBuilder::StringList(const std::vector<std::string>& items) {
     if (items.empty()) {
         // A new list shares the runtime's one empty array.
         auto it = _emptyArrays.find("string");
-        if (it == _emptyArrays.end())
-            it = _emptyArrays.emplace("string", _g.AddArray(MemberType::String(), {})).first;
+        if (it == _emptyArrays.end()) it = _emptyArrays.emplace("string", _g.AddArray(MemberType::String(), {})).first;
         array = Value::Ref(it->second);
     } else {
         std::vector<Value> slots(static_cast<std::size_t>(ListCapacity(items.size())));
@@ -158,8 +157,8 @@ Value GraphBuilder::StringDateTimeDictionary(const OrderedMap<std::string, DateT
                                        {"Comparer", comparerType},
                                        {"HashSize", MemberType::Primitive(PrimitiveType::Int32)},
                                        {"KeyValuePairs", pairsType}});
-    static const auto pairLayout =
-        Layout(PairName(), "", {{"key", MemberType::String()}, {"value", MemberType::Primitive(PrimitiveType::DateTime)}});
+    static const auto pairLayout = Layout(
+        PairName(), "", {{"key", MemberType::String()}, {"value", MemberType::Primitive(PrimitiveType::DateTime)}});
     const auto n = static_cast<int32_t>(items.size());
     std::vector<Value> values{Value::Of(Primitive::Int32(n)), Comparer(StringComparerName()),
                               Value::Of(Primitive::Int32(HashCapacity(items.size())))};

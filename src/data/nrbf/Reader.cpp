@@ -55,7 +55,8 @@ private:
     };
 
     [[noreturn]] void Fail(const std::string& what, std::size_t at = std::numeric_limits<std::size_t>::max()) const {
-        throw FormatError(what + " at byte " + std::to_string(at == std::numeric_limits<std::size_t>::max() ? _pos : at));
+        throw FormatError(what + " at byte " +
+                          std::to_string(at == std::numeric_limits<std::size_t>::max() ? _pos : at));
     }
 
     std::size_t Left() const { return _b.size() - _pos; }
@@ -98,9 +99,7 @@ private:
         _values += n;
     }
 
-    static bool IsObjectRecord(uint8_t rt) {
-        return (rt >= 1 && rt <= 7) || (rt >= 15 && rt <= 17);
-    }
+    static bool IsObjectRecord(uint8_t rt) { return (rt >= 1 && rt <= 7) || (rt >= 15 && rt <= 17); }
 
     void Register(int32_t id, ObjectIndex idx) {
         if (id == 0) Fail("object id 0");
@@ -151,8 +150,7 @@ private:
                 }
                 return Primitive::Char(cp);
             }
-            case PrimitiveType::Decimal:
-                return Primitive::Decimal(String());
+            case PrimitiveType::Decimal: return Primitive::Decimal(String());
             default: {
                 const int n = PrimitiveSize(type);
                 if (n == 0) Fail("bad primitive type");
@@ -166,18 +164,13 @@ private:
         t.binaryType = bt;
         switch (bt) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray:
-                t.primitive = PrimitiveCode();
-                break;
-            case BinaryType::SystemClass:
-                t.className = String();
-                break;
+            case BinaryType::PrimitiveArray: t.primitive = PrimitiveCode(); break;
+            case BinaryType::SystemClass: t.className = String(); break;
             case BinaryType::Class:
                 t.className = String();
                 t.library = Library(I32());
                 break;
-            default:
-                break;
+            default: break;
         }
         return t;
     }
@@ -236,10 +229,8 @@ private:
             case RecordType::BinaryArray:
             case RecordType::ArraySinglePrimitive:
             case RecordType::ArraySingleObject:
-            case RecordType::ArraySingleString:
-                return ReadArray(static_cast<RecordType>(rt), depth);
-            default:
-                Fail("unexpected record " + std::to_string(rt));
+            case RecordType::ArraySingleString: return ReadArray(static_cast<RecordType>(rt), depth);
+            default: Fail("unexpected record " + std::to_string(rt));
         }
     }
 
@@ -266,16 +257,15 @@ private:
             const std::size_t at = _pos;
             const uint8_t rt = U8();
             switch (static_cast<RecordType>(rt)) {
-                case RecordType::BinaryLibrary:
-                    ReadLibrary();
-                    continue;
+                case RecordType::BinaryLibrary: ReadLibrary(); continue;
                 case RecordType::ObjectNull:
                     if (nullRun) *nullRun = 1;
                     return Value::Null();
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
                     if (!nullRun) Fail("null run outside an array", at);
-                    const int32_t n = rt == static_cast<uint8_t>(RecordType::ObjectNullMultiple256) ? U8() : Count("null run");
+                    const int32_t n =
+                        rt == static_cast<uint8_t>(RecordType::ObjectNullMultiple256) ? U8() : Count("null run");
                     if (n == 0) Fail("empty null run", at);
                     *nullRun = static_cast<std::size_t>(n);
                     return Value::Null();
@@ -285,8 +275,7 @@ private:
                     _fixups.push_back({owner, slot, id});
                     return Value::Ref(0);
                 }
-                case RecordType::MemberPrimitiveTyped:
-                    return Value::Of(ReadPrimitive(PrimitiveCode()));
+                case RecordType::MemberPrimitiveTyped: return Value::Of(ReadPrimitive(PrimitiveCode()));
                 default:
                     if (!IsObjectRecord(rt)) Fail("unexpected record " + std::to_string(rt), at);
                     return Value::Ref(ReadObjectRecord(rt, depth + 1));
@@ -321,12 +310,9 @@ private:
             const int32_t n = Count("array length");
             lengths.push_back(n);
             total = static_cast<std::size_t>(n);
-            if (rt == RecordType::ArraySinglePrimitive)
-                elementType = MemberType::Primitive(PrimitiveCode());
-            else if (rt == RecordType::ArraySingleString)
-                elementType = MemberType::String();
-            else
-                elementType = MemberType::Object();
+            if (rt == RecordType::ArraySinglePrimitive) elementType = MemberType::Primitive(PrimitiveCode());
+            else if (rt == RecordType::ArraySingleString) elementType = MemberType::String();
+            else elementType = MemberType::Object();
         }
         const bool raw = elementType.binaryType == BinaryType::Primitive;
         if (raw) {
@@ -334,8 +320,8 @@ private:
             if (total > Left() / static_cast<std::size_t>(size == 0 ? 1 : size)) Fail("array beyond the stream");
         }
         Budget(total);
-        const ObjectIndex idx = _g.AddArray(elementType, shape, std::move(lengths), std::move(lowerBounds),
-                                            std::vector<Value>(total));
+        const ObjectIndex idx =
+            _g.AddArray(elementType, shape, std::move(lengths), std::move(lowerBounds), std::vector<Value>(total));
         Register(id, idx);
         std::size_t i = 0;
         while (i < total) {

@@ -22,7 +22,7 @@ public:
         // lists stays well inside this.
         std::size_t baseValues = 256;
         std::size_t valuesPerByte = 4;
-        int maxDepth = 64;                 // structures written inside structures
+        int maxDepth = 64;  // structures written inside structures
     };
 
     // `consumed` receives the offset just past the message-end record.

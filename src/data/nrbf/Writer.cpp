@@ -82,9 +82,7 @@ private:
                 }
                 return;
             }
-            case PrimitiveType::Decimal:
-                String(p.text);
-                return;
+            case PrimitiveType::Decimal: String(p.text); return;
             default: {
                 const int n = PrimitiveSize(p.type);
                 if (n == 0) throw FormatError("not a primitive value");
@@ -126,30 +124,21 @@ private:
                 I32(_ids[idx]);
                 String(o.text);
                 return;
-            case ObjectKind::Class:
-                WriteClass(idx, _ids[idx], 0);
-                return;
-            case ObjectKind::Array:
-                WriteArray(idx);
-                return;
+            case ObjectKind::Class: WriteClass(idx, _ids[idx], 0); return;
+            case ObjectKind::Array: WriteArray(idx); return;
         }
     }
 
     void AdditionalInfo(const MemberType& t) {
         switch (t.binaryType) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray:
-                U8(static_cast<uint8_t>(t.primitive));
-                break;
-            case BinaryType::SystemClass:
-                String(t.className);
-                break;
+            case BinaryType::PrimitiveArray: U8(static_cast<uint8_t>(t.primitive)); break;
+            case BinaryType::SystemClass: String(t.className); break;
             case BinaryType::Class:
                 String(t.className);
                 I32(LibraryId(t.library));
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -164,8 +153,7 @@ private:
 
         EnsureLibrary(layout.library);
         for (std::size_t i = 0; i < count; ++i) {
-            if (const std::string* lib = LibraryOf(o.values[i]))
-                EnsureLibrary(*lib);
+            if (const std::string* lib = LibraryOf(o.values[i])) EnsureLibrary(*lib);
             else if (layout.hasMemberTypes && layout.memberTypes[i].binaryType == BinaryType::Class)
                 EnsureLibrary(layout.memberTypes[i].library);
         }
@@ -178,10 +166,10 @@ private:
             I32(known->second.first);
         } else {
             const bool system = layout.library.empty();
-            RecordType rt = system ? (layout.hasMemberTypes ? RecordType::SystemClassWithMembersAndTypes
-                                                            : RecordType::SystemClassWithMembers)
-                                   : (layout.hasMemberTypes ? RecordType::ClassWithMembersAndTypes
-                                                            : RecordType::ClassWithMembers);
+            RecordType rt =
+                system ? (layout.hasMemberTypes ? RecordType::SystemClassWithMembersAndTypes
+                                                : RecordType::SystemClassWithMembers)
+                       : (layout.hasMemberTypes ? RecordType::ClassWithMembersAndTypes : RecordType::ClassWithMembers);
             U8(static_cast<uint8_t>(rt));
             I32(id);
             String(layout.name);
@@ -212,16 +200,13 @@ private:
 
     void WriteValueRecord(const Value& v, int depth) {
         switch (v.kind) {
-            case Value::Kind::Null:
-                U8(static_cast<uint8_t>(RecordType::ObjectNull));
-                return;
+            case Value::Kind::Null: U8(static_cast<uint8_t>(RecordType::ObjectNull)); return;
             case Value::Kind::Primitive:
                 U8(static_cast<uint8_t>(RecordType::MemberPrimitiveTyped));
                 U8(static_cast<uint8_t>(v.primitive.type));
                 RawPrimitive(v.primitive, v.primitive.type);
                 return;
-            case Value::Kind::Object:
-                break;
+            case Value::Kind::Object: break;
         }
         const ObjectIndex idx = v.object;
         const Object& o = Obj(idx);
@@ -292,7 +277,8 @@ private:
             I32(o.lengths[0]);
             U8(static_cast<uint8_t>(o.elementType.primitive));
         } else if (single && (et == BinaryType::String || et == BinaryType::Object)) {
-            U8(static_cast<uint8_t>(et == BinaryType::String ? RecordType::ArraySingleString : RecordType::ArraySingleObject));
+            U8(static_cast<uint8_t>(et == BinaryType::String ? RecordType::ArraySingleString
+                                                             : RecordType::ArraySingleObject));
             I32(id);
             I32(o.lengths[0]);
         } else {

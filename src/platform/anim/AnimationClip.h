@@ -15,11 +15,18 @@
 namespace ob {
 
 enum class AnimProperty : uint8_t {
-    PositionX, PositionY, PositionZ,
-    ScaleX, ScaleY, ScaleZ,
+    PositionX,
+    PositionY,
+    PositionZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
     RotationZ,
-    ColorR, ColorG, ColorB, ColorA,  // through the object's IColorTarget
-    Active,                          // 0 inactive, anything else active
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,  // through the object's IColorTarget
+    Active,  // 0 inactive, anything else active
 };
 
 // "position.x", "scale.y", "rotation.z", "color.a", "active" and so on; false when unknown.

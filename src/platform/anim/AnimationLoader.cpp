@@ -172,8 +172,7 @@ json ReadDocument(std::string_view text, std::string_view source, int depth) {
     if (depth > 4) throw LoadError("\"extends\" nests too deep");
     const std::string basePath = Str(doc, "extends");
     std::string baseText;
-    if (!Resources::ReadText(basePath, {".json"}, baseText))
-        throw LoadError("base \"" + basePath + "\" not found");
+    if (!Resources::ReadText(basePath, {".json"}, baseText)) throw LoadError("base \"" + basePath + "\" not found");
     json base = ReadDocument(baseText, basePath, depth + 1);
     std::map<std::string, std::string> vars;
     if (doc.contains("vars")) {
@@ -216,8 +215,7 @@ RuntimeAnimatorControllerPtr AnimationLoader::ParseController(std::string_view t
                 param.type = ParamType(Str(p, "type", "trigger"));
                 if (p.contains("default") && p.at("default").is_boolean())
                     param.defaultValue = p.at("default").get<bool>() ? 1.0f : 0.0f;
-                else
-                    param.defaultValue = Num(p, "default", 0);
+                else param.defaultValue = Num(p, "default", 0);
                 if (rac->FindParameter(param.name) >= 0) throw LoadError("parameter \"" + param.name + "\" repeats");
                 rac->parameters.push_back(std::move(param));
             }
@@ -236,7 +234,8 @@ RuntimeAnimatorControllerPtr AnimationLoader::ParseController(std::string_view t
             const std::string clipName = Str(s, "clip");
             if (!clipName.empty()) {
                 auto it = clips.find(clipName);
-                if (it == clips.end()) throw LoadError("state \"" + state.name + "\" plays unknown clip \"" + clipName + "\"");
+                if (it == clips.end())
+                    throw LoadError("state \"" + state.name + "\" plays unknown clip \"" + clipName + "\"");
                 state.clip = it->second;
             }
             state.speed = Num(s, "speed", 1);

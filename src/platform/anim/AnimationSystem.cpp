@@ -76,8 +76,8 @@ void AnimationSystem::Tick(float deltaSeconds) {
 
 size_t AnimationSystem::AnimatorCount() {
     const State& s = S();
-    return static_cast<size_t>(std::count_if(s.animators.begin(), s.animators.end(),
-                                             [](const Animator* a) { return a != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(s.animators.begin(), s.animators.end(), [](const Animator* a) { return a != nullptr; }));
 }
 
 }  // namespace ob

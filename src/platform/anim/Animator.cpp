@@ -254,10 +254,18 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         const float v = _params[static_cast<size_t>(i)];
         const bool isInt = _controller->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Int;
         switch (c.mode) {
-            case ConditionMode::If: if (v == 0) return false; break;
-            case ConditionMode::IfNot: if (v != 0) return false; break;
-            case ConditionMode::Greater: if (!(v > c.threshold)) return false; break;
-            case ConditionMode::Less: if (!(v < c.threshold)) return false; break;
+            case ConditionMode::If:
+                if (v == 0) return false;
+                break;
+            case ConditionMode::IfNot:
+                if (v != 0) return false;
+                break;
+            case ConditionMode::Greater:
+                if (!(v > c.threshold)) return false;
+                break;
+            case ConditionMode::Less:
+                if (!(v < c.threshold)) return false;
+                break;
             case ConditionMode::Equals:
                 if (isInt ? static_cast<int>(v) != static_cast<int>(c.threshold) : v != c.threshold) return false;
                 break;
@@ -291,27 +299,32 @@ int Animator::ParamIndex(const std::string& name, AnimatorParameterType type, co
 }
 
 void Animator::SetTrigger(const std::string& name) {
-    if (int i = ParamIndex(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) _params[static_cast<size_t>(i)] = 1;
+    if (int i = ParamIndex(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0)
+        _params[static_cast<size_t>(i)] = 1;
 }
 void Animator::ResetTrigger(const std::string& name) {
-    if (int i = ParamIndex(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) _params[static_cast<size_t>(i)] = 0;
+    if (int i = ParamIndex(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0)
+        _params[static_cast<size_t>(i)] = 0;
 }
 void Animator::SetBool(const std::string& name, bool value) {
-    if (int i = ParamIndex(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) _params[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+    if (int i = ParamIndex(name, AnimatorParameterType::Bool, "SetBool"); i >= 0)
+        _params[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
 }
 bool Animator::GetBool(const std::string& name) const {
     const int i = ParamIndex(name, AnimatorParameterType::Bool, "GetBool");
     return i >= 0 && _params[static_cast<size_t>(i)] != 0;
 }
 void Animator::SetInteger(const std::string& name, int value) {
-    if (int i = ParamIndex(name, AnimatorParameterType::Int, "SetInteger"); i >= 0) _params[static_cast<size_t>(i)] = static_cast<float>(value);
+    if (int i = ParamIndex(name, AnimatorParameterType::Int, "SetInteger"); i >= 0)
+        _params[static_cast<size_t>(i)] = static_cast<float>(value);
 }
 int Animator::GetInteger(const std::string& name) const {
     const int i = ParamIndex(name, AnimatorParameterType::Int, "GetInteger");
     return i >= 0 ? static_cast<int>(_params[static_cast<size_t>(i)]) : 0;
 }
 void Animator::SetFloat(const std::string& name, float value) {
-    if (int i = ParamIndex(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) _params[static_cast<size_t>(i)] = value;
+    if (int i = ParamIndex(name, AnimatorParameterType::Float, "SetFloat"); i >= 0)
+        _params[static_cast<size_t>(i)] = value;
 }
 float Animator::GetFloat(const std::string& name) const {
     const int i = ParamIndex(name, AnimatorParameterType::Float, "GetFloat");
@@ -340,9 +353,7 @@ bool Animator::IsCurrentStateFinished() const {
 void Animator::BindClip(const AnimationClip& clip) {
     GameObject* root = gameObject();
     if (!root) return;
-    auto find = [root](const std::string& path) -> GameObject* {
-        return path.empty() ? root : root->FindChild(path);
-    };
+    auto find = [root](const std::string& path) -> GameObject* { return path.empty() ? root : root->FindChild(path); };
     for (size_t i = 0; i < clip.curves.size(); ++i) {
         Binding b;
         b.clip = &clip;

@@ -112,7 +112,7 @@ private:
     bool _pendingPlay = false;
     std::string _pendingState;
     float _pendingTime = 0;
-    bool _hasRun = false;       // enabled before; a later enable resets
+    bool _hasRun = false;  // enabled before; a later enable resets
     bool _registered = false;
 };
 

@@ -4,9 +4,7 @@
 
 namespace ob {
 
-ClipBuilder::ClipBuilder(std::string name) : _clip(std::make_shared<AnimationClip>()) {
-    _clip->name = std::move(name);
-}
+ClipBuilder::ClipBuilder(std::string name) : _clip(std::make_shared<AnimationClip>()) { _clip->name = std::move(name); }
 
 ClipBuilder& ClipBuilder::Length(float seconds) {
     _clip->length = seconds;
@@ -66,8 +64,8 @@ ClipBuilder& ClipBuilder::SpriteRef(const std::string& path, float time, std::st
     return *this;
 }
 
-ClipBuilder& ClipBuilder::Event(float time, std::string function, std::string stringParameter,
-                                float floatParameter, int intParameter) {
+ClipBuilder& ClipBuilder::Event(float time, std::string function, std::string stringParameter, float floatParameter,
+                                int intParameter) {
     _clip->events.push_back({time, std::move(function), std::move(stringParameter), floatParameter, intParameter});
     return *this;
 }

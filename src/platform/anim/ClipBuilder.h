@@ -20,8 +20,8 @@ public:
     ClipBuilder& StepKey(const std::string& path, AnimProperty property, float time, float value);
     ClipBuilder& SpriteKey(const std::string& path, float time, SpritePtr sprite);
     ClipBuilder& SpriteRef(const std::string& path, float time, std::string reference);
-    ClipBuilder& Event(float time, std::string function, std::string stringParameter = {},
-                       float floatParameter = 0, int intParameter = 0);
+    ClipBuilder& Event(float time, std::string function, std::string stringParameter = {}, float floatParameter = 0,
+                       int intParameter = 0);
     AnimationClipPtr Build();
 
 private:

@@ -130,9 +130,9 @@ void ParticleSystem::Simulate(float deltaSeconds) {
         p.velocity.y -= g * dt;
         p.position += Vec3(p.velocity * dt);
     }
-    _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     _particles.end());
+    _particles.erase(
+        std::remove_if(_particles.begin(), _particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        _particles.end());
 
     if (_emitting) {
         float left = dt;

@@ -121,13 +121,13 @@ private:
 
     std::vector<Particle> _particles;
     std::vector<Slot> _slots;
-    float _time = 0;          // seconds into the current cycle (after the delay)
+    float _time = 0;  // seconds into the current cycle (after the delay)
     float _delayLeft = 0;
     float _rateCarry = 0;
     bool _playing = false;
     bool _emitting = false;
     bool _paused = false;
-    bool _started = false;    // first cycle's time-zero bursts not fired yet
+    bool _started = false;  // first cycle's time-zero bursts not fired yet
 };
 
 }  // namespace ob

@@ -117,8 +117,7 @@ protected:
             const float fade = _fadeOut ? 1 - static_cast<float>(i) / static_cast<float>(points - 1) : 1;
             if (i > 0) angle += 180 + Random::Range(-randomness, randomness);
             const float a = angle * kDeg2Rad;
-            _points[static_cast<size_t>(i)] = Vec3(_strength.x * fade * std::cos(a),
-                                                   _strength.y * fade * std::sin(a),
+            _points[static_cast<size_t>(i)] = Vec3(_strength.x * fade * std::cos(a), _strength.y * fade * std::sin(a),
                                                    _strength.z * fade * std::cos(a + kPi / 4));
         }
         // The last point is the rest position itself.
@@ -139,7 +138,9 @@ protected:
     }
 
 private:
-    Vec3 Current() const { return _kind == ShakeKind::Rotation ? _transform->localEulerAngles : _transform->localPosition; }
+    Vec3 Current() const {
+        return _kind == ShakeKind::Rotation ? _transform->localEulerAngles : _transform->localPosition;
+    }
     void Set(Vec3 v) {
         if (_kind == ShakeKind::Rotation) _transform->localEulerAngles = v;
         else _transform->localPosition = v;
@@ -168,20 +169,22 @@ Tween& Start(std::shared_ptr<T> t) {
 Tween& Tweens::LocalMove(Transform& t, Vec3 to, float duration) {
     Transform* tr = &t;
     return Start(std::make_shared<ValueTween<Vec3>>(
-        t.gameObject(), duration, [tr] { return tr->localPosition; }, [tr](const Vec3& v) { tr->localPosition = v; }, to));
+        t.gameObject(), duration, [tr] { return tr->localPosition; }, [tr](const Vec3& v) { tr->localPosition = v; },
+        to));
 }
 
 Tween& Tweens::Move(Transform& t, Vec3 worldTo, float duration) {
     Transform* tr = &t;
     return Start(std::make_shared<ValueTween<Vec3>>(
-        t.gameObject(), duration, [tr] { return tr->position(); }, [tr](const Vec3& v) { tr->SetPosition(v); }, worldTo));
+        t.gameObject(), duration, [tr] { return tr->position(); }, [tr](const Vec3& v) { tr->SetPosition(v); },
+        worldTo));
 }
 
 Tween& Tweens::LocalMoveY(Transform& t, float to, float duration) {
     Transform* tr = &t;
     return Start(std::make_shared<ValueTween<float>>(
-        t.gameObject(), duration, [tr] { return tr->localPosition.y; }, [tr](const float& v) { tr->localPosition.y = v; },
-        to));
+        t.gameObject(), duration, [tr] { return tr->localPosition.y; },
+        [tr](const float& v) { tr->localPosition.y = v; }, to));
 }
 
 Tween& Tweens::Scale(Transform& t, Vec3 to, float duration) {

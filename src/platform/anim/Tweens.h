@@ -34,10 +34,10 @@ public:
     // `vibrato`: shakes per second; `randomness`: 0..180 degrees of change of direction between
     // shakes; `fadeOut`: the amplitude falls to zero over the duration. A new shake of the same
     // transform takes over the rest position of one still running.
-    static Tween& ShakeRotation(Transform& t, float duration, Vec3 strength, int vibrato = 10,
-                                float randomness = 90, bool fadeOut = true);
-    static Tween& ShakePosition(Transform& t, float duration, Vec3 strength, int vibrato = 10,
-                                float randomness = 90, bool fadeOut = true);
+    static Tween& ShakeRotation(Transform& t, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                                bool fadeOut = true);
+    static Tween& ShakePosition(Transform& t, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                                bool fadeOut = true);
 
     static int Kill(const GameObject& target, bool complete = false);
     static int Pause(const GameObject& target);

@@ -127,7 +127,8 @@ void AudioSource::Play() {
     StopVoice(_main);
     _paused = false;
     for (auto& v : _oneShots)
-        if (v.id != kNoVoice && v.generation == AudioDevice::Generation()) AudioDevice::Current().SetPaused(v.id, false);
+        if (v.id != kNoVoice && v.generation == AudioDevice::Generation())
+            AudioDevice::Current().SetPaused(v.id, false);
     if (!clip) return;
     _main.clip = clip;
     _main.time = 0;

@@ -24,7 +24,7 @@ public:
     float volume = 1;  // 0..1
     bool mute = false;
     bool loop = false;
-    float pitch = 1;   // playback speed; 0 holds the sound where it is
+    float pitch = 1;  // playback speed; 0 holds the sound where it is
     bool playOnAwake = false;
 
     // Plays `clip` from its start (restarting it if it plays).

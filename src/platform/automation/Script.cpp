@@ -55,8 +55,7 @@ KeyCode Script::KeyNamed(const std::string& name) {
     if (n.size() >= 2 && n[0] == 'f') {
         char* end = nullptr;
         const long f = std::strtol(n.c_str() + 1, &end, 10);
-        if (*end == '\0' && f >= 1 && f <= 12)
-            return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (f - 1));
+        if (*end == '\0' && f >= 1 && f <= 12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (f - 1));
     }
     return KeyCode::None;
 }
@@ -103,8 +102,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         if (arg.empty()) return bad("'" + word + "' needs an argument");
         switch (c.kind) {
             case ScriptCommand::Kind::Wait:
-                if (!ParseSeconds(arg, c.seconds) || c.seconds < 0)
-                    return bad("wait wants seconds (0 or more)");
+                if (!ParseSeconds(arg, c.seconds) || c.seconds < 0) return bad("wait wants seconds (0 or more)");
                 break;
             case ScriptCommand::Kind::AdvanceClock:
                 if (!ParseSeconds(arg, c.seconds)) return bad("advance-clock wants seconds");
@@ -119,8 +117,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
                 c.time = *t;
                 break;
             }
-            default:
-                break;
+            default: break;
         }
         script.commands.push_back(std::move(c));
     }
@@ -176,9 +173,9 @@ bool ScriptRunner::CheckWait(const ScriptCommand& c) {
         if (!over && waited >= _options.waitUntilSeconds) {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", _options.waitUntilSeconds);
-            return Fail(c, std::string(o ? "the object did not become active and reachable"
-                                         : "no object at this path") +
-                               " within " + limit + " s of game time");
+            return Fail(c,
+                        std::string(o ? "the object did not become active and reachable" : "no object at this path") +
+                            " within " + limit + " s of game time");
         }
     }
     _waiting = !over;
@@ -190,12 +187,10 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
     switch (c.kind) {
         case ScriptCommand::Kind::Tap:
             switch (input.TapPath(c.arg)) {
-                case ScriptedInput::TapResult::Missing:
-                    return Fail(c, "no object at this path");
+                case ScriptedInput::TapResult::Missing: return Fail(c, "no object at this path");
                 case ScriptedInput::TapResult::Unreachable:
                     return Fail(c, "the object is inactive or covered: a tap does not reach it");
-                case ScriptedInput::TapResult::Queued:
-                    break;
+                case ScriptedInput::TapResult::Queued: break;
             }
             _waitFrames = 2;  // down, then up
             return false;
@@ -223,28 +218,21 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
             return false;
 
         case ScriptCommand::Kind::Wait:
-        case ScriptCommand::Kind::WaitUntil:
-            _waitStart = _engine.clock().time();
-            return CheckWait(c);
+        case ScriptCommand::Kind::WaitUntil: _waitStart = _engine.clock().time(); return CheckWait(c);
 
         case ScriptCommand::Kind::Screenshot:
         case ScriptCommand::Kind::Dump: {
             const bool shot = c.kind == ScriptCommand::Kind::Screenshot;
             const auto& write = shot ? _host.screenshot : _host.dump;
-            if (!write)
-                return Fail(c, std::string("this run cannot take ") + (shot ? "screenshots" : "dumps"));
+            if (!write) return Fail(c, std::string("this run cannot take ") + (shot ? "screenshots" : "dumps"));
             std::string error;
             if (!write(c.arg, error)) return Fail(c, error.empty() ? "cannot write " + c.arg : error);
             return true;
         }
 
-        case ScriptCommand::Kind::Clock:
-            WallClock::Set(c.time);
-            return true;
+        case ScriptCommand::Kind::Clock: WallClock::Set(c.time); return true;
 
-        case ScriptCommand::Kind::AdvanceClock:
-            WallClock::Advance(TimeSpan::FromSeconds(c.seconds));
-            return true;
+        case ScriptCommand::Kind::AdvanceClock: WallClock::Advance(TimeSpan::FromSeconds(c.seconds)); return true;
     }
     return true;
 }

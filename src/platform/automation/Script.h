@@ -70,9 +70,7 @@ public:
     // Call once between frames: runs the lines that are due and queues their input for the next
     // frames. False once the script has ended (done or failed).
     bool Tick();
-    bool done() const {
-        return !failed() && _next >= _script.commands.size() && _waitFrames == 0 && !_waiting;
-    }
+    bool done() const { return !failed() && _next >= _script.commands.size() && _waitFrames == 0 && !_waiting; }
     bool failed() const { return !_failure.empty(); }
     // "line 3 (tap Canvas/Nope): no object at this path"
     const std::string& failure() const { return _failure; }

@@ -16,8 +16,7 @@ namespace {
 bool IsControl(const GameObject& o) {
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (dynamic_cast<const IPointerClickHandler*>(c.get()) ||
-            dynamic_cast<const IPointerDownHandler*>(c.get()))
+        if (dynamic_cast<const IPointerClickHandler*>(c.get()) || dynamic_cast<const IPointerDownHandler*>(c.get()))
             return true;
     }
     return false;
@@ -70,8 +69,7 @@ std::vector<Scene*> AllScenes(Engine& engine) {
 
 InputField* FindFocused(GameObject& o) {
     if (!o.activeInHierarchy()) return nullptr;
-    if (auto* field = o.GetComponent<InputField>();
-        field && field->isActiveAndEnabled() && field->isFocused())
+    if (auto* field = o.GetComponent<InputField>(); field && field->isActiveAndEnabled() && field->isFocused())
         return field;
     for (const auto& child : o.children())
         if (InputField* f = FindFocused(*child)) return f;
@@ -106,9 +104,8 @@ GameObject* FindControlByText(Engine& engine, const std::string& text, std::stri
     }
     if (usable.size() == 1) return usable[0]->object;
     if (usable.empty()) {
-        why = shown.empty()
-                  ? "no control a tap can reach shows \"" + text + "\""
-                  : "the control showing \"" + text + "\" (" + shown[0]->path + ") is not interactable";
+        why = shown.empty() ? "no control a tap can reach shows \"" + text + "\""
+                            : "the control showing \"" + text + "\" (" + shown[0]->path + ") is not interactable";
         return nullptr;
     }
     why = std::to_string(usable.size()) + " controls show \"" + text + "\":";

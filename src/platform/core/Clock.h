@@ -13,12 +13,12 @@ public:
     // Called by the engine at the start of a frame with the real seconds since the previous one.
     void Advance(double realSeconds);
 
-    float deltaTime() const { return _delta; }            // clamped frame delta
-    float unscaledDeltaTime() const { return _delta; }    // the engine's time scale is never changed
-    float realDeltaTime() const { return _realDelta; }    // unclamped
+    float deltaTime() const { return _delta; }          // clamped frame delta
+    float unscaledDeltaTime() const { return _delta; }  // the engine's time scale is never changed
+    float realDeltaTime() const { return _realDelta; }  // unclamped
     float fixedDeltaTime() const { return _fixed; }
     void SetFixedDeltaTime(float s) { _fixed = s; }
-    double time() const { return _time; }                  // sum of clamped deltas, at this frame's start
+    double time() const { return _time; }  // sum of clamped deltas, at this frame's start
     double realtimeSinceStartup() const { return _realTime; }
     uint64_t frameCount() const { return _frames; }
 

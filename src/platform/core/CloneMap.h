@@ -29,7 +29,9 @@ public:
         return to ? static_cast<T*>(to) : p;
     }
     template <class T>
-    void Remap(T*& p) const { p = Map(p); }
+    void Remap(T*& p) const {
+        p = Map(p);
+    }
     // A reference whose target is gone stays empty (its stale address is never looked at).
     template <class T>
     void Remap(WeakRef<T>& r) const {

@@ -40,9 +40,12 @@ public:
     // Enabled, on an object active in the hierarchy, and its OnEnable has run.
     bool isActiveAndEnabled() const { return _isOn; }
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
 
     // Timed routines hosted by this component. Starting on a component that is not active and
     // enabled logs an error and returns kNoRoutine (the routine never runs).
@@ -88,7 +91,7 @@ private:
     bool _destroying = false;
     bool _startQueued = false;
     size_t _slot = static_cast<size_t>(-1);  // index in the engine's update list while on
-    mutable uint32_t _concreteType = 0;        // number of the concrete class (0: not known yet)
+    mutable uint32_t _concreteType = 0;      // number of the concrete class (0: not known yet)
 };
 
 // CRTP helper: gives a component the copy that Instantiate needs, through its copy constructor.

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace ob {
@@ -42,7 +42,8 @@ T* Cast(C* c, uint32_t type) {
         off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(mutableC) : kNone;
     }
     if (off == kNone) return nullptr;
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<Component*>(static_cast<const Component*>(c))) + off);
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<Component*>(static_cast<const Component*>(c))) +
+                                off);
 }
 
 }  // namespace component_cast

@@ -530,8 +530,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
             case WaitKind::EndOfFrame:
                 if (endOfFrame) Resume(*s);
                 break;
-            case WaitKind::None:
-                break;
+            case WaitKind::None: break;
         }
     }
     ReapRoutines();

@@ -44,7 +44,7 @@ struct ApplicationInfo {
     std::string version = "1.0";
     std::string systemLanguage = "English";  // "Korean" or "English" and so on
     int targetFrameRate = 30;
-    int screenWidth = 540;   // drawable pixels
+    int screenWidth = 540;  // drawable pixels
     int screenHeight = 960;
     bool isEditor = false;
     bool quitRequested = false;

@@ -110,7 +110,7 @@ public:
 
 private:
     struct Key {
-        unsigned char bytes[sizeof(void (Event::*)())] = {};
+        unsigned char bytes[sizeof(void(Event::*)())] = {};
         bool operator==(const Key& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
     };
     struct Listener;

@@ -48,7 +48,10 @@ public:
     float rotationZ() const;  // world rotation about z, degrees
     void SetRotationZ(float worldDegrees);
     Vec3 lossyScale() const;
-    void SetLocalPositionAndRotation(Vec3 pos, Vec3 euler) { localPosition = pos; localEulerAngles = euler; }
+    void SetLocalPositionAndRotation(Vec3 pos, Vec3 euler) {
+        localPosition = pos;
+        localEulerAngles = euler;
+    }
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -170,7 +173,9 @@ private:
 };
 
 template <class T>
-T* Component::GetComponent() const { return _gameObject ? _gameObject->GetComponent<T>() : nullptr; }
+T* Component::GetComponent() const {
+    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject ? _gameObject->GetComponentInChildren<T>(includeInactive) : nullptr;

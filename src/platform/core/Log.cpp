@@ -66,14 +66,14 @@ void Log::Write(LogLevel level, std::string_view channel, std::string_view text)
 
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const int ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    const int ms =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm tm{};
     localtime_r(&t, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &tm);
-    std::fprintf(stderr, "%s.%03d %-5s [%.*s] %.*s\n", stamp, ms, LevelName(level),
-                 static_cast<int>(channel.size()), channel.data(), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s.%03d %-5s [%.*s] %.*s\n", stamp, ms, LevelName(level), static_cast<int>(channel.size()),
+                 channel.data(), static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace ob

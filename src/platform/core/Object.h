@@ -31,7 +31,10 @@ public:
     WeakRef() = default;
     WeakRef(std::nullptr_t) {}
     WeakRef(T* p) { Reset(p); }
-    WeakRef& operator=(T* p) { Reset(p); return *this; }
+    WeakRef& operator=(T* p) {
+        Reset(p);
+        return *this;
+    }
 
     void Reset(T* p = nullptr) {
         _ptr = p;

@@ -53,15 +53,9 @@ void ScriptedInput::DeliverDue(Input& input) {
             continue;
         }
         switch (s.kind) {
-            case Scripted::Kind::Pointer:
-                input.QueuePointer(s.pointer);
-                break;
-            case Scripted::Kind::Key:
-                input.QueueKey(s.key);
-                break;
-            case Scripted::Kind::Text:
-                input.QueueText(s.text);
-                break;
+            case Scripted::Kind::Pointer: input.QueuePointer(s.pointer); break;
+            case Scripted::Kind::Key: input.QueueKey(s.key); break;
+            case Scripted::Kind::Text: input.QueueText(s.text); break;
         }
     }
     _queue.resize(kept);

@@ -34,9 +34,7 @@ State& TheState() {
     return s;
 }
 
-DateTime SourceNow(const State& s) {
-    return s.source ? s.source() : SystemNow(true);
-}
+DateTime SourceNow(const State& s) { return s.source ? s.source() : SystemNow(true); }
 
 }  // namespace
 

@@ -19,23 +19,15 @@ TextInputService* g_textInput = nullptr;
 
 }  // namespace
 
-Vibrator& Vibrator::Current() {
-    return g_vibrator ? *g_vibrator : g_silent;
-}
-void Vibrator::SetCurrent(Vibrator* vibrator) {
-    g_vibrator = vibrator;
-}
+Vibrator& Vibrator::Current() { return g_vibrator ? *g_vibrator : g_silent; }
+void Vibrator::SetCurrent(Vibrator* vibrator) { g_vibrator = vibrator; }
 
 const std::string& TextInputService::CompositionText() const {
     static const std::string none;
     return none;
 }
 
-TextInputService* TextInputService::Current() {
-    return g_textInput;
-}
-void TextInputService::SetCurrent(TextInputService* service) {
-    g_textInput = service;
-}
+TextInputService* TextInputService::Current() { return g_textInput; }
+void TextInputService::SetCurrent(TextInputService* service) { g_textInput = service; }
 
 }  // namespace ob

@@ -11,8 +11,7 @@ void VibrationPattern::Start(const std::vector<int>& pattern, int repeat, uint64
     // A looping pattern that never takes time would never let the clock pass it.
     if (_playing && _repeat >= 0) {
         bool anyTime = false;
-        for (size_t i = static_cast<size_t>(_repeat); i < _pattern.size(); ++i)
-            anyTime = anyTime || _pattern[i] > 0;
+        for (size_t i = static_cast<size_t>(_repeat); i < _pattern.size(); ++i) anyTime = anyTime || _pattern[i] > 0;
         if (!anyTime) _repeat = -1;
     }
 }

@@ -16,18 +16,14 @@ std::vector<Camera*>& Registry() {
 
 }  // namespace
 
-void Camera::OnEnable() {
-    Registry().push_back(this);
-}
+void Camera::OnEnable() { Registry().push_back(this); }
 
 void Camera::OnDisable() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<Camera*>& Camera::allCameras() {
-    return Registry();
-}
+const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
 
 Camera* Camera::main() {
     const auto& r = Registry();

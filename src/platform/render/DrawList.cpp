@@ -45,8 +45,7 @@ DrawItem& DrawList::AddRect(Rect r, Color color, const DrawKey& key) {
     return AddQuad(nullptr, {}, Affine2{r.width, 0, 0, r.height, r.x, r.y}, color, key);
 }
 
-DrawItem& DrawList::AddMesh(const TexturePtr& texture, const DrawVertex* vertices, uint32_t count,
-                            const DrawKey& key) {
+DrawItem& DrawList::AddMesh(const TexturePtr& texture, const DrawVertex* vertices, uint32_t count, const DrawKey& key) {
     DrawItem& item = AddQuad(texture, {}, Affine2{}, Color::White(), key);
     item.vertexFirst = static_cast<uint32_t>(_vertices.size());
     item.vertexCount = count - count % 3;
@@ -68,8 +67,8 @@ void DrawList::SetMasks(DrawItem& item, MaskInteraction interaction, const uint3
     item.maskCount = static_cast<uint32_t>(_maskRefs.size()) - item.maskFirst;
 }
 
-float DrawList::AddText(Font& font, std::string_view utf8, const Affine2& toTarget, Color color,
-                        const DrawKey& key, const Rect* clip) {
+float DrawList::AddText(Font& font, std::string_view utf8, const Affine2& toTarget, Color color, const DrawKey& key,
+                        const Rect* clip) {
     float pen = 0;
     char32_t prev = 0;
     size_t pos = 0;

@@ -93,11 +93,9 @@ public:
     const std::vector<DrawTarget>& targets() const { return _targets; }  // [0] is the screen
 
     // The returned reference is valid until the next Add.
-    DrawItem& AddQuad(const TexturePtr& texture, Rect uv, const Affine2& transform, Color color,
-                      const DrawKey& key);
+    DrawItem& AddQuad(const TexturePtr& texture, Rect uv, const Affine2& transform, Color color, const DrawKey& key);
     DrawItem& AddRect(Rect screenRect, Color color, const DrawKey& key);
-    DrawItem& AddMesh(const TexturePtr& texture, const DrawVertex* vertices, uint32_t count,
-                      const DrawKey& key);
+    DrawItem& AddMesh(const TexturePtr& texture, const DrawVertex* vertices, uint32_t count, const DrawKey& key);
 
     uint32_t AddMask(const DrawMask& mask);
     // Masks the item with the given masks (indices from AddMask).

@@ -57,20 +57,18 @@ bool IsFile(const std::filesystem::path& p) {
 }
 
 // Depth-limited search of a font folder for a file name (case-insensitive).
-std::optional<std::filesystem::path> SearchFolder(const std::filesystem::path& root,
-                                                  const std::string& lowerName) {
+std::optional<std::filesystem::path> SearchFolder(const std::filesystem::path& root, const std::string& lowerName) {
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) return std::nullopt;
-    std::filesystem::recursive_directory_iterator it(
-        root, std::filesystem::directory_options::skip_permission_denied, ec);
+    std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
+                                                     ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (it.depth() > 4) {
             it.disable_recursion_pending();
             continue;
         }
         std::string name = it->path().filename().string();
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
         if (name == lowerName && it->is_regular_file(ec)) return it->path();
     }
     return std::nullopt;
@@ -86,7 +84,9 @@ struct Font::Impl {
     }
     FT_UInt Index(char32_t cp) const { return FT_Get_Char_Index(face, static_cast<FT_ULong>(cp)); }
     // Light hinting, as the interface's text has always been drawn.
-    bool LoadGlyph(FT_UInt index) const { return FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0; }
+    bool LoadGlyph(FT_UInt index) const {
+        return FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0;
+    }
 };
 
 Font::Font() : _impl(std::make_unique<Impl>()) {}
@@ -131,7 +131,8 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, int pixelSiz
         }
         int best = 0;
         for (int i = 1; i < face->num_fixed_sizes; ++i)
-            if (std::abs(face->available_sizes[i].height - pixelSize) < std::abs(face->available_sizes[best].height - pixelSize))
+            if (std::abs(face->available_sizes[i].height - pixelSize) <
+                std::abs(face->available_sizes[best].height - pixelSize))
                 best = i;
         FT_Select_Size(face, best);
         font->_ascent = static_cast<float>(Ceil26(face->size->metrics.ascender));
@@ -152,8 +153,7 @@ std::optional<std::filesystem::path> Font::FindDefaultFontFile() {
     if (const char* env = std::getenv("OB_FONT"); env && IsFile(env)) return std::filesystem::path(env);
     if (auto inAssets = Resources::Find("Fonts/NanumGothic", {".ttf", ".otf"})) return inAssets;
     std::vector<std::filesystem::path> folders;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"))
-        folders.emplace_back(std::filesystem::path(xdg) / "fonts");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME")) folders.emplace_back(std::filesystem::path(xdg) / "fonts");
     if (const char* home = std::getenv("HOME")) {
         folders.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
         folders.emplace_back(std::filesystem::path(home) / ".fonts");
@@ -192,9 +192,7 @@ std::shared_ptr<Font> Font::GetDefault(int pixelSize) {
     return font;
 }
 
-void Font::ClearCache() {
-    DefaultCache().clear();
-}
+void Font::ClearCache() { DefaultCache().clear(); }
 
 bool Font::HasGlyph(char32_t cp) const { return _impl->face && _impl->Index(cp) != 0; }
 

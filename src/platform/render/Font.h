@@ -34,8 +34,7 @@ public:
     Font& operator=(const Font&) = delete;
 
     // nullptr (and `error` filled) when the file cannot be opened as a font.
-    static std::shared_ptr<Font> Load(const std::filesystem::path& file, int pixelSize,
-                                      std::string* error = nullptr);
+    static std::shared_ptr<Font> Load(const std::filesystem::path& file, int pixelSize, std::string* error = nullptr);
     // The game's face (Nanum Gothic) at a size, cached; nullptr when no font file is found.
     static std::shared_ptr<Font> GetDefault(int pixelSize);
     // Where the game's face is: $OB_FONT, the asset folder's "Fonts", then the system font folders

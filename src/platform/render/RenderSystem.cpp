@@ -16,8 +16,7 @@ namespace {
 
 RenderSystem* g_current = nullptr;
 
-void Walk(const GameObject& o, std::vector<const SpriteRenderer*>& renderers,
-          std::vector<const SpriteMask*>& masks) {
+void Walk(const GameObject& o, std::vector<const SpriteRenderer*>& renderers, std::vector<const SpriteMask*>& masks) {
     if (!o.activeSelf() || o.IsPendingDestroy()) return;
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
@@ -48,14 +47,12 @@ RenderSystem::~RenderSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() {
-    return g_current;
-}
+RenderSystem* RenderSystem::Current() { return g_current; }
 
 int RenderSystem::AddPass(int order, Pass pass) {
     const int id = _nextPass++;
-    auto at = std::upper_bound(_passes.begin(), _passes.end(), order,
-                               [](int o, const PassEntry& e) { return o < e.order; });
+    auto at =
+        std::upper_bound(_passes.begin(), _passes.end(), order, [](int o, const PassEntry& e) { return o < e.order; });
     _passes.insert(at, PassEntry{id, order, std::make_shared<Pass>(std::move(pass))});
     return id;
 }
@@ -133,16 +130,14 @@ void RenderSystem::CollectCamera(const Camera& camera, DrawList& list, int layer
         key.depth = r->transform().position().z - camZ;
         DrawItem& item =
             list.AddQuad(r->sprite->texture, r->sprite->rect, toScreen * r->SpriteToWorld(), r->color, key);
-        item.hasClip =
-            camera.rect.x != 0 || camera.rect.y != 0 || camera.rect.width != 1 || camera.rect.height != 1;
+        item.hasClip = camera.rect.x != 0 || camera.rect.y != 0 || camera.rect.width != 1 || camera.rect.height != 1;
         item.clipRect = view;
         if (r->maskInteraction != MaskInteraction::None) {
             _maskScratch.clear();
             for (size_t i = 0; i < _visibleMasks.size(); ++i)
                 if (_visibleMasks[i]->AffectsSortingPosition(r->sortingLayer, r->sortingOrder))
                     _maskScratch.push_back(_maskIndex[i]);
-            list.SetMasks(item, r->maskInteraction, _maskScratch.data(),
-                          static_cast<uint32_t>(_maskScratch.size()));
+            list.SetMasks(item, r->maskInteraction, _maskScratch.data(), static_cast<uint32_t>(_maskScratch.size()));
         }
     }
 }

@@ -16,9 +16,7 @@ namespace ob {
 
 namespace {
 
-inline int ToByte(float v) {
-    return static_cast<int>(Clamp01(v) * 255.0f + 0.5f);
-}
+inline int ToByte(float v) { return static_cast<int>(Clamp01(v) * 255.0f + 0.5f); }
 
 // Pixel span [x0, x1) of a row where lo <= a*cx + b < hi for pixel centres cx = x + 0.5.
 inline void Constrain(float a, float b, float lo, float hi, int& x0, int& x1) {
@@ -39,9 +37,7 @@ inline void Constrain(float a, float b, float lo, float hi, int& x0, int& x1) {
 }
 
 // x / 255 for 0 <= x <= 65535 * 255, exact after rounding.
-inline int Div255(int x) {
-    return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
+inline int Div255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
 // One texture sampled in its pixel space (top-left origin), limited to a source rectangle so that
 // neighbouring sprites of a sheet never bleed in. Returns premultiplied RGBA 0..255.
@@ -70,8 +66,7 @@ struct Sampler {
 
     // Bilinear alpha only, 0..255 (masks).
     inline float Alpha(float x, float y) const {
-        const float fx = std::min(std::max(x - 0.5f, minX), maxX),
-                    fy = std::min(std::max(y - 0.5f, minY), maxY);
+        const float fx = std::min(std::max(x - 0.5f, minX), maxX), fy = std::min(std::max(y - 0.5f, minY), maxY);
         const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
         const int dx = x0 < iMaxX ? 4 : 0, dy = y0 < iMaxY ? stride : 0;
         const float wx = fx - x0, wy = fy - y0;
@@ -93,19 +88,16 @@ struct Sampler {
             out[3] = a;
             return;
         }
-        const float fx = std::min(std::max(x - 0.5f, minX), maxX),
-                    fy = std::min(std::max(y - 0.5f, minY), maxY);
+        const float fx = std::min(std::max(x - 0.5f, minX), maxX), fy = std::min(std::max(y - 0.5f, minY), maxY);
         const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
         const int dx = x0 < iMaxX ? 4 : 0, dy = y0 < iMaxY ? stride : 0;
         // 7-bit weights: products stay inside 32 bits.
-        const uint32_t wx = static_cast<uint32_t>((fx - x0) * 128.0f),
-                       wy = static_cast<uint32_t>((fy - y0) * 128.0f);
+        const uint32_t wx = static_cast<uint32_t>((fx - x0) * 128.0f), wy = static_cast<uint32_t>((fy - y0) * 128.0f);
         const uint8_t* p00 = pixels + y0 * stride + x0 * 4;
         const uint8_t* p10 = p00 + dx;
         const uint8_t* p01 = p00 + dy;
         const uint8_t* p11 = p01 + dx;
-        const uint32_t w00 = (128 - wx) * (128 - wy), w10 = wx * (128 - wy), w01 = (128 - wx) * wy,
-                       w11 = wx * wy;
+        const uint32_t w00 = (128 - wx) * (128 - wy), w10 = wx * (128 - wy), w01 = (128 - wx) * wy, w11 = wx * wy;
         const uint32_t a00 = p00[3] * w00, a10 = p10[3] * w10, a01 = p01[3] * w01, a11 = p11[3] * w11;
         const uint32_t asum = a00 + a10 + a01 + a11;  // alpha * 16384
         if (asum == 0) {
@@ -115,8 +107,7 @@ struct Sampler {
         out[3] = static_cast<int>((asum + 8192) >> 14);
         // Colour weighted by alpha (premultiplied), so clear texels add no colour.
         for (int c = 0; c < 3; ++c) {
-            const uint32_t v =
-                p00[c] * a00 + p10[c] * a10 + p01[c] * a01 + p11[c] * a11;  // <= 255 * 255 * 16384
+            const uint32_t v = p00[c] * a00 + p10[c] * a10 + p01[c] * a01 + p11[c] * a11;  // <= 255 * 255 * 16384
             out[c] = Div255(static_cast<int>((v + 8192) >> 14));
         }
     }
@@ -186,7 +177,7 @@ inline void BlendPacked(uint8_t* d, uint32_t src) {
 // point, premultiplied texels, two channels per multiply.
 struct FastSpan {
     const uint32_t* texels;
-    const uint8_t* clear;            // Texture::ClearBlocks
+    const uint8_t* clear;  // Texture::ClearBlocks
     int blocksPerRow;
     int width;                       // texels per row
     int32_t minU, maxU, minV, maxV;  // clamp limits, 16.16
@@ -201,23 +192,20 @@ struct FastSpan {
             return texels[(cv >> 16) * width + (cu >> 16)];
         }
         // Bilinear between the four texel centres around (u - 0.5, v - 0.5).
-        const int32_t cu = std::min(std::max(u - 32768, minU), maxU),
-                      cv = std::min(std::max(v - 32768, minV), maxV);
+        const int32_t cu = std::min(std::max(u - 32768, minU), maxU), cv = std::min(std::max(v - 32768, minV), maxV);
         const int32_t x0 = cu >> 16, y0 = cv >> 16;
         // All four texels clear (the block holds the +1 ring): nothing to blend.
         if (clear[(y0 / Texture::kClearBlock) * blocksPerRow + x0 / Texture::kClearBlock]) return 0;
-        const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF,
-                       wy = (static_cast<uint32_t>(cv) >> 8) & 0xFF;
+        const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF, wy = (static_cast<uint32_t>(cv) >> 8) & 0xFF;
         const uint32_t* p00 = texels + y0 * width + x0;
         const int dx = x0 < maxTexX ? 1 : 0, dy = y0 < maxTexY ? width : 0;
         const uint32_t t00 = p00[0], t10 = p00[dx], t01 = p00[dy], t11 = p00[dy + dx];
-        const uint32_t w00 = ((256 - wx) * (256 - wy)) >> 8, w10 = (wx * (256 - wy)) >> 8,
-                       w01 = ((256 - wx) * wy) >> 8;
+        const uint32_t w00 = ((256 - wx) * (256 - wy)) >> 8, w10 = (wx * (256 - wy)) >> 8, w01 = ((256 - wx) * wy) >> 8;
         const uint32_t w11 = 256 - w00 - w10 - w01;
         const uint32_t rb =
             ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >> 8;
-        const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 +
-                             ((t01 >> 8) & kLanes) * w01 + ((t11 >> 8) & kLanes) * w11) >>
+        const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 + ((t01 >> 8) & kLanes) * w01 +
+                             ((t11 >> 8) & kLanes) * w11) >>
                             8;
         return (rb & kLanes) | ((ga & kLanes) << 8);
     }
@@ -236,8 +224,7 @@ struct FastSpan {
             // Along a row of an unturned picture: where the fetch falls in a clear block, jump to
             // the first pixel whose fetch reaches the next block (the same U as stepping there).
             constexpr int B = Texture::kClearBlock;
-            const uint8_t* clearRow =
-                clear + (std::min(std::max(V - 32768, minV), maxV) >> 16) / B * blocksPerRow;
+            const uint8_t* clearRow = clear + (std::min(std::max(V - 32768, minV), maxV) >> 16) / B * blocksPerRow;
             for (int x = x0; x < x1;) {
                 const int32_t cu = std::min(std::max(U - 32768, minU), maxU);
                 const int bx = (cu >> 16) / B;
@@ -296,9 +283,7 @@ public:
         _wake.notify_all();
         for (auto& t : _threads) t.join();
     }
-    int workers() const {
-        return static_cast<int>(_threads.size());
-    }
+    int workers() const { return static_cast<int>(_threads.size()); }
     // Runs job(band) for bands 0..workers, band 0 on this thread.
     void Run(const std::function<void(int)>& job) {
         {
@@ -341,12 +326,8 @@ private:
     bool _quit = false;
 #else
     explicit Pool(int) {}
-    int workers() const {
-        return 0;
-    }
-    void Run(const std::function<void(int)>& job) {
-        job(0);
-    }
+    int workers() const { return 0; }
+    void Run(const std::function<void(int)>& job) { job(0); }
 #endif
 };
 
@@ -356,8 +337,7 @@ SoftwareRenderer::SoftwareRenderer(SoftwareRenderer&&) noexcept = default;
 SoftwareRenderer& SoftwareRenderer::operator=(SoftwareRenderer&&) noexcept = default;
 
 void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
-    if (screen.width() != list.width() || screen.height() != list.height())
-        screen.Resize(list.width(), list.height());
+    if (screen.width() != list.width() || screen.height() != list.height()) screen.Resize(list.width(), list.height());
     screen.Fill(list.clearColor());
     const auto& sorted = list.Sorted();
     std::vector<uint32_t>& batch = _batch;
@@ -365,8 +345,7 @@ void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
     while (i < sorted.size()) {
         const uint16_t target = list.items()[sorted[i]].key.target;
         batch.clear();
-        while (i < sorted.size() && list.items()[sorted[i]].key.target == target)
-            batch.push_back(sorted[i++]);
+        while (i < sorted.size() && list.items()[sorted[i]].key.target == target) batch.push_back(sorted[i++]);
         if (target == 0) {
             RenderItems(list, batch, screen);
         } else if (target < list.targets().size() && list.targets()[target].texture) {
@@ -390,8 +369,8 @@ void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
     screen.MarkDirty();
 }
 
-void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out,
-                                   int offsetX, int offsetY) {
+void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out, int offsetX,
+                                   int offsetY) {
     const int wanted = std::max(1, std::min(threads, 16));
     const int bands = out.height() >= 64 * wanted ? wanted : 1;
     if (_coverage.size() < static_cast<size_t>(bands)) _coverage.resize(static_cast<size_t>(bands));
@@ -416,8 +395,8 @@ void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint3
     _pool->Run(job);
 }
 
-void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX,
-                                    int offsetY, int bandY0, int bandY1, std::vector<uint8_t>& coverage) {
+void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY,
+                                    int bandY0, int bandY1, std::vector<uint8_t>& coverage) {
     if (item.color.a <= 0) return;
     if (item.maskInteraction == MaskInteraction::VisibleInsideMask && item.maskCount == 0) return;
     const int outW = out.width(), outH = out.height();
@@ -429,17 +408,15 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
     if (item.hasClip) {
         clipX0 = std::max(clipX0, static_cast<int>(std::ceil(item.clipRect.x - offsetX - 0.5f)));
         clipY0 = std::max(clipY0, static_cast<int>(std::ceil(item.clipRect.y - offsetY - 0.5f)));
-        clipX1 = std::min(
-            clipX1, static_cast<int>(std::ceil(item.clipRect.x + item.clipRect.width - offsetX - 0.5f)));
-        clipY1 = std::min(
-            clipY1, static_cast<int>(std::ceil(item.clipRect.y + item.clipRect.height - offsetY - 0.5f)));
+        clipX1 = std::min(clipX1, static_cast<int>(std::ceil(item.clipRect.x + item.clipRect.width - offsetX - 0.5f)));
+        clipY1 = std::min(clipY1, static_cast<int>(std::ceil(item.clipRect.y + item.clipRect.height - offsetY - 0.5f)));
         if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
     }
 
     const Texture* tex = item.texture.get();
     if (tex && (tex->width() <= 0 || tex->height() <= 0)) return;
-    const bool bilinear = !item.forcePointSampling && sampling == Sampling::Bilinear &&
-                          (!tex || tex->filterMode == FilterMode::Bilinear);
+    const bool bilinear =
+        !item.forcePointSampling && sampling == Sampling::Bilinear && (!tex || tex->filterMode == FilterMode::Bilinear);
 
     // Masks of this item, probed per pixel.
     MaskProbe probes[8];
@@ -452,10 +429,8 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         if (p.hasTexture) p.sampler.Init(m.texture.get(), m.uv, true);
         p.uv = m.uv;
         p.cutoff = m.alphaCutoff;
-        if (probeCount < 8)
-            probes[probeCount++] = p;
-        else
-            extraProbes.push_back(p);
+        if (probeCount < 8) probes[probeCount++] = p;
+        else extraProbes.push_back(p);
     };
     if (item.maskInteraction != MaskInteraction::None)
         for (uint32_t k = 0; k < item.maskCount; ++k) {
@@ -535,8 +510,8 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                     for (int i = 0; i < n; ++i, m += dm) {
                         if (coverage[i] || m.x < 0 || m.x >= 1 || m.y < 0 || m.y >= 1) continue;
                         coverage[i] = !p.hasTexture ||
-                                      p.sampler.Alpha(p.uv.x + m.x * p.uv.width,
-                                                      p.uv.y + (1 - m.y) * p.uv.height) > p.cutoff * 255.0f;
+                                      p.sampler.Alpha(p.uv.x + m.x * p.uv.width, p.uv.y + (1 - m.y) * p.uv.height) >
+                                          p.cutoff * 255.0f;
                     }
                 };
                 for (uint32_t k = 0; k < probeCount; ++k) cover(probes[k]);
@@ -560,15 +535,13 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 if (masked && covered(x + 0.5f + offsetX, cy + offsetY) != inside) continue;
                 if (!flatColor) {
                     const float cs = std::clamp(s, 0.0f, 1.0f), ct = std::clamp(t, 0.0f, 1.0f);
-                    const Color c{
-                        pc.c0.r + cs * pc.cS.r + ct * pc.cT.r, pc.c0.g + cs * pc.cS.g + ct * pc.cT.g,
-                        pc.c0.b + cs * pc.cS.b + ct * pc.cT.b, pc.c0.a + cs * pc.cS.a + ct * pc.cT.a};
+                    const Color c{pc.c0.r + cs * pc.cS.r + ct * pc.cT.r, pc.c0.g + cs * pc.cS.g + ct * pc.cT.g,
+                                  pc.c0.b + cs * pc.cS.b + ct * pc.cT.b, pc.c0.a + cs * pc.cS.a + ct * pc.cT.a};
                     tint[0] = ToByte(c.r);
                     tint[1] = ToByte(c.g);
                     tint[2] = ToByte(c.b);
                     tint[3] = ToByte(c.a);
-                    for (int k = 0; k < 3; ++k)
-                        factor[k] = static_cast<int>(tint[k] * tint[3] * 65536LL / 65025);
+                    for (int k = 0; k < 3; ++k) factor[k] = static_cast<int>(tint[k] * tint[3] * 65536LL / 65025);
                     factor[3] = tint[3] * 65536 / 255;
                     white = false;
                 }
@@ -603,8 +576,8 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         // Texel for pixel (unscaled, unturned, on whole pixels): bilinear would give the same.
         const Affine2& tm = item.transform;
         const bool pixelExact = tm.b == 0 && tm.c == 0 && tm.a == uv.width && tm.d == uv.height &&
-                                tm.tx == std::floor(tm.tx) && tm.ty == std::floor(tm.ty) &&
-                                uv.x == std::floor(uv.x) && uv.y == std::floor(uv.y);
+                                tm.tx == std::floor(tm.tx) && tm.ty == std::floor(tm.ty) && uv.x == std::floor(uv.x) &&
+                                uv.y == std::floor(uv.y);
         const bool smooth = bilinear && !pixelExact;
         if (tex) {
             sampler.Init(tex, uv, smooth);
@@ -647,11 +620,9 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             fast.maxV = static_cast<int32_t>(sampler.maxY * 65536.0f) + (smooth ? 0 : 65535);
             fast.maxTexX = sampler.iMaxX;
             fast.maxTexY = sampler.iMaxY;
-            const int t[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b),
-                              ToByte(item.color.a)};
+            const int t[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), ToByte(item.color.a)};
             fast.white = t[0] == 255 && t[1] == 255 && t[2] == 255 && t[3] == 255;
-            for (int k = 0; k < 3; ++k)
-                fast.factor[k] = static_cast<uint32_t>((t[k] * t[3] * 256 + 32512) / 65025);
+            for (int k = 0; k < 3; ++k) fast.factor[k] = static_cast<uint32_t>((t[k] * t[3] * 256 + 32512) / 65025);
             fast.factor[3] = static_cast<uint32_t>((t[3] * 256 + 127) / 255);
             fastPtr = &fast;
         }
@@ -661,13 +632,11 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
 
     // Mesh: each triangle is its own piece; uv of the whole texture.
     if (tex) {
-        sampler.Init(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
-                     bilinear);
+        sampler.Init(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())}, bilinear);
         samplerPtr = &sampler;
     }
     const auto& verts = list.vertices();
-    const size_t end =
-        std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
+    const size_t end = std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
     for (size_t v = item.vertexFirst; v + 2 < end; v += 3) {
         const DrawVertex& A = verts[v];
         const DrawVertex& B = verts[v + 1];

@@ -38,8 +38,8 @@ public:
 private:
     class Pool;
     // Rows [bandY0, bandY1) of `out`, counted from the bottom.
-    void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY,
-                      int bandY0, int bandY1, std::vector<uint8_t>& coverage);
+    void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY, int bandY0,
+                      int bandY1, std::vector<uint8_t>& coverage);
     std::vector<uint32_t> _batch;                 // items of one target
     std::vector<std::vector<uint8_t>> _coverage;  // one row of mask coverage per band
     std::unique_ptr<Pool> _pool;

@@ -31,8 +31,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::filesystem::path& json
         return nullptr;
     }
     // The picture sits beside the JSON; a name with folders in it is not followed.
-    const std::filesystem::path imageFile =
-        jsonFile.parent_path() / std::filesystem::path(imageName).filename();
+    const std::filesystem::path imageFile = jsonFile.parent_path() / std::filesystem::path(imageName).filename();
     std::string why;
     auto texture = Texture::LoadPng(imageFile, &why);
     if (!texture) {
@@ -44,8 +43,8 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::filesystem::path& json
     return sheet;
 }
 
-std::shared_ptr<SpriteSheet> SpriteSheet::Parse(std::string_view json, TexturePtr texture,
-                                                std::string_view source, std::string* error) {
+std::shared_ptr<SpriteSheet> SpriteSheet::Parse(std::string_view json, TexturePtr texture, std::string_view source,
+                                                std::string* error) {
     const std::string where(source);
     if (!texture) {
         Fail(error, where + ": no picture");
@@ -77,9 +76,8 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Parse(std::string_view json, TexturePt
                 Fail(error, where + ": frame \"" + name + "\" appears twice");
                 return nullptr;
             }
-            auto sprite =
-                Sprite::Create(texture, {x, y, w, h}, {f.value("pivotX", 0.5f), f.value("pivotY", 0.5f)},
-                               sheet->_pixelsPerUnit, name);
+            auto sprite = Sprite::Create(texture, {x, y, w, h}, {f.value("pivotX", 0.5f), f.value("pivotY", 0.5f)},
+                                         sheet->_pixelsPerUnit, name);
             sheet->_sprites.push_back(sprite);
             sheet->_byName.emplace(name, std::move(sprite));
         }

@@ -26,11 +26,10 @@ public:
     };
 
     // From the JSON file (the picture is the "image" entry beside it).
-    static std::shared_ptr<SpriteSheet> Load(const std::filesystem::path& jsonFile,
-                                             std::string* error = nullptr);
+    static std::shared_ptr<SpriteSheet> Load(const std::filesystem::path& jsonFile, std::string* error = nullptr);
     // From JSON text and an already loaded picture; `source` names it in messages.
-    static std::shared_ptr<SpriteSheet> Parse(std::string_view json, TexturePtr texture,
-                                              std::string_view source, std::string* error = nullptr);
+    static std::shared_ptr<SpriteSheet> Parse(std::string_view json, TexturePtr texture, std::string_view source,
+                                              std::string* error = nullptr);
 
     const std::string& name() const { return _name; }
     const TexturePtr& texture() const { return _texture; }

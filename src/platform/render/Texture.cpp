@@ -12,9 +12,7 @@ namespace ob {
 
 namespace {
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f);
-}
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
 
 }  // namespace
 

@@ -44,9 +44,7 @@ public:
 
     // Bytes of one pixel; (x, y) from the top-left corner, no bounds check beyond an assert.
     uint8_t* PixelAt(int x, int y) { return _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4; }
-    const uint8_t* PixelAt(int x, int y) const {
-        return _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4;
-    }
+    const uint8_t* PixelAt(int x, int y) const { return _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4; }
     // Colour of a pixel, (x, y) from the top-left; Clear outside the picture.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);

@@ -81,8 +81,8 @@ AnalyticsEventLog::~AnalyticsEventLog() {
 }
 
 std::string AnalyticsEventLog::EventJson(std::string_view source, std::string_view name,
-                                         const std::vector<AnalyticsParameter>& parameters,
-                                         std::optional<double> value, const std::string& utcTime) {
+                                         const std::vector<AnalyticsParameter>& parameters, std::optional<double> value,
+                                         const std::string& utcTime) {
     std::string out = "{\"time\":";
     AppendJsonString(out, utcTime);
     out += ",\"source\":";
@@ -119,7 +119,7 @@ AnalyticsDependencyStatus AnalyticsEventLog::Prepare() {
     _sentOffset = LoadSentOffset();
     const auto size = static_cast<int64_t>(std::filesystem::file_size(LogPath(), ec));
     if (ec || _sentOffset > size) _sentOffset = 0;  // a log emptied or replaced behind our back
-    if (_sentOffset < size) ++_pending;                // lines of an earlier run wait to be sent
+    if (_sentOffset < size) ++_pending;             // lines of an earlier run wait to be sent
     return AnalyticsDependencyStatus::Available;
 }
 
@@ -127,9 +127,8 @@ void AnalyticsEventLog::CheckAndFixDependenciesAsync(std::function<void(Analytic
     std::lock_guard lock(_mutex);
     if (_worker.joinable()) return;  // one check per service
     std::weak_ptr<AnalyticsEventLog> self = weak_from_this();
-    _worker = std::thread([this, self, alive = _alive, done = std::move(done)]() mutable {
-        Run(std::move(done), self, alive);
-    });
+    _worker = std::thread(
+        [this, self, alive = _alive, done = std::move(done)]() mutable { Run(std::move(done), self, alive); });
 }
 
 void AnalyticsEventLog::Run(std::function<void(AnalyticsDependencyStatus)> done,

@@ -60,7 +60,7 @@ private:
              const std::shared_ptr<std::atomic<bool>>& alive);
     AnalyticsDependencyStatus Prepare();
     bool SendPending();  // true when nothing is left or a batch failed (caller waits either way)
-    void CapLocked();  // holds _mutex
+    void CapLocked();    // holds _mutex
     int64_t LoadSentOffset() const;
     void StoreSentOffset(int64_t offset) const;
 
@@ -77,7 +77,7 @@ private:
     bool _stop = false;
     bool _flushRequested = false;
     bool _lastSendFailed = false;
-    int _pending = 0;        // lines appended since the last completed send pass
+    int _pending = 0;         // lines appended since the last completed send pass
     int64_t _sentOffset = 0;  // bytes of the log already delivered
     int64_t _dropped = 0;     // bytes cut from the log's start by the cap, in all (a send adjusts by it)
 };

@@ -11,11 +11,11 @@
 namespace ob {
 
 enum class RealtimeDisconnectCause {
-    ClientRequest,   // Disconnect() was called
-    ConnectFailed,   // the server could not be reached
-    Refused,         // the server refused the connection (wrong version, bad nickname, ...)
+    ClientRequest,  // Disconnect() was called
+    ConnectFailed,  // the server could not be reached
+    Refused,        // the server refused the connection (wrong version, bad nickname, ...)
     ServerShutdown,
-    Timeout,         // the link went silent
+    Timeout,  // the link went silent
     ConnectionLost,
 };
 

@@ -93,7 +93,9 @@ struct RealtimeWebSocketClient::Impl {
                                    });
         }
         void OnResolve(beast::error_code ec, const tcp::resolver::results_type& results) {
-            if (ec) return Finish(RealtimeDisconnectCause::ConnectFailed, "cannot resolve " + settings.host + ": " + ec.message());
+            if (ec)
+                return Finish(RealtimeDisconnectCause::ConnectFailed,
+                              "cannot resolve " + settings.host + ": " + ec.message());
             auto& tcpStream = beast::get_lowest_layer(ws);
             tcpStream.expires_after(std::chrono::milliseconds(settings.connectTimeoutMs));
             tcpStream.async_connect(results, [self = shared_from_this()](beast::error_code cec, const tcp::endpoint&) {
@@ -112,13 +114,13 @@ struct RealtimeWebSocketClient::Impl {
             ws.set_option(timeout);
             ws.binary(true);
             ws.read_message_max(1 << 20);
-            ws.async_handshake(settings.host, "/", [self = shared_from_this()](beast::error_code hec) {
-                self->OnHandshake(hec);
-            });
+            ws.async_handshake(settings.host, "/",
+                               [self = shared_from_this()](beast::error_code hec) { self->OnHandshake(hec); });
         }
         void OnHandshake(beast::error_code ec) {
             if (userClose) return Finish(RealtimeDisconnectCause::ClientRequest, {});
-            if (ec) return Finish(RealtimeDisconnectCause::ConnectFailed, "WebSocket handshake failed: " + ec.message());
+            if (ec)
+                return Finish(RealtimeDisconnectCause::ConnectFailed, "WebSocket handshake failed: " + ec.message());
             open = true;
             DoRead();
             DoWrite();
@@ -152,17 +154,21 @@ struct RealtimeWebSocketClient::Impl {
             if (ec) {
                 if (userClose) return Finish(RealtimeDisconnectCause::ClientRequest, {});
                 if (cause != RealtimeDisconnectCause::ConnectionLost) return Finish(cause, causeText);
-                if (ec == beast::error::timeout) return Finish(RealtimeDisconnectCause::Timeout, "no data from the server in time");
+                if (ec == beast::error::timeout)
+                    return Finish(RealtimeDisconnectCause::Timeout, "no data from the server in time");
                 return Finish(RealtimeDisconnectCause::ConnectionLost, ec.message());
             }
             const auto data = in.cdata();
             Item item;
             const bool ok = DecodeServerMessage(
-                std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data.data()), data.size()), item.message);
+                std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data.data()), data.size()),
+                item.message);
             const std::size_t size = in.size();
             in.consume(size);
             if (ok) Receive(std::move(item));
-            else Log::Error("realtime: dropped a malformed server frame of " + std::to_string(size) + " bytes", "network");
+            else
+                Log::Error("realtime: dropped a malformed server frame of " + std::to_string(size) + " bytes",
+                           "network");
             DoRead();
         }
         bool resumedSeat = false;  // the welcome took a seat back: its room follows
@@ -497,8 +503,7 @@ void RealtimeWebSocketClient::Apply(Item& item) {
             else if (m.requestOp == static_cast<std::uint8_t>(ClientOp::CreateRoom) ||
                      m.requestOp == static_cast<std::uint8_t>(ClientOp::JoinRandomOrCreate))
                 _listener->OnCreateRoomFailed(m.error, m.text);
-            else if (m.requestOp != 0)
-                _listener->OnError(m.error, m.text);
+            else if (m.requestOp != 0) _listener->OnError(m.error, m.text);
             break;  // connection-level refusals arrive with the disconnect that follows
         case ServerOp::JoinedRoom:
             _inRoom = true;
@@ -555,11 +560,8 @@ void RealtimeWebSocketClient::Apply(Item& item) {
             _roomOpen = m.open;
             if (_listener) _listener->OnRoomOpenChanged(m.open);
             break;
-        case ServerOp::NicknameSet:
-            _nickname = m.text;
-            break;
-        case ServerOp::Shutdown:
-            break;  // the disconnect that follows carries the reason
+        case ServerOp::NicknameSet: _nickname = m.text; break;
+        case ServerOp::Shutdown: break;  // the disconnect that follows carries the reason
     }
 }
 

@@ -43,8 +43,7 @@ Canvas* Canvas::rootCanvas() {
 Canvas* Canvas::drawingCanvas() {
     if (overrideSorting) return this;
     for (GameObject* p = gameObject()->parent(); p; p = p->parent())
-        if (auto* c = p->GetComponent<Canvas>(); c && c->enabled())
-            return c->drawingCanvas();
+        if (auto* c = p->GetComponent<Canvas>(); c && c->enabled()) return c->drawingCanvas();
     return this;
 }
 

@@ -61,7 +61,8 @@ void Dropdown::SetValue(int v) {
 }
 
 void Dropdown::RefreshShownValue() {
-    const OptionData* o = _value >= 0 && _value < static_cast<int>(options.size()) ? &options[static_cast<size_t>(_value)] : nullptr;
+    const OptionData* o =
+        _value >= 0 && _value < static_cast<int>(options.size()) ? &options[static_cast<size_t>(_value)] : nullptr;
     if (Text* t = captionText.get()) t->text = o ? o->text : std::string();
     if (Image* i = captionImage.get()) {
         i->sprite = o ? o->image : nullptr;
@@ -159,7 +160,8 @@ void Dropdown::Show() {
     // Grow the item holder so every item fits (a scroll view inside the template scrolls it).
     if (GameObject* holder = itemObject->parent())
         if (auto* holderRect = holder->GetComponent<RectTransform>(); holderRect && holder != list)
-            holderRect->sizeDelta.y = std::max(holderRect->sizeDelta.y, itemHeight * static_cast<float>(options.size()));
+            holderRect->sizeDelta.y =
+                std::max(holderRect->sizeDelta.y, itemHeight * static_cast<float>(options.size()));
 }
 
 void Dropdown::Hide() {

@@ -74,9 +74,11 @@ void EventSystem::UpdateHover(PointerEventData& d, GameObject* target) {
     }
     d.pointerEnter = target;
     for (auto& w : exits)
-        if (GameObject* o = w.get()) Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
+        if (GameObject* o = w.get())
+            Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
     for (auto it = enters.rbegin(); it != enters.rend(); ++it)
-        if (GameObject* o = it->get()) Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
+        if (GameObject* o = it->get())
+            Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
 }
 
 void EventSystem::Down(PointerEventData& d, Vec2 pos) {
@@ -106,7 +108,8 @@ void EventSystem::Down(PointerEventData& d, Vec2 pos) {
     d.rawPointerPress = hit;
     d.pointerDrag = GetEventHandler<IDragHandler>(hit);
     if (GameObject* drag = d.pointerDrag.get())
-        Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
+        Execute<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
 }
 
 void EventSystem::Drag(PointerEventData& d) {

@@ -7,7 +7,8 @@
 
 namespace ob {
 
-Graphic::Graphic(const Graphic& o) : Copyable<Graphic>(o), IColorTarget(o), color(o.color), raycastTarget(o.raycastTarget) {}
+Graphic::Graphic(const Graphic& o)
+    : Copyable<Graphic>(o), IColorTarget(o), color(o.color), raycastTarget(o.raycastTarget) {}
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 

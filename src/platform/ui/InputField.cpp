@@ -4,12 +4,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/TextInputService.h"
 #include "platform/render/Utf8.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/input/TextInputService.h"
 
 namespace ob {
 namespace {

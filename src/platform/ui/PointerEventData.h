@@ -13,7 +13,7 @@ namespace ob {
 struct PointerEventData {
     int pointerId = 0;
     Vec2 position{};
-    Vec2 delta{};          // movement since the previous event of this pointer
+    Vec2 delta{};  // movement since the previous event of this pointer
     Vec2 pressPosition{};
     Vec2 scrollDelta{};
     bool dragging = false;
@@ -28,8 +28,8 @@ struct PointerEventData {
     WeakRef<GameObject> pointerEnter;           // the object the pointer is over (hover)
     WeakRef<GameObject> pointerPress;           // the object that took the press (down or click handler)
     WeakRef<GameObject> rawPointerPress;
-    WeakRef<GameObject> pointerDrag;            // the object that takes the drag
-    WeakRef<GameObject> pointerClick;           // the object that took the last click
+    WeakRef<GameObject> pointerDrag;   // the object that takes the drag
+    WeakRef<GameObject> pointerClick;  // the object that took the last click
 };
 
 }  // namespace ob

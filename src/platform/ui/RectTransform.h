@@ -31,7 +31,10 @@ public:
     void SetAnchoredPosition(Vec2 position);
     // The rectangle in local coordinates (around the pivot).
     Rect rect() const;
-    Vec2 size() const { const Rect r = rect(); return {r.width, r.height}; }
+    Vec2 size() const {
+        const Rect r = rect();
+        return {r.width, r.height};
+    }
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Corners relative to the anchor corners (as an editor shows "left/bottom" and "right/top").
     Vec2 offsetMin();

@@ -79,7 +79,8 @@ std::vector<Token> Tokenize(std::string_view s) {
     std::vector<Token> tokens;
     size_t textStart = 0, i = 0;
     auto flushText = [&](size_t end) {
-        if (end > textStart) tokens.push_back(Token{Token::Type::Text, TagKind::Bold, s.substr(textStart, end - textStart)});
+        if (end > textStart)
+            tokens.push_back(Token{Token::Type::Text, TagKind::Bold, s.substr(textStart, end - textStart)});
     };
     while (i < s.size()) {
         if (s[i] == '<') {
@@ -166,7 +167,10 @@ std::vector<RichTextSpan> RichText::Parse(std::string_view markup) {
         RichTextSpan s;
         for (const Style& st : stack) {
             switch (st.kind) {
-                case TagKind::Color: s.hasColor = true; s.color = st.color; break;
+                case TagKind::Color:
+                    s.hasColor = true;
+                    s.color = st.color;
+                    break;
                 case TagKind::Bold: s.bold = true; break;
                 case TagKind::Italic: s.italic = true; break;
                 case TagKind::Size: s.size = st.size; break;

@@ -15,10 +15,10 @@ namespace ob {
 struct RichTextSpan {
     std::string text;
     bool hasColor = false;
-    Color color;       // the innermost colour tag's colour when hasColor
+    Color color;  // the innermost colour tag's colour when hasColor
     bool bold = false;
     bool italic = false;
-    float size = 0;    // 0: the text's own size
+    float size = 0;  // 0: the text's own size
     bool operator==(const RichTextSpan&) const = default;
 };
 

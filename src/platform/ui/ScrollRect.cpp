@@ -51,8 +51,8 @@ void ScrollRect::UpdateBounds() {
     // The content's corners in the viewport's space.
     const Affine2 toView = view->LocalToWorld().Inverse() * c->LocalToWorld();
     const Rect cr = c->rect();
-    const Vec2 corners[4] = {{cr.x, cr.y}, {cr.x, cr.y + cr.height}, {cr.x + cr.width, cr.y + cr.height},
-                             {cr.x + cr.width, cr.y}};
+    const Vec2 corners[4] = {
+        {cr.x, cr.y}, {cr.x, cr.y + cr.height}, {cr.x + cr.width, cr.y + cr.height}, {cr.x + cr.width, cr.y}};
     Vec2 mn{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vec2 mx{-mn.x, -mn.y};
     for (Vec2 p : corners) {
@@ -190,8 +190,9 @@ void ScrollRect::Step(float dt) {
         _velocity = Lerp(_velocity, fresh, std::min(1.0f, dt * 10));
     }
     const Vec2 pos = c->anchoredPosition();
-    const bool changed = !_havePrev || pos != _prevPosition || _view.min != _prevView.min || _view.max != _prevView.max ||
-                         _content.min != _prevContent.min || _content.max != _prevContent.max;
+    const bool changed = !_havePrev || pos != _prevPosition || _view.min != _prevView.min ||
+                         _view.max != _prevView.max || _content.min != _prevContent.min ||
+                         _content.max != _prevContent.max;
     if (changed) {
         if (_havePrev) onValueChanged.Invoke(normalizedPosition());
         _prevPosition = pos;

@@ -73,7 +73,8 @@ void Selectable::EvaluateAndTransition(bool instant) {
                 case SelectionState::Disabled: c = colors.disabledColor; break;
             }
             const float m = colors.colorMultiplier;
-            c = Color{std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m), std::min(1.0f, c.a * m)};
+            c = Color{std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m),
+                      std::min(1.0f, c.a * m)};
             g->CrossFadeColor(c, instant ? 0 : colors.fadeDuration, true, true);
             break;
         }
@@ -86,7 +87,8 @@ void Selectable::EvaluateAndTransition(bool instant) {
                 _haveNormalSprite = true;
             }
             SpritePtr s = _normalSprite;
-            if (state == SelectionState::Highlighted && spriteState.highlightedSprite) s = spriteState.highlightedSprite;
+            if (state == SelectionState::Highlighted && spriteState.highlightedSprite)
+                s = spriteState.highlightedSprite;
             if (state == SelectionState::Pressed && spriteState.pressedSprite) s = spriteState.pressedSprite;
             if (state == SelectionState::Disabled && spriteState.disabledSprite) s = spriteState.disabledSprite;
             image->sprite = s;

@@ -11,9 +11,7 @@ namespace ob {
 
 class RectTransform;
 
-class Slider : public Copyable<Slider, Selectable>,
-               public IInitializePotentialDragHandler,
-               public IDragHandler {
+class Slider : public Copyable<Slider, Selectable>, public IInitializePotentialDragHandler, public IDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 

@@ -88,7 +88,8 @@ float Text::preferredWidth() {
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     s.bestFit = false;
-    const std::vector<RichTextSpan> spans = supportRichText ? RichText::Parse(text) : std::vector<RichTextSpan>{RichTextSpan{text}};
+    const std::vector<RichTextSpan> spans =
+        supportRichText ? RichText::Parse(text) : std::vector<RichTextSpan>{RichTextSpan{text}};
     return TextGenerator::Generate(spans, s, Rect{0, 0, 0, 0}, TextGenerator::DefaultFonts(fontPath)).width;
 }
 
@@ -98,7 +99,8 @@ float Text::preferredHeight() {
     s.bestFit = false;
     RectTransform* rt = rectTransform();
     const Rect r = rt ? rt->rect() : Rect{};
-    const std::vector<RichTextSpan> spans = supportRichText ? RichText::Parse(text) : std::vector<RichTextSpan>{RichTextSpan{text}};
+    const std::vector<RichTextSpan> spans =
+        supportRichText ? RichText::Parse(text) : std::vector<RichTextSpan>{RichTextSpan{text}};
     return TextGenerator::Generate(spans, s, r, TextGenerator::DefaultFonts(fontPath)).height;
 }
 
@@ -120,7 +122,8 @@ void Text::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect&, Color f
             if (gl.width <= 0 || gl.height <= 0) continue;
             const RichTextSpan& span = _spans[static_cast<size_t>(g.span)];
             const Color c = only ? *only : span.hasColor ? span.color * spanTint : finalColor;
-            const float x = g.pen.x + gl.minX * g.scale + offset.x, y = g.pen.y + (gl.maxY - gl.height) * g.scale + offset.y;
+            const float x = g.pen.x + gl.minX * g.scale + offset.x,
+                        y = g.pen.y + (gl.maxY - gl.height) * g.scale + offset.y;
             const float w = gl.width * g.scale, h = gl.height * g.scale;
             // Italic: lean the glyph by a fifth of its height, pivoting on the baseline.
             const float shear = g.italic ? 0.2f : 0.0f;

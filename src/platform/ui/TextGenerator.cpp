@@ -178,16 +178,17 @@ TextLayout TextGenerator::Generate(const std::vector<RichTextSpan>& spans, const
     for (size_t li = 0; li < p.lines.size(); ++li) {
         const Line& l = p.lines[li];
         const float baseline = y - l.ascent;
-        const float x0 = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - l.width) * 0.5f
-                                                             : rect.x + rect.width - l.width;
+        const float x0 = column == 0   ? rect.x
+                         : column == 1 ? rect.x + (rect.width - l.width) * 0.5f
+                                       : rect.x + rect.width - l.width;
         float x = x0;
         const size_t stop = li + 1 < p.lines.size() ? p.lines[li + 1].begin : p.chars.size();
         for (size_t i = l.begin; i < stop && i < p.chars.size(); ++i) {
             out.carets[i] = CaretStop{{x, baseline}, l.ascent, l.descent};
             const Char& c = p.chars[i];
             if (li < keep && i < l.end && c.font && c.cp != '\n') {
-                out.glyphs.push_back(LaidGlyph{c.font, c.cp, {x, baseline}, c.scale, c.span,
-                                               spans[static_cast<size_t>(c.span)].italic});
+                out.glyphs.push_back(
+                    LaidGlyph{c.font, c.cp, {x, baseline}, c.scale, c.span, spans[static_cast<size_t>(c.span)].italic});
             }
             if (i < l.end) x += c.advance;
         }

@@ -15,7 +15,17 @@
 
 namespace ob {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -34,14 +44,14 @@ struct TextSettings {
 struct LaidGlyph {
     FontPtr font;
     char32_t codePoint = 0;
-    Vec2 pen;          // baseline origin of the glyph, local units
-    float scale = 1;   // local units per font pixel
-    int span = 0;      // index of its rich-text span
+    Vec2 pen;         // baseline origin of the glyph, local units
+    float scale = 1;  // local units per font pixel
+    int span = 0;     // index of its rich-text span
     bool italic = false;
 };
 
 struct CaretStop {
-    Vec2 position;   // on the baseline, local units
+    Vec2 position;  // on the baseline, local units
     float ascent = 0, descent = 0;
 };
 
@@ -49,9 +59,9 @@ struct TextLayout {
     std::vector<LaidGlyph> glyphs;
     std::vector<CaretStop> carets;  // one per character of the plain text, plus the end
     int lineCount = 0;
-    float width = 0, height = 0;    // extent of the laid-out lines
-    float usedFontSize = 0;         // the size chosen (best fit may change it)
-    int visibleCharacters = 0;      // characters on lines kept by truncation
+    float width = 0, height = 0;  // extent of the laid-out lines
+    float usedFontSize = 0;       // the size chosen (best fit may change it)
+    int visibleCharacters = 0;    // characters on lines kept by truncation
 };
 
 // Returns the face for a size in screen pixels (bold or not); null skips those glyphs.

@@ -30,17 +30,33 @@ public:
 // A character-like controller: a looping idle that rises 1 unit, a half-second attack that
 // returns to idle at its end, a hit reached from any state.
 RuntimeAnimatorControllerPtr MakeController(const std::string& name, float idleTop = 1) {
-    auto idle = ClipBuilder("Idle").Loop().Length(1)
-                    .Key("", AnimProperty::PositionY, 0, 0).Key("", AnimProperty::PositionY, 1, idleTop)
-                    .Event(0.5f, "Half").Build();
-    auto attack = ClipBuilder("Attack").Length(0.5f)
-                      .Key("Body", AnimProperty::ScaleX, 0, 1).Key("Body", AnimProperty::ScaleX, 0.5f, 2)
-                      .Event(0.5f, "AttackEnd").Build();
-    auto hit = ClipBuilder("Hit").Length(0.2f).Key("Body", AnimProperty::ColorA, 0, 1)
-                   .Key("Body", AnimProperty::ColorA, 0.2f, 0).Build();
+    auto idle = ClipBuilder("Idle")
+                    .Loop()
+                    .Length(1)
+                    .Key("", AnimProperty::PositionY, 0, 0)
+                    .Key("", AnimProperty::PositionY, 1, idleTop)
+                    .Event(0.5f, "Half")
+                    .Build();
+    auto attack = ClipBuilder("Attack")
+                      .Length(0.5f)
+                      .Key("Body", AnimProperty::ScaleX, 0, 1)
+                      .Key("Body", AnimProperty::ScaleX, 0.5f, 2)
+                      .Event(0.5f, "AttackEnd")
+                      .Build();
+    auto hit = ClipBuilder("Hit")
+                   .Length(0.2f)
+                   .Key("Body", AnimProperty::ColorA, 0, 1)
+                   .Key("Body", AnimProperty::ColorA, 0.2f, 0)
+                   .Build();
     return ControllerBuilder(name)
-        .Trigger("attack").Trigger("hit").Int("combo").Bool("fast")
-        .State("Idle", idle).State("Attack", attack).State("Hit", hit).State("Win", idle, 2)
+        .Trigger("attack")
+        .Trigger("hit")
+        .Int("combo")
+        .Bool("fast")
+        .State("Idle", idle)
+        .State("Attack", attack)
+        .State("Hit", hit)
+        .State("Win", idle, 2)
         .Transition("Idle", "Attack", When::Trigger("attack"))
         .Transition("Attack", "Idle", When::Exit(1))
         .Transition("Idle", "Win", When::Int("combo", ConditionMode::Greater, 2).And(ConditionMode::If, "fast"))
@@ -235,9 +251,13 @@ TEST_F(AnimatorTest, SpriteStepKeysAndActiveFlag) {
     auto texture = Texture::Create(4, 4);
     auto a = Sprite::FromTexture(texture, "a");
     auto b = Sprite::FromTexture(texture, "b");
-    auto clip = ClipBuilder("Blink").Length(1)
-                    .SpriteKey("Body", 0, a).SpriteKey("Body", 0.5f, b)
-                    .Key("Body", AnimProperty::Active, 0, 1).Key("Body", AnimProperty::Active, 0.8f, 0).Build();
+    auto clip = ClipBuilder("Blink")
+                    .Length(1)
+                    .SpriteKey("Body", 0, a)
+                    .SpriteKey("Body", 0.5f, b)
+                    .Key("Body", AnimProperty::Active, 0, 1)
+                    .Key("Body", AnimProperty::Active, 0.8f, 0)
+                    .Build();
     animator->SetRuntimeAnimatorController(ControllerBuilder("Blink").State("Blink", clip).Build());
     EXPECT_EQ(renderer->sprite, a);
     driver.Step(14);

@@ -34,8 +34,8 @@ TEST(CharacterAnimatorsTest, EveryCharacterHasTheGamesStatesAndTriggers) {
     Resources::SetRoot(test::SourceDir() / "assets");
     const auto keys = CharacterKeys();
     ASSERT_GE(keys.size(), 9u);
-    const char* states[] = {"HomeAnim", "ReadyFloating", "StayFloating", "FlyDown", "WaitAfterAttack",
-                            "WaitAttackFail", "TurnFront", "LoadingEnd"};
+    const char* states[] = {"HomeAnim",        "ReadyFloating",  "StayFloating", "FlyDown",
+                            "WaitAfterAttack", "WaitAttackFail", "TurnFront",    "LoadingEnd"};
     const char* triggers[] = {"flyup", "stayfloating", "flydown", "attack", "turnfront"};
     // Frames of a baked sheet when the build tree has them.
     const auto baked = test::BuildDir() / "assets" / "Sprites" / "Characters";

@@ -31,10 +31,10 @@ TEST(EaseTest, CurvesStartAtZeroEndAtOneAndKeepTheirShape) {
     struct Case {
         Ease ease;
         float t, value;
-    } cases[] = {{Ease::Linear, 0.3f, 0.3f},   {Ease::InQuad, 0.5f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},
+    } cases[] = {{Ease::Linear, 0.3f, 0.3f},    {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
                  {Ease::InOutQuad, 0.5f, 0.5f}, {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutSine, 1.0f / 3, 0.5f}};
     for (const auto& c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.value, 1e-5) << static_cast<int>(c.ease);
-    EXPECT_LT(EaseValue(Ease::InBack, 0.2f), 0);  // pulls back before it goes
+    EXPECT_LT(EaseValue(Ease::InBack, 0.2f), 0);   // pulls back before it goes
     EXPECT_GT(EaseValue(Ease::OutBack, 0.8f), 1);  // overshoots before it settles
 }
 

@@ -140,8 +140,7 @@ protected:
         MakeButton("Twin2", canvas->gameObject(), "Twin", {300, -100});
         Image* box = MakeImage("Field", canvas->gameObject(), {600, 100}, {0, -300});
         field = box->gameObject()->AddComponent<InputField>();
-        auto* fieldText =
-            RectTransform::Create("Text", box->gameObject())->gameObject()->AddComponent<Text>();
+        auto* fieldText = RectTransform::Create("Text", box->gameObject())->gameObject()->AddComponent<Text>();
         field->textComponent = fieldText;
         // A panel over everything, closed at first: what the OK button opens.
         panel = MakeImage("Panel", canvas->gameObject(), {1080, 1920})->gameObject();
@@ -175,8 +174,7 @@ TEST_F(ScriptRun, TapsByPathAndByLabelThroughThePlayersInput) {
     // The panel now covers the OK button: a tap would not reach it.
     EXPECT_EQ(driver->RunScript("tap Canvas/OKButton\n"),
               "line 1 (tap Canvas/OKButton): the object is inactive or covered: a tap does not reach it");
-    EXPECT_EQ(driver->RunScript("tap-text OK\n"),
-              "line 1 (tap-text OK): no control a tap can reach shows \"OK\"");
+    EXPECT_EQ(driver->RunScript("tap-text OK\n"), "line 1 (tap-text OK): no control a tap can reach shows \"OK\"");
     EXPECT_EQ(okClicks, 1);
 }
 
@@ -203,18 +201,15 @@ TEST_F(ScriptRun, AFailingLineStopsTheScriptAndIsNamed) {
 
 TEST_F(ScriptRun, WaitUntilWaitsForTheObjectAndTimesOutInGameTime) {
     const double start = engine().clock().time();
-    EXPECT_EQ(
-        driver->RunScript("wait-until Canvas/Panel/CloseButton\n"),
-        "line 1 (wait-until Canvas/Panel/CloseButton): the object did not become active and reachable within "
-        "20 s of game time");
+    EXPECT_EQ(driver->RunScript("wait-until Canvas/Panel/CloseButton\n"),
+              "line 1 (wait-until Canvas/Panel/CloseButton): the object did not become active and reachable within "
+              "20 s of game time");
     EXPECT_NEAR(engine().clock().time() - start, 20.0, 0.1);
     EXPECT_EQ(driver->RunScript("wait-until Canvas/Nowhere\n"),
               "line 1 (wait-until Canvas/Nowhere): no object at this path within 20 s of game time");
 
     const double before = engine().clock().time();
-    EXPECT_EQ(
-        driver->RunScript("wait 1.5\ntap-text OK\nwait-until Canvas/Panel/CloseButton\ntap-text Close\n"),
-        "");
+    EXPECT_EQ(driver->RunScript("wait 1.5\ntap-text OK\nwait-until Canvas/Panel/CloseButton\ntap-text Close\n"), "");
     EXPECT_NEAR(engine().clock().time() - before, 1.5 + 4.0 / 30.0, 0.05);
     EXPECT_EQ(okClicks, 1);
     EXPECT_EQ(closeClicks, 1);
@@ -247,9 +242,9 @@ TEST_F(ScriptRun, ScreenshotsAndDumpsGoToTheirFiles) {
               "");
     EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 1000u);
     EXPECT_EQ(dumps, (std::vector<std::filesystem::path>{dir / "d.json"}));
-    EXPECT_EQ(driver->RunScript("screenshot " + (dir / "shot.png").string() + "/inside\n")
-                  .rfind("line 1 (screenshot ", 0),
-              0u);
+    EXPECT_EQ(
+        driver->RunScript("screenshot " + (dir / "shot.png").string() + "/inside\n").rfind("line 1 (screenshot ", 0),
+        0u);
     std::filesystem::remove_all(dir);
 }
 
@@ -260,9 +255,8 @@ TEST_F(ScriptRun, ControlsListWhatATapReachesWithLabelsAndRectangles) {
             out.push_back(c.path + "|" + c.Label() + "|" + (c.interactable ? "on" : "off"));
         return out;
     };
-    EXPECT_EQ(paths(),
-              (std::vector<std::string>{"Canvas/OKButton|OK|on", "Canvas/CancelButton|Cancel|off",
-                                        "Canvas/Twin1|Twin|on", "Canvas/Twin2|Twin|on", "Canvas/Field||on"}));
+    EXPECT_EQ(paths(), (std::vector<std::string>{"Canvas/OKButton|OK|on", "Canvas/CancelButton|Cancel|off",
+                                                 "Canvas/Twin1|Twin|on", "Canvas/Twin2|Twin|on", "Canvas/Field||on"}));
     const UiControl ok = ReachableControls(engine())[0];
     // 400 x 120 reference pixels at (0, 300) from the centre: half that in screen pixels.
     EXPECT_NEAR(ok.screen.x, 270 - 100, 0.5);

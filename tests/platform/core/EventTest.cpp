@@ -53,9 +53,9 @@ TEST(Event, ChangesDuringInvokeDoNotBreakTheWalk) {
     ListenerId self = 0;
     self = e.Add([&] {
         log.push_back("first");
-        e.Remove(self);                                  // removes itself
-        e.Remove(second);                                // and a later one
-        e.Add([&] { log.push_back("added"); });          // added: runs from the next invoke
+        e.Remove(self);                          // removes itself
+        e.Remove(second);                        // and a later one
+        e.Add([&] { log.push_back("added"); });  // added: runs from the next invoke
     });
     second = e.Add([&] { log.push_back("second"); });
     e.Add([&] { log.push_back("third"); });

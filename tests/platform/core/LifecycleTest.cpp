@@ -115,8 +115,8 @@ const LifecycleCase kCases[] = {
          parent->SetActive(true);
          d.Step();
      },
-     {"P:OnDisable", "C:OnDisable", "--reactivate", "P:OnEnable", "C:OnEnable", "P:Update", "C:Update",
-      "P:LateUpdate", "C:LateUpdate"}},
+     {"P:OnDisable", "C:OnDisable", "--reactivate", "P:OnEnable", "C:OnEnable", "P:Update", "C:Update", "P:LateUpdate",
+      "C:LateUpdate"}},
 
     {"InactiveChildStaysDisabledWhenParentActivates",
      [](test::TestDriver& d) {
@@ -144,8 +144,8 @@ const LifecycleCase kCases[] = {
          g_trace.push_back("--next");
          d.Step();
      },
-     {"A:Update", "B:Awake", "B:OnEnable", "A:LateUpdate", "--next", "B:Start", "A:Update", "B:Update",
-      "A:LateUpdate", "B:LateUpdate"}},
+     {"A:Update", "B:Awake", "B:OnEnable", "A:LateUpdate", "--next", "B:Start", "A:Update", "B:Update", "A:LateUpdate",
+      "B:LateUpdate"}},
 
     {"ComponentAddedDuringUpdateIsWalkedFromNextFrame",
      [](test::TestDriver& d) {
@@ -161,8 +161,8 @@ const LifecycleCase kCases[] = {
          g_trace.push_back("--next");
          d.Step();
      },
-     {"A:Update", "?:Awake", "?:OnEnable", "A:LateUpdate", "--next", "N:Start", "A:Update", "N:Update",
-      "A:LateUpdate", "N:LateUpdate"}},
+     {"A:Update", "?:Awake", "?:OnEnable", "A:LateUpdate", "--next", "N:Start", "A:Update", "N:Update", "A:LateUpdate",
+      "N:LateUpdate"}},
 
     {"DestroyIsDeferredToEndOfFrame",
      [](test::TestDriver& d) {

@@ -181,7 +181,7 @@ TEST(OwnedListener, OwnersDestroyedOrListenersChangedDuringInvoke) {
     ListenerId third = 0;
     e.Add(self.get(), [&] {
         log.push_back("first");
-        self.reset();  // its own owner goes while it runs
+        self.reset();   // its own owner goes while it runs
         later.reset();  // and the owner of a later one
         e.Remove(third);
         e.Add([&] { log.push_back("added"); });
@@ -202,7 +202,9 @@ struct Relay : Copyable<Relay> {
     int own = 0;
 
 protected:
-    void Awake() override { fired.Add(this, [this] { ++own; }); }
+    void Awake() override {
+        fired.Add(this, [this] { ++own; });
+    }
 };
 
 TEST(OwnedListener, CopiedListsFollowTheCopyInsideAndKeepWhatIsOutside) {
@@ -213,9 +215,9 @@ TEST(OwnedListener, CopiedListsFollowTheCopyInsideAndKeepWhatIsOutside) {
     auto* relay = tmpl->AddComponent<Relay>();  // awake: one function listener owned by itself
     auto* inner = GameObject::Create("Inner", tmpl)->AddComponent<Counter>();
     int unowned = 0;
-    relay->fired.Add(inner, &Counter::Hit);    // a part of the template: rebound to the copy's part
-    relay->fired.Add(outer, &Counter::Hit);    // outside: kept
-    relay->fired.Add([&] { ++unowned; });      // no owner: kept
+    relay->fired.Add(inner, &Counter::Hit);  // a part of the template: rebound to the copy's part
+    relay->fired.Add(outer, &Counter::Hit);  // outside: kept
+    relay->fired.Add([&] { ++unowned; });    // no owner: kept
 
     GameObject* copy = GameObject::Instantiate(*tmpl);
     auto* copyRelay = copy->GetComponent<Relay>();

@@ -11,13 +11,24 @@ namespace ob {
 namespace {
 
 TEST(SystemLanguage, LocaleNamesGiveTheEnginesLanguageNames) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"ko_KR.UTF-8", "Korean"},      {"ko", "Korean"},           {"ko-KR", "Korean"},
-        {"en_US.UTF-8", "English"},     {"en_GB@euro", "English"},  {"ja_JP.eucJP", "Japanese"},
-        {"fr_CA", "French"},            {"DE_de", "German"},        {"pt_BR.UTF-8", "Portuguese"},
-        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW", "ChineseTraditional"}, {"nb_NO", "Norwegian"},
-        {"sr_RS@latin", "SerboCroatian"}, {"C", "English"},         {"POSIX", "English"},
-        {"C.UTF-8", "English"},         {"xx_YY", "English"},       {"", "English"}};
+    const std::pair<const char*, const char*> cases[] = {{"ko_KR.UTF-8", "Korean"},
+                                                         {"ko", "Korean"},
+                                                         {"ko-KR", "Korean"},
+                                                         {"en_US.UTF-8", "English"},
+                                                         {"en_GB@euro", "English"},
+                                                         {"ja_JP.eucJP", "Japanese"},
+                                                         {"fr_CA", "French"},
+                                                         {"DE_de", "German"},
+                                                         {"pt_BR.UTF-8", "Portuguese"},
+                                                         {"zh_CN.UTF-8", "ChineseSimplified"},
+                                                         {"zh_TW", "ChineseTraditional"},
+                                                         {"nb_NO", "Norwegian"},
+                                                         {"sr_RS@latin", "SerboCroatian"},
+                                                         {"C", "English"},
+                                                         {"POSIX", "English"},
+                                                         {"C.UTF-8", "English"},
+                                                         {"xx_YY", "English"},
+                                                         {"", "English"}};
     for (const auto& [locale, name] : cases) EXPECT_EQ(SystemLanguage::FromLocale(locale), name) << locale;
 }
 

@@ -25,8 +25,8 @@ struct SettingsFixture : ::testing::Test {
 
 TEST_F(SettingsFixture, ReadsTextsNumbersAndFlagsAndKeepsDefaults) {
     std::string error;
-    ASSERT_TRUE(Settings::Load(Write(R"({"networkCheckUrl": "http://127.0.0.1:9/health", "port": 7350, "on": true})"),
-                               error))
+    ASSERT_TRUE(
+        Settings::Load(Write(R"({"networkCheckUrl": "http://127.0.0.1:9/health", "port": 7350, "on": true})"), error))
         << error;
     EXPECT_EQ(Settings::Get(Settings::kNetworkCheckUrl), "http://127.0.0.1:9/health");
     EXPECT_EQ(Settings::Get("port"), "7350");

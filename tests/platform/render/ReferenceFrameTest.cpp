@@ -44,7 +44,8 @@ TexturePtr Backdrop(Lcg& rng) {
 TexturePtr StarTile(Lcg& rng, int size) {
     auto t = Texture::Create(size, size);
     for (int i = 0; i < 40; ++i) {
-        const int cx = static_cast<int>(rng.Next() * (size - 16)) + 8, cy = static_cast<int>(rng.Next() * (size - 16)) + 8;
+        const int cx = static_cast<int>(rng.Next() * (size - 16)) + 8,
+                  cy = static_cast<int>(rng.Next() * (size - 16)) + 8;
         const float r = 1.5f + rng.Next() * 5;
         for (int y = cy - 7; y <= cy + 7; ++y)
             for (int x = cx - 7; x <= cx + 7; ++x) {
@@ -83,7 +84,8 @@ void BuildScene(DrawList& list) {
         key.order = 1;
         const auto tile = StarTile(rng, 512);
         const float s = 0.5f + 0.25f * (i % 3);
-        list.AddQuad(tile, {0, 0, 512, 512}, Quad({90.0f + 180 * (i % 3), 240.0f + 480 * (i / 3)}, 0, {512 * s, 512 * s}),
+        list.AddQuad(tile, {0, 0, 512, 512},
+                     Quad({90.0f + 180 * (i % 3), 240.0f + 480 * (i / 3)}, 0, {512 * s, 512 * s}),
                      Color(1, 1, 1, i % 2 ? 0.7f : 1), key);
     }
     const Color colours[] = {{0.9f, 0.4f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.6f, 0.9f, 0.3f, 1}};
@@ -103,13 +105,13 @@ void BuildScene(DrawList& list) {
     DrawMask mask;
     mask.transform = Quad({270, 480}, 30, {160, 160});
     const uint32_t maskIndex = list.AddMask(mask);
-    DrawItem& masked = list.AddQuad(Disc(256, colours[1]), {0, 0, 256, 256}, Quad({270, 480}, 0, {240, 240}),
-                                    Color::White(), key);
+    DrawItem& masked =
+        list.AddQuad(Disc(256, colours[1]), {0, 0, 256, 256}, Quad({270, 480}, 0, {240, 240}), Color::White(), key);
     list.SetMasks(masked, MaskInteraction::VisibleInsideMask, &maskIndex, 1);
     // A mesh with a colour per vertex, translucent, untextured.
     key.order = 4;
     const DrawVertex verts[] = {
-        {{40, 60}, {0, 0}, {1, 0, 0, 0.8f}},  {{500, 90}, {0, 0}, {0, 1, 0, 0.5f}},
+        {{40, 60}, {0, 0}, {1, 0, 0, 0.8f}},   {{500, 90}, {0, 0}, {0, 1, 0, 0.5f}},
         {{260, 300}, {0, 0}, {0, 0, 1, 0.9f}}, {{40, 900}, {0, 0}, {1, 1, 0, 0.3f}},
         {{500, 880}, {0, 0}, {0, 1, 1, 0.6f}}, {{300, 700}, {0, 0}, {1, 0, 1, 0.4f}},
     };
@@ -120,9 +122,7 @@ void BuildScene(DrawList& list) {
     list.AddRect({60, 380, 420, 200}, Color(0, 0, 0, 0.35f), key);
 }
 
-std::filesystem::path ReferencePath() {
-    return SourceDir() / "tests/platform/render/reference/software-frame.png";
-}
+std::filesystem::path ReferencePath() { return SourceDir() / "tests/platform/render/reference/software-frame.png"; }
 
 TEST(ReferenceFrame, SoftwareFrameMatchesTheStoredPicture) {
     DrawList list;

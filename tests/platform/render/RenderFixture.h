@@ -70,9 +70,9 @@ inline ::testing::AssertionResult Near(Color a, Color b, float tol = 2.5f / 255.
     if (std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
         std::abs(a.a - b.a) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << a.r * 255 << "," << a.g * 255 << "," << a.b * 255 << "," << a.a * 255 << ") != ("
-           << b.r * 255 << "," << b.g * 255 << "," << b.b * 255 << "," << b.a * 255 << ")";
+    return ::testing::AssertionFailure() << "(" << a.r * 255 << "," << a.g * 255 << "," << a.b * 255 << "," << a.a * 255
+                                         << ") != (" << b.r * 255 << "," << b.g * 255 << "," << b.b * 255 << ","
+                                         << b.a * 255 << ")";
 }
 
 }  // namespace ob::test

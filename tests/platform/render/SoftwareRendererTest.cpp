@@ -139,8 +139,8 @@ TEST(SoftwareRenderer, ClipRectangleAndRotatedQuad) {
     item.hasClip = true;
     item.clipRect = {10, 20, 30, 40};
     // A square of side 20 turned 45 degrees about (70, 70).
-    list.AddQuad(nullptr, {}, Affine2::TRS({70, 70}, 45, {20, 20}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f},
-                 Color::Red(), {});
+    list.AddQuad(nullptr, {}, Affine2::TRS({70, 70}, 45, {20, 20}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f}, Color::Red(),
+                 {});
     Texture out;
     SoftwareRenderer().Render(list, out);
     auto at = [&](int x, int y) { return out.GetPixel(x, 99 - y); };
@@ -169,8 +169,7 @@ TEST(SoftwareRenderer, MeshTrianglesShareEdgesWithoutDoubleBlending) {
 
     // Per-vertex colour runs across the triangle.
     list.Begin(20, 20, Color::Black());
-    const DrawVertex g[3] = {
-        {{0, 0}, {}, Color::Red()}, {{20, 0}, {}, Color::Blue()}, {{0, 20}, {}, Color::Red()}};
+    const DrawVertex g[3] = {{{0, 0}, {}, Color::Red()}, {{20, 0}, {}, Color::Blue()}, {{0, 20}, {}, Color::Red()}};
     list.AddMesh(nullptr, g, 3, {});
     SoftwareRenderer().Render(list, out);
     const Color left = out.GetPixel(0, 19), right = out.GetPixel(18, 19);
@@ -261,8 +260,7 @@ TEST(SoftwareRenderer, BandsOnSeveralThreadsDrawTheSamePicture) {
     EXPECT_EQ(0, std::memcmp(one.pixels(), four.pixels(), one.stride() * one.height()));
     int drawn = 0;
     for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 300; ++x)
-            drawn += one.PixelAt(x, y)[0] + one.PixelAt(x, y)[1] + one.PixelAt(x, y)[2] > 0;
+        for (int x = 0; x < 300; ++x) drawn += one.PixelAt(x, y)[0] + one.PixelAt(x, y)[1] + one.PixelAt(x, y)[2] > 0;
     EXPECT_GT(drawn, 20000);  // a busy picture, not an empty one
 }
 

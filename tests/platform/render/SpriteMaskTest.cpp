@@ -28,12 +28,10 @@ SpriteMask* AddMask(GameObject* parent, SpritePtr sprite, int back, int front) {
 TEST(SpriteMask, SplitPlanetHalvesShowOnlyThroughTheirOwnMasks) {
     RenderWorld w(300, 100);
     w.AddCamera(0.5f, {0, 0}, Color::Black());
-    auto* left =
-        w.AddSprite("Planet/Left", RenderWorld::SolidSprite(100, 100, Color::Red()), {-0.1f, 0, 0}, 1);
+    auto* left = w.AddSprite("Planet/Left", RenderWorld::SolidSprite(100, 100, Color::Red()), {-0.1f, 0, 0}, 1);
     left->maskInteraction = MaskInteraction::VisibleInsideMask;
     AddMask(left->gameObject(), ColumnsSprite(100, 100, 0, 50), 0, 1);
-    auto* right =
-        w.AddSprite("Planet/Right", RenderWorld::SolidSprite(100, 100, Color::Blue()), {0.1f, 0, 0}, 3);
+    auto* right = w.AddSprite("Planet/Right", RenderWorld::SolidSprite(100, 100, Color::Blue()), {0.1f, 0, 0}, 3);
     right->maskInteraction = MaskInteraction::VisibleInsideMask;
     AddMask(right->gameObject(), ColumnsSprite(100, 100, 50, 100), 2, 3);
     w.Frame();
@@ -54,8 +52,7 @@ TEST(SpriteMask, SplitPlanetHalvesShowOnlyThroughTheirOwnMasks) {
     }
 
     // Without ranges every mask acts on both halves: blue now shows over red at -0.3.
-    for (SpriteMask* m :
-         {left->GetComponentInChildren<SpriteMask>(), right->GetComponentInChildren<SpriteMask>()})
+    for (SpriteMask* m : {left->GetComponentInChildren<SpriteMask>(), right->GetComponentInChildren<SpriteMask>()})
         m->isCustomRangeActive = false;
     w.Frame();
     EXPECT_TRUE(Near(w.At(120, 50), Color::Blue()));

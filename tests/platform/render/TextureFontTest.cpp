@@ -36,8 +36,7 @@ TEST(Texture, UnreadablePngsFailWithAMessage) {
     Texture t(4, 4, Color::Red());
     std::string bytes;
     ASSERT_TRUE(t.EncodePng(bytes));
-    const std::string cases[] = {"", "not a png at all", bytes.substr(0, 8),
-                                 bytes.substr(0, bytes.size() / 2)};
+    const std::string cases[] = {"", "not a png at all", bytes.substr(0, 8), bytes.substr(0, bytes.size() / 2)};
     for (const std::string& c : cases) {
         error.clear();
         EXPECT_FALSE(Texture::DecodePng(c.data(), c.size(), &error)) << c.size();
@@ -94,8 +93,7 @@ TEST(Font, KoreanAndLatinGlyphsHaveSensibleMetrics) {
         int ink = 0;
         for (int y = 0; y < g.uv.height; ++y)
             for (int x = 0; x < g.uv.width; ++x)
-                ink += font->atlas()->PixelAt(static_cast<int>(g.uv.x) + x, static_cast<int>(g.uv.y) + y)[3] >
-                       128;
+                ink += font->atlas()->PixelAt(static_cast<int>(g.uv.x) + x, static_cast<int>(g.uv.y) + y)[3] > 128;
         EXPECT_GT(ink, 10) << static_cast<uint32_t>(cp);
     }
     // Korean syllables are full-width; 'g' reaches below the baseline.
@@ -120,8 +118,8 @@ TEST(Font, AtlasGrowsWithoutMovingGlyphs) {
     std::vector<uint8_t> before;
     for (int y = 0; y < first.uv.height; ++y)
         for (int x = 0; x < first.uv.width; ++x)
-            before.push_back(font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x,
-                                                    static_cast<int>(first.uv.y) + y)[3]);
+            before.push_back(
+                font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x, static_cast<int>(first.uv.y) + y)[3]);
     const int startHeight = font->atlas()->height();
     for (char32_t cp = 0xAC01; cp < 0xAC01 + 400; ++cp) font->GetGlyph(cp);
     EXPECT_GT(font->atlas()->height(), startHeight);
@@ -130,9 +128,8 @@ TEST(Font, AtlasGrowsWithoutMovingGlyphs) {
     size_t i = 0;
     for (int y = 0; y < first.uv.height; ++y)
         for (int x = 0; x < first.uv.width; ++x)
-            EXPECT_EQ(
-                font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x, static_cast<int>(first.uv.y) + y)[3],
-                before[i++]);
+            EXPECT_EQ(font->atlas()->PixelAt(static_cast<int>(first.uv.x) + x, static_cast<int>(first.uv.y) + y)[3],
+                      before[i++]);
 }
 
 TEST(Font, LoadingANonFontFails) {

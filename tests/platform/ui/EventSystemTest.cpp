@@ -149,8 +149,8 @@ TEST_F(EventSystemTest, TwoPointersAreHeldAtOnce) {
     Step();
     Up(Screen({300, -600}), 2);
     Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"Left:down#1", "Right:down#2", "Left:up#1", "Left:click#1",
-                                             "Right:up#2", "Right:click#2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Left:down#1", "Right:down#2", "Left:up#1", "Left:click#1", "Right:up#2",
+                                             "Right:click#2"}));
     // Both held in the same frame also works.
     log.clear();
     Down(Screen({-300, -600}), 3);

@@ -29,7 +29,7 @@ bool Inside(const std::vector<Vec2>& tris, Vec2 pt) {
         const float d1 = (pt.x - b.x) * (a.y - b.y) - (a.x - b.x) * (pt.y - b.y);
         const float d2 = (pt.x - c.x) * (b.y - c.y) - (b.x - c.x) * (pt.y - c.y);
         const float d3 = (pt.x - a.x) * (c.y - a.y) - (c.x - a.x) * (pt.y - a.y);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -49,11 +49,11 @@ TEST(RadialFillTest, CoversTheExpectedPartOfTheSquare) {
         {FM::Radial360, 2, true, 0.25f, 0.25f, {0.75f, 0.75f}, {0.25f, 0.75f}},   // top, clockwise: top-right
         {FM::Radial360, 2, false, 0.25f, 0.25f, {0.25f, 0.75f}, {0.75f, 0.75f}},  // top, counter: top-left
         {FM::Radial360, 2, true, 0.125f, 0.125f, {0.7f, 0.9f}, {0.9f, 0.7f}},
-        {FM::Radial360, 0, true, 0.5f, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},      // bottom, clockwise: left half
+        {FM::Radial360, 0, true, 0.5f, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},  // bottom, clockwise: left half
         {FM::Radial360, 2, true, 1.0f, 1.0f, {0.01f, 0.99f}, {2, 2}},
         {FM::Radial360, 2, true, 0.0f, 0.0f, {2, 2}, {0.5f, 0.9f}},
-        {FM::Radial90, 0, true, 0.5f, 0.5f, {0.1f, 0.5f}, {0.9f, 0.5f}},         // corner fan from bottom-left, from the top
-        {FM::Radial180, 0, true, 0.5f, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},      // from the left, over the top
+        {FM::Radial90, 0, true, 0.5f, 0.5f, {0.1f, 0.5f}, {0.9f, 0.5f}},  // corner fan from bottom-left, from the top
+        {FM::Radial180, 0, true, 0.5f, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},  // from the left, over the top
     };
     std::vector<Vec2> tris;
     for (const Case& c : cases) {

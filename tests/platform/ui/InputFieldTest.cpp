@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/input/TextInputService.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "platform/input/TextInputService.h"
 
 namespace ob::test {
 namespace {
@@ -117,7 +117,9 @@ TEST_F(InputFieldTest, CaretEditsAndControlCharactersAreNotText) {
     Type("d");
     Key(KeyCode::Home);
     Key(KeyCode::Delete);
-    Type("\t\x7F" "b");
+    Type(
+        "\t\x7F"
+        "b");
     EXPECT_EQ(field->text(), "bcde");
     EXPECT_EQ(field->caretPosition(), 1);
 }

@@ -33,7 +33,8 @@ TEST_F(LayoutGroupTest, VerticalListWithFitterGrowsWithItsEntries) {
     auto* fitter = content->gameObject()->AddComponent<ContentSizeFitter>();
     fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     std::vector<RectTransform*> items;
-    for (int i = 0; i < 3; ++i) items.push_back(MakeRect("Item" + std::to_string(i), content->gameObject(), {200, 100}));
+    for (int i = 0; i < 3; ++i)
+        items.push_back(MakeRect("Item" + std::to_string(i), content->gameObject(), {200, 100}));
     RectTransform* hidden = MakeRect("Hidden", content->gameObject(), {200, 100});
     hidden->gameObject()->SetActive(false);
     RectTransform* free = MakeRect("Badge", content->gameObject(), {20, 20});

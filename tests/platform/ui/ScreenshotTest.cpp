@@ -103,7 +103,7 @@ TEST_F(ScreenshotTest, ShadowDrawsUnderTheText) {
                 minY = std::min(minY, y);
             }
     ASSERT_GT(maxX, 0);
-    EXPECT_TRUE(Near(At(frame, maxX + 4, minY - 4), Color::Black(), 0.05f));   // the shadow shows past it
+    EXPECT_TRUE(Near(At(frame, maxX + 4, minY - 4), Color::Black(), 0.05f));  // the shadow shows past it
     EXPECT_TRUE(Near(At(frame, maxX - 2, minY + 2), Color::White(), 0.05f));  // and stays under the text
 }
 

@@ -28,7 +28,8 @@ TEST_F(TextTest, KoreanAndLatinGlyphsComeFromTheFace) {
     Text* t = MakeText("시작 Start", {800, 100});
     const TextLayout& l = t->layout();
     EXPECT_EQ(l.glyphs.size(), 8u);  // the space is laid out too (its glyph is blank)
-    for (const LaidGlyph& g : l.glyphs) EXPECT_TRUE(g.font->HasGlyph(g.codePoint)) << static_cast<uint32_t>(g.codePoint);
+    for (const LaidGlyph& g : l.glyphs)
+        EXPECT_TRUE(g.font->HasGlyph(g.codePoint)) << static_cast<uint32_t>(g.codePoint);
     EXPECT_EQ(l.lineCount, 1);
     // Rasterised at screen size: 40 reference pixels on a half-size screen.
     EXPECT_EQ(l.glyphs[0].font->pixelSize(), 20);
@@ -56,8 +57,10 @@ TEST_F(TextTest, LineBreaksAndAlignment) {
         TextAnchor anchor;
         int column, row;
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},   {TextAnchor::MiddleCenter, 1, 1},
-                          {TextAnchor::LowerRight, 2, 2},  {TextAnchor::UpperRight, 2, 0},
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},
+                          {TextAnchor::MiddleCenter, 1, 1},
+                          {TextAnchor::LowerRight, 2, 2},
+                          {TextAnchor::UpperRight, 2, 0},
                           {TextAnchor::LowerLeft, 0, 2}};
     Text* one = MakeText("Ok", {600, 400});
     for (const Case& c : cases) {

@@ -7,8 +7,8 @@ namespace ob {
 HeadlessBackend::HeadlessBackend(Engine& engine, Options options) : _engine(engine), _options(options) {
     _engine.app().screenWidth = options.screenWidth;
     _engine.app().screenHeight = options.screenHeight;
-    _engine.app().systemLanguage = options.locale.empty() ? SystemLanguage::FromEnvironment()
-                                                          : SystemLanguage::FromLocale(options.locale);
+    _engine.app().systemLanguage =
+        options.locale.empty() ? SystemLanguage::FromEnvironment() : SystemLanguage::FromLocale(options.locale);
     _engine.clock().SetFixedDeltaTime(0.02f);
 }
 

@@ -4,8 +4,7 @@
 
 namespace ob {
 
-void Letterbox::Update(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight,
-                       float aspect) {
+void Letterbox::Update(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight, float aspect) {
     _drawW = drawableWidth > 0 ? drawableWidth : 1;
     _drawH = drawableHeight > 0 ? drawableHeight : 1;
     _scaleX = windowWidth > 0 ? static_cast<float>(_drawW) / windowWidth : 1.0f;

@@ -24,9 +24,7 @@ public:
     Vec2 WindowToScreen(float windowX, float windowY) const;
     // A normalized touch point (0..1 of the window) to engine screen pixels.
     Vec2 NormalizedToScreen(float nx, float ny) const;
-    bool Inside(Vec2 screen) const {
-        return screen.x >= 0 && screen.y >= 0 && screen.x < _w && screen.y < _h;
-    }
+    bool Inside(Vec2 screen) const { return screen.x >= 0 && screen.y >= 0 && screen.x < _w && screen.y < _h; }
 
 private:
     int _x = 0, _y = 0, _w = 0, _h = 0;

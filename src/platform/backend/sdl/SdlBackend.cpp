@@ -24,8 +24,7 @@ constexpr size_t kStatFrames = 300;
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 double Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace
@@ -151,29 +150,23 @@ void SdlBackend::ReleaseAllPointers() {
     Input& in = _engine.input();
     if (_mouseDown) in.QueuePointer({PointerPhase::Cancel, 0, in.lastPointerPosition()});
     _mouseDown = false;
-    for (const auto& f : _fingers)
-        in.QueuePointer({PointerPhase::Cancel, f.second, in.lastPointerPosition()});
+    for (const auto& f : _fingers) in.QueuePointer({PointerPhase::Cancel, f.second, in.lastPointerPosition()});
     _fingers.clear();
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
     Input& in = _engine.input();
     switch (e.type) {
-        case SDL_QUIT:
-            _engine.app().quitRequested = true;
-            break;
+        case SDL_QUIT: _engine.app().quitRequested = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateLetterbox();
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                ReleaseAllPointers();
-            else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                _engine.app().quitRequested = true;
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllPointers();
+            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) _engine.app().quitRequested = true;
             break;
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            const Vec2 p =
-                _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const Vec2 p = _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (!_box.Inside(p)) break;
             _mouseDown = true;
             in.QueuePointer({PointerPhase::Down, 0, p});
@@ -181,17 +174,14 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
-            in.QueuePointer(
-                {PointerPhase::Move, 0,
-                 _box.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            in.QueuePointer({PointerPhase::Move, 0,
+                             _box.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown)
-                break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
             _mouseDown = false;
-            in.QueuePointer(
-                {PointerPhase::Up, 0,
-                 _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            in.QueuePointer({PointerPhase::Up, 0,
+                             _box.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
             break;
         case SDL_FINGERDOWN: {
             const Vec2 p = _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y);
@@ -201,8 +191,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         }
         case SDL_FINGERMOTION: {
             const int id = FingerPointerId(e.tfinger.fingerId, false);
-            if (id > 0)
-                in.QueuePointer({PointerPhase::Move, id, _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y)});
+            if (id > 0) in.QueuePointer({PointerPhase::Move, id, _box.NormalizedToScreen(e.tfinger.x, e.tfinger.y)});
             break;
         }
         case SDL_FINGERUP: {
@@ -234,8 +223,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED:
             if (_vibrator) _vibrator->OnControllerRemoved(e.cdevice.which);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -254,14 +242,11 @@ bool SdlBackend::StepFrame() {
     if (_engine.app().quitRequested) return false;
 
     const uint64_t now = SDL_GetPerformanceCounter();
-    const double dt =
-        static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     _lastCounter = now;
     if (_frames > 0) {
-        if (_intervals.size() < kStatFrames)
-            _intervals.push_back(dt);
-        else
-            _intervals[_intervalNext] = dt;
+        if (_intervals.size() < kStatFrames) _intervals.push_back(dt);
+        else _intervals[_intervalNext] = dt;
         _intervalNext = (_intervalNext + 1) % kStatFrames;
     }
     if (_vibrator) _vibrator->Update(SDL_GetTicks64());
@@ -282,10 +267,8 @@ void SdlBackend::Present() {
     if (!_screenshotPath.empty()) CaptureScreenshot();
     SDL_RenderPresent(_renderer);
     const double work = Now() - _workStart;
-    if (_work.size() < kStatFrames)
-        _work.push_back(work);
-    else
-        _work[_workNext] = work;
+    if (_work.size() < kStatFrames) _work.push_back(work);
+    else _work[_workNext] = work;
     _workNext = (_workNext + 1) % kStatFrames;
 }
 
@@ -325,9 +308,7 @@ void SdlBackend::CaptureScreenshot() {
     _screenshotPath.clear();
 }
 
-bool SdlBackend::gpuMasks() const {
-    return _draw && _draw->gpuMasks() && !_draw->composeOnCpu;
-}
+bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
 
 SdlBackend::FrameStats SdlBackend::Stats() const {
     FrameStats s;

@@ -43,22 +43,19 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     _software.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     _addBlend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
                                            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    _keepInside =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    _keepOutside = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                              SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    _premultipliedBlend = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    _keepInside = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                             SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    _keepOutside =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    _premultipliedBlend =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     // Masks on the GPU need render targets and these blend modes; else the CPU composes them.
     SDL_RendererInfo info;
-    const bool targets =
-        SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    const bool targets = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     if (targets) {
-        SDL_Texture* probe =
-            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 4, 4);
+        SDL_Texture* probe = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 4, 4);
         _gpuMasks = probe && SDL_SetTextureBlendMode(probe, _keepInside) == 0 &&
                     SDL_SetTextureBlendMode(probe, _addBlend) == 0 &&
                     SDL_SetTextureBlendMode(probe, _premultipliedBlend) == 0 &&
@@ -82,8 +79,8 @@ SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
     auto* h = dynamic_cast<SdlTextureHandle*>(tex.backendHandle());
     if (!h || h->owner != this || h->width != tex.width() || h->height != tex.height() || h->isTarget ||
         !h->renderer.lock()) {
-        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           tex.width(), tex.height());
+        SDL_Texture* t =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tex.width(), tex.height());
         if (!t) {
             // Remembered as failed (an empty handle), so the error is logged once, not every frame.
             Log::Error("sdl: cannot create texture " + tex.name + ": " + SDL_GetError());
@@ -100,8 +97,8 @@ SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
     if (h->revision != tex.revision()) {
         Flush();
         SDL_UpdateTexture(h->texture, nullptr, tex.pixels(), static_cast<int>(tex.stride()));
-        SDL_SetTextureScaleMode(
-            h->texture, tex.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(h->texture,
+                                tex.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         h->revision = tex.revision();
         ++_uploads;
     }
@@ -111,8 +108,8 @@ SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
 SDL_Texture* SdlDrawListRenderer::TargetFor(const Texture& tex) {
     auto* h = dynamic_cast<SdlTextureHandle*>(tex.backendHandle());
     if (!h || h->owner != this || h->width != tex.width() || h->height != tex.height() || !h->isTarget) {
-        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                           tex.width(), tex.height());
+        SDL_Texture* t =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tex.width(), tex.height());
         if (!t) {
             Log::Error("sdl: cannot create render texture " + tex.name + ": " + SDL_GetError());
             tex.SetBackendHandle(
@@ -146,8 +143,8 @@ void SdlDrawListRenderer::DrawComposed(const DrawList& list, const SDL_Rect& vie
         if (_frameTexture) SDL_DestroyTexture(_frameTexture);
         _frameTexW = _frame.width();
         _frameTexH = _frame.height();
-        _frameTexture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                          _frameTexW, _frameTexH);
+        _frameTexture =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, _frameTexW, _frameTexH);
         if (!_frameTexture) return;
         SDL_SetTextureBlendMode(_frameTexture, SDL_BLENDMODE_NONE);
     }
@@ -170,8 +167,7 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
     while (i < sorted.size() && list.items()[sorted[i]].key.target != 0) {
         const uint16_t t = list.items()[sorted[i]].key.target;
         _targetItems.clear();
-        while (i < sorted.size() && list.items()[sorted[i]].key.target == t)
-            _targetItems.push_back(sorted[i++]);
+        while (i < sorted.size() && list.items()[sorted[i]].key.target == t) _targetItems.push_back(sorted[i++]);
         const DrawTarget& dt = list.targets()[t];
         if (!dt.texture) continue;
         SDL_Texture* target = TargetFor(*dt.texture);
@@ -221,8 +217,7 @@ void SdlDrawListRenderer::AppendItem(const DrawList& list, const DrawItem& item,
         for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
     } else {
         const auto& verts = list.vertices();
-        const size_t end =
-            std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
+        const size_t end = std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, verts.size());
         for (size_t k = item.vertexFirst; k < end; ++k) {
             SDL_Vertex v;
             v.position = toOut(verts[k].position);
@@ -277,8 +272,7 @@ void SdlDrawListRenderer::DrawItems(const DrawList& list, const std::vector<uint
                 if (_gpuMasks) {
                     // Consecutive items under the same masks and clip share one layer.
                     size_t last = n;
-                    while (last + 1 < items.size() && SameMasking(list, item, list.items()[items[last + 1]]))
-                        ++last;
+                    while (last + 1 < items.size() && SameMasking(list, item, list.items()[items[last + 1]])) ++last;
                     if (DrawMaskedOnGpu(list, items, n, last + 1, out)) {
                         ApplyClip(clipOn, clip, out);
                         n = last;
@@ -296,12 +290,10 @@ void SdlDrawListRenderer::DrawItems(const DrawList& list, const std::vector<uint
 }
 
 bool SdlDrawListRenderer::SameMasking(const DrawList& list, const DrawItem& a, const DrawItem& b) {
-    if (a.maskInteraction != b.maskInteraction || a.maskCount != b.maskCount || a.hasClip != b.hasClip)
-        return false;
+    if (a.maskInteraction != b.maskInteraction || a.maskCount != b.maskCount || a.hasClip != b.hasClip) return false;
     if (a.hasClip && !(a.clipRect == b.clipRect)) return false;
     const size_t refs = list.maskRefs().size();
-    if (static_cast<size_t>(a.maskFirst) + a.maskCount > refs ||
-        static_cast<size_t>(b.maskFirst) + b.maskCount > refs)
+    if (static_cast<size_t>(a.maskFirst) + a.maskCount > refs || static_cast<size_t>(b.maskFirst) + b.maskCount > refs)
         return false;
     for (uint32_t k = 0; k < a.maskCount; ++k)
         if (list.maskRefs()[a.maskFirst + k] != list.maskRefs()[b.maskFirst + k]) return false;
@@ -317,8 +309,8 @@ SDL_Texture* SdlDrawListRenderer::Scratch(SDL_Texture*& t, int& w, int& h, int n
     return t;
 }
 
-bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vector<uint32_t>& items,
-                                          size_t first, size_t end, const Out& out) {
+bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vector<uint32_t>& items, size_t first,
+                                          size_t end, const Out& out) {
     const DrawItem& lead = list.items()[items[first]];
     // Only the group's bounds are cleared, masked and composed (fill rate on software GL).
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -412,8 +404,8 @@ bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vecto
     return true;
 }
 
-void SdlDrawListRenderer::DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH,
-                                     int limitW, int limitH) {
+void SdlDrawListRenderer::DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH, int limitW,
+                                     int limitH) {
     const DrawItem& item = list.items()[index];
     // Bounds of the item in list pixels.
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -448,8 +440,8 @@ void SdlDrawListRenderer::DrawMasked(const DrawList& list, uint32_t index, float
         if (_maskTexture) SDL_DestroyTexture(_maskTexture);
         _maskTexW = std::max(w, _maskTexW);
         _maskTexH = std::max(h, _maskTexH);
-        _maskTexture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                         _maskTexW, _maskTexH);
+        _maskTexture =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, _maskTexW, _maskTexH);
         if (!_maskTexture) return;
         SDL_SetTextureBlendMode(_maskTexture, SDL_BLENDMODE_BLEND);
     }

@@ -52,8 +52,8 @@ private:
         const SDL_Rect* viewport = nullptr;
         SDL_Texture* target = nullptr;
     };
-    void DrawItems(const DrawList& list, const std::vector<uint32_t>& items, int targetWidth,
-                   int targetHeight, const SDL_Rect* viewport, SDL_Texture* target);
+    void DrawItems(const DrawList& list, const std::vector<uint32_t>& items, int targetWidth, int targetHeight,
+                   const SDL_Rect* viewport, SDL_Texture* target);
     void AppendItem(const DrawList& list, const DrawItem& item, const Out& out);
     void ApplyClip(bool on, const Rect& clip, const Out& out);
     static bool SameMasking(const DrawList& list, const DrawItem& a, const DrawItem& b);
@@ -61,8 +61,7 @@ private:
                          const Out& out);
     SDL_Texture* Scratch(SDL_Texture*& t, int& w, int& h, int needW, int needH);
     void Flush();
-    void DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH, int limitW,
-                    int limitH);
+    void DrawMasked(const DrawList& list, uint32_t index, float sx, float sy, float outH, int limitW, int limitH);
 
     SDL_Renderer* _renderer;
     std::shared_ptr<bool> _alive;

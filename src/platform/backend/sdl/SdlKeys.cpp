@@ -13,41 +13,24 @@ KeyCode SdlKeys::FromScancode(SDL_Scancode code) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (code - SDL_SCANCODE_F1));
     switch (code) {
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK:
-            return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return KeyCode::Return;
-        case SDL_SCANCODE_SPACE:
-            return KeyCode::Space;
-        case SDL_SCANCODE_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDL_SCANCODE_TAB:
-            return KeyCode::Tab;
-        case SDL_SCANCODE_DELETE:
-            return KeyCode::Delete;
-        case SDL_SCANCODE_LEFT:
-            return KeyCode::Left;
-        case SDL_SCANCODE_RIGHT:
-            return KeyCode::Right;
-        case SDL_SCANCODE_UP:
-            return KeyCode::Up;
-        case SDL_SCANCODE_DOWN:
-            return KeyCode::Down;
-        case SDL_SCANCODE_HOME:
-            return KeyCode::Home;
-        case SDL_SCANCODE_END:
-            return KeyCode::End;
-        case SDL_SCANCODE_LSHIFT:
-            return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT:
-            return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL:
-            return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL:
-            return KeyCode::RightControl;
-        default:
-            return KeyCode::None;
+        case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
+        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+        case SDL_SCANCODE_TAB: return KeyCode::Tab;
+        case SDL_SCANCODE_DELETE: return KeyCode::Delete;
+        case SDL_SCANCODE_LEFT: return KeyCode::Left;
+        case SDL_SCANCODE_RIGHT: return KeyCode::Right;
+        case SDL_SCANCODE_UP: return KeyCode::Up;
+        case SDL_SCANCODE_DOWN: return KeyCode::Down;
+        case SDL_SCANCODE_HOME: return KeyCode::Home;
+        case SDL_SCANCODE_END: return KeyCode::End;
+        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+        default: return KeyCode::None;
     }
 }
 

@@ -11,9 +11,7 @@ SdlVibrator::~SdlVibrator() {
     }
 }
 
-bool SdlVibrator::HasVibrator() const {
-    return _pad && SDL_GameControllerHasRumble(_pad) == SDL_TRUE;
-}
+bool SdlVibrator::HasVibrator() const { return _pad && SDL_GameControllerHasRumble(_pad) == SDL_TRUE; }
 
 void SdlVibrator::Rumble(int ms) {
     if (_pad && ms > 0) SDL_GameControllerRumble(_pad, 0xC000, 0xFFFF, static_cast<Uint32>(ms));

@@ -65,8 +65,7 @@ TEST(SdlKeys, PatternKeysBackKeysAndDigits) {
         {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
         {SDL_SCANCODE_CAPSLOCK, KeyCode::None},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SdlKeys::FromScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
+    for (const Case& c : cases) EXPECT_EQ(SdlKeys::FromScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
 }
 
 }  // namespace

@@ -224,8 +224,7 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend) {
 
     // (x, y) from the bottom-left: red centre, masked half (shown, hidden), background,
     // the "outside" sprite (shown left, hidden in the hole on the right).
-    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50},
-                             {230, 520}, {220, 680}, {320, 680}};
+    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50}, {230, 520}, {220, 680}, {320, 680}};
     for (const auto& p : probes) {
         const Color a = shot->GetPixel(p[0], 959 - p[1]), b = reference.GetPixel(p[0], 959 - p[1]);
         EXPECT_NEAR(a.r, b.r, 0.02f) << p[0] << "," << p[1];
@@ -297,7 +296,8 @@ namespace {
 TEST_F(SdlBackendTest, TheDeviceLanguageIsThePreferredLocale) {
     const char* names[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
     std::vector<std::optional<std::string>> saved;
-    for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    for (const char* n : names)
+        saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
     for (const char* n : names) unsetenv(n);
     setenv("LANG", "ko_KR.UTF-8", 1);
     const bool opened = Open();

@@ -164,7 +164,8 @@ VoiceId SdlMixerAudioDevice::Start(const AudioClip&, IAudioClipData* data, float
     }
     // The offset is in clip seconds; a pitched copy runs 1/pitch as long.
     const int frame = BytesPerFrame(_format, _outChannels);
-    size_t skip = static_cast<size_t>(static_cast<double>(offsetSeconds) / pitch * _frequency) * static_cast<size_t>(frame);
+    size_t skip =
+        static_cast<size_t>(static_cast<double>(offsetSeconds) / pitch * _frequency) * static_cast<size_t>(frame);
     if (skip >= length) skip = length;
     Mix_Chunk* view = Mix_QuickLoad_RAW(const_cast<Uint8*>(samples) + skip, static_cast<Uint32>(length - skip));
     if (!view) return kNoVoice;

@@ -37,8 +37,7 @@ TexturePtr MakePlanet(int size, Color base, Color dark, uint32_t seed) {
             if (d > 1) continue;
             const float n = 0.5f + 0.25f * std::sin(dx * 9 + seed) * std::cos(dy * 7 - seed * 0.5f) +
                             0.25f * std::sin((dx + dy) * 17 + seed * 1.3f);
-            const float light =
-                Clamp01(1.1f - 0.6f * std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)));
+            const float light = Clamp01(1.1f - 0.6f * std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)));
             Color c = Lerp(dark, base, Clamp01(n)) * Color(light, light, light, 1);
             c.a = Clamp01((1 - d) * r);  // soft edge one pixel wide
             tex->SetPixel(x, y, c);
@@ -51,8 +50,7 @@ TexturePtr MakePlanet(int size, Color base, Color dark, uint32_t seed) {
 TexturePtr MakeHalfMask(int size, bool left) {
     auto tex = Texture::Create(size, size);
     for (int y = 0; y < size; ++y) {
-        const float crack =
-            size * 0.5f + size * 0.06f * std::sin(y * 0.09f) + size * 0.03f * std::sin(y * 0.31f);
+        const float crack = size * 0.5f + size * 0.06f * std::sin(y * 0.09f) + size * 0.03f * std::sin(y * 0.31f);
         for (int x = 0; x < size; ++x)
             if ((x < crack) == left) tex->SetPixel(x, y, Color::White());
     }
@@ -118,22 +116,14 @@ int main(int argc, char** argv) {
     std::string assets;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc)
-            options.maxFrames = std::atoi(argv[++i]);
-        else if (a == "--screenshot" && i + 1 < argc)
-            shot = argv[++i];
-        else if (a == "--shot-frame" && i + 1 < argc)
-            shotFrame = std::atoi(argv[++i]);
-        else if (a == "--software")
-            options.forceSoftware = true;
-        else if (a == "--hidden")
-            options.hidden = true;
-        else if (a == "--stats")
-            stats = true;
-        else if (a == "--cpu-masks")
-            options.gpuMasks = false;
-        else if (a == "--assets" && i + 1 < argc)
-            assets = argv[++i];
+        if (a == "--frames" && i + 1 < argc) options.maxFrames = std::atoi(argv[++i]);
+        else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
+        else if (a == "--shot-frame" && i + 1 < argc) shotFrame = std::atoi(argv[++i]);
+        else if (a == "--software") options.forceSoftware = true;
+        else if (a == "--hidden") options.hidden = true;
+        else if (a == "--stats") stats = true;
+        else if (a == "--cpu-masks") options.gpuMasks = false;
+        else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: render-demo [--frames N] [--screenshot FILE] [--shot-frame N] [--software] "
@@ -164,16 +154,16 @@ int main(int argc, char** argv) {
 
     GameObject* big = GameObject::Create("BigPlanet");
     big->transform().localPosition = {0, 2.3f, 0};
-    big->AddComponent<SpriteRenderer>(Sprite::FromTexture(
-        MakePlanet(220, Color::FromBytes(90, 170, 230), Color::FromBytes(20, 50, 120), 3)));
+    big->AddComponent<SpriteRenderer>(
+        Sprite::FromTexture(MakePlanet(220, Color::FromBytes(90, 170, 230), Color::FromBytes(20, 50, 120), 3)));
     GameObject* moon = GameObject::Create("Moon", big);
-    moon->AddComponent<SpriteRenderer>(Sprite::FromTexture(MakePlanet(60, Color::FromBytes(230, 220, 200),
-                                                                      Color::FromBytes(110, 100, 90), 7)))
+    moon->AddComponent<SpriteRenderer>(
+            Sprite::FromTexture(MakePlanet(60, Color::FromBytes(230, 220, 200), Color::FromBytes(110, 100, 90), 7)))
         ->sortingOrder = 1;
 
     // The split planet: both halves show the whole picture, each through its own half mask.
-    SpritePtr planet = Sprite::FromTexture(
-        MakePlanet(300, Color::FromBytes(230, 130, 70), Color::FromBytes(120, 40, 30), 11));
+    SpritePtr planet =
+        Sprite::FromTexture(MakePlanet(300, Color::FromBytes(230, 130, 70), Color::FromBytes(120, 40, 30), 11));
     SpritePtr halfMasks[2] = {Sprite::FromTexture(MakeHalfMask(300, true)),
                               Sprite::FromTexture(MakeHalfMask(300, false))};
     SpritePtr brokenFaces[2];
@@ -253,8 +243,7 @@ int main(int argc, char** argv) {
         if (auto title = Font::GetDefault(static_cast<int>(std::lround(40 * scale)))) {
             const char* line = "오빗 브레이커 Orbit Breaker";
             const float width = title->MeasureLine(line);
-            list.AddText(*title, line, Affine2{1, 0, 0, 1, (w - width) * 0.5f, h - 80 * scale},
-                         Color::White(), key);
+            list.AddText(*title, line, Affine2{1, 0, 0, 1, (w - width) * 0.5f, h - 80 * scale}, Color::White(), key);
         }
         if (auto small = Font::GetDefault(static_cast<int>(std::lround(24 * scale)))) {
             char buf[96];
@@ -262,8 +251,7 @@ int main(int argc, char** argv) {
             std::snprintf(buf, sizeof buf, "프레임 %llu  %.1f ms  (%s)",
                           static_cast<unsigned long long>(engine.frameCount()), s.meanSeconds * 1000.0,
                           backend.accelerated() ? "GPU" : "CPU");
-            list.AddText(*small, buf, Affine2{1, 0, 0, 1, 16 * scale, 24 * scale}, Color(0.8f, 0.9f, 1, 1),
-                         key);
+            list.AddText(*small, buf, Affine2{1, 0, 0, 1, 16 * scale, 24 * scale}, Color(0.8f, 0.9f, 1, 1), key);
         }
         for (const Pointer& p : engine.input().pointers()) {
             const float size = 96 * scale;
@@ -288,8 +276,8 @@ int main(int argc, char** argv) {
         std::printf(
             "renderer %s%s, %d frames measured: mean %.2f ms, min %.2f, p95 %.2f, max %.2f ms (%.1f fps), "
             "work %.2f ms per frame\n",
-            backend.rendererName().c_str(), backend.accelerated() ? " (accelerated)" : " (software)",
-            s.frames, s.meanSeconds * 1000, s.minSeconds * 1000, s.p95Seconds * 1000, s.maxSeconds * 1000,
+            backend.rendererName().c_str(), backend.accelerated() ? " (accelerated)" : " (software)", s.frames,
+            s.meanSeconds * 1000, s.minSeconds * 1000, s.p95Seconds * 1000, s.maxSeconds * 1000,
             s.meanSeconds > 0 ? 1.0 / s.meanSeconds : 0.0, s.meanWorkSeconds * 1000);
     }
     if (!shot.empty() && !backend.lastScreenshotOk()) {
