@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "solo/GameScene.h"
+#include "solo/PlanetController.h"
 #include "versus/MultyController.h"
 #include "versus/MultyGameOverPanel.h"
 #include "versus/NetworkController.h"
@@ -42,6 +43,11 @@ void VersusAutoplay::ReadResult() {
     r["joinsReceived"] = network ? network->JoinsReceived() : 0;
     r["opponent"] = {{"nickname", view ? view->nickName : ""}, {"character", view ? view->charName : ""}};
     r["stage"] = network ? network->StagePlayed() : 0;
+    PlanetController* own = network ? network->_planetController : nullptr;
+    PlanetController* viewed = view ? view->_planetController : nullptr;
+    r["planetLists"] = {{"own", own ? own->stagePlanetList.size() : 0},
+                        {"view", viewed ? viewed->stagePlanetList.size() : 0}};
+    r["planetSends"] = network ? network->PlanetSends() : std::vector<int>();
     if (panel) {
         r["own"] = {{"score", panel->playerScore()}, {"planets", panel->playerBreakCount()}};
         r["other"] = {{"score", panel->otherScore()}, {"planets", panel->otherBreakCount()}};

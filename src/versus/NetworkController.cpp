@@ -290,6 +290,7 @@ void NetworkController::OnEvent(std::uint8_t code, const RealtimeValues& content
             GameScene::isMulty = true;
             _stagePlayed = *stage;
             _ownExtensions = _receivedExtensions = 0;
+            _planetSends.clear();
             if (_gameScene) _gameScene->StartFromMulty(*stage);
             Log::Info("타겟 스테이지 : " + std::to_string(*stage));
             if (_multyController) _multyController->StartGame(*stage);
@@ -372,6 +373,7 @@ void NetworkController::OnPrepareVersusPlanet(int currentCycle) {
         if (_planetController) _planetController->AddStagePlanetList(stage);
         if (_multyController) _multyController->AddStagePlanetList(stage);
         ++_ownExtensions;
+        _planetSends.push_back(stage);
         SendEventCode(EventCode::PLANETSEND, versus::PlanetSendContent(stage), Receivers::Others);
         return;
     }
@@ -390,6 +392,7 @@ void NetworkController::ExtendOwnList() {
 
 void NetworkController::ReceivePlanetSend(int stage) {
     ++_receivedExtensions;
+    _planetSends.push_back(stage);
     if (_receivedExtensions > _ownExtensions) {
         if (_planetController) _planetController->AddStagePlanetList(stage);
         ++_ownExtensions;

@@ -82,6 +82,8 @@ public:
     int JoinsReceived() const { return _joinsReceived; }
     bool IsReconnecting() const { return _reconnecting; }
     bool IsOpponentGone() const { return _opponentGone; }
+    // The stage numbers of the planet blocks sent (host) or taken (the other) since the last START.
+    const std::vector<int>& PlanetSends() const { return _planetSends; }
 
     // RealtimeListener.
     void OnConnectedToMaster() override;
@@ -120,6 +122,7 @@ private:
     int _joinsReceived = 0;
     int _ownExtensions = 0;       // blocks of ten added to the own list after the start
     int _receivedExtensions = 0;  // PLANETSENDs taken from the host
+    std::vector<int> _planetSends;
     RoutineId _connectRoutine = kNoRoutine;
     bool _reconnecting = false;
     bool _opponentAway = false;  // his link dropped; he may come back within the grace window

@@ -138,5 +138,43 @@ TEST_F(VersusProcesses, TwoHeadlessGamesMeetPlayAndAgree) {
     EXPECT_LE(a.at("other").at("score").get<int>(), b.at("own").at("score").get<int>());
 }
 
+// The host plays past its ninth planet, where it draws the next block of ten and sends PLANETSEND;
+// the other, still playing, grows both its lists by that block in time for its own tenth planet.
+TEST_F(VersusProcesses, HostPlanetSendGrowsBothListsOnTheReceiver) {
+    ASSERT_TRUE(server.Running());
+    GameProcess first(dir, "Alpha", {"--settings", settings, "--autoplay", "timeout-at:10", "--seed", "3"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    GameProcess second(dir, "Bravo", {"--settings", settings, "--autoplay", "timeout-at:11", "--seed", "4"});
+    ASSERT_EQ(first.Wait(120), 0) << first.Log();
+    ASSERT_EQ(second.Wait(120), 0) << second.Log();
+
+    const nlohmann::json a = first.Dump().at("versus");
+    const nlohmann::json b = second.Dump().at("versus");
+    ASSERT_TRUE(a.at("isHost"));
+    ASSERT_FALSE(b.at("isHost"));
+    EXPECT_EQ(a.at("own").at("planets"), 9);
+    EXPECT_EQ(b.at("own").at("planets"), 10);
+
+    // One block, sent once, taken with the host's stage number.
+    ASSERT_EQ(a.at("planetSends").size(), 1u);
+    const int stage = a.at("planetSends").at(0);
+    EXPECT_GE(stage, 1);
+    EXPECT_LE(stage, 1000);
+    EXPECT_EQ(b.at("planetSends"), a.at("planetSends"));
+    EXPECT_NE(second.Log().find("add planetList : " + std::to_string(stage)), std::string::npos);
+    // The other's own list grew by the host's block, not by one of its own drawn ahead.
+    EXPECT_EQ(second.Log().find("ahead of the host"), std::string::npos);
+
+    // Own list: the START's ten and the block; the view: the two STARTs' twenty and the block.
+    EXPECT_EQ(b.at("planetLists"), (nlohmann::json{{"own", 20}, {"view", 30}}));
+    EXPECT_EQ(a.at("planetLists"), b.at("planetLists"));
+
+    // The later result compares with the totals the host reported; the host's earlier one counts
+    // what its view had replayed, never ahead of the other's total.
+    EXPECT_EQ(b.at("other"), a.at("own"));
+    EXPECT_EQ(b.at("mark"), "win");
+    EXPECT_LE(a.at("other").at("planets").get<int>(), b.at("own").at("planets").get<int>());
+}
+
 }  // namespace
 }  // namespace ob::test
