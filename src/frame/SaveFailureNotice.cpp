@@ -27,9 +27,4 @@ Routine SaveFailureNotice::HideLater() {
     if (panel) panel->SetActive(false);
 }
 
-void SaveFailureNotice::RemapReferences(const CloneMap& map) {
-    map.Remap(panel);
-    map.Remap(messageText);
-}
-
 }  // namespace ob

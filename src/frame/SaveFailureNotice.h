@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
 namespace ob {
@@ -15,15 +16,14 @@ class GameObject;
 
 class SaveFailureNotice : public Copyable<SaveFailureNotice> {
 public:
-    GameObject* panel = nullptr;        // shown while the notice is up
-    CustomText* messageText = nullptr;  // the localized notice
-    float showSeconds = 4;              // real time
+    Ref<GameObject> panel;        // shown while the notice is up
+    Ref<CustomText> messageText;  // the localized notice
+    float showSeconds = 4;        // real time
 
     // Shows the notice now (what a failed save triggers).
     void Show();
     int timesShown() const { return _shown; }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "SaveFailureNotice"; }
 
 protected:

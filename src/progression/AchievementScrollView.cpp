@@ -16,12 +16,4 @@ void AchievementScrollView::ReturnToPool(AchievementBox* target) {
 
 void AchievementScrollView::ReturnAllToPool() { box_pool::ReturnAll(poolTransform.get(), achiveBoxList); }
 
-void AchievementScrollView::RemapReferences(const CloneMap& map) {
-    CustomScrollView::RemapReferences(map);
-    map.Remap(item);
-    map.Remap(poolTransform);
-    for (auto& b : achiveBoxPoolList) map.Remap(b);
-    for (auto& b : achiveBoxList) map.Remap(b);
-}
-
 }  // namespace ob

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/CustomScrollView.h"
+#include "platform/core/Ref.h"
 
 namespace ob {
 
@@ -11,16 +12,15 @@ class AchievementBox;
 
 class AchievementScrollView : public Copyable<AchievementScrollView, CustomScrollView> {
 public:
-    WeakRef<AchievementBox> item;  // the template, never shown
-    WeakRef<GameObject> poolTransform;
-    std::vector<WeakRef<AchievementBox>> achiveBoxPoolList;
-    std::vector<WeakRef<AchievementBox>> achiveBoxList;
+    Ref<AchievementBox> item;  // the template, never shown
+    Ref<GameObject> poolTransform;
+    std::vector<Ref<AchievementBox>> achiveBoxPoolList;
+    std::vector<Ref<AchievementBox>> achiveBoxList;
 
     AchievementBox* GetUnusedItemBox();
     void ReturnToPool(AchievementBox* target);
     void ReturnAllToPool();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "AchievementScrollView"; }
 };
 

@@ -12,9 +12,10 @@
 
 namespace ob::box_pool {
 
-template <class Box>
-Box* GetUnused(const std::string& name, Box* item, RectTransform* content, std::vector<WeakRef<Box>>& pool,
-               std::vector<WeakRef<Box>>& inUse) {
+// `R` is the list's reference type (WeakRef<Box> or Ref<Box>).
+template <class Box, class R>
+Box* GetUnused(const std::string& name, Box* item, RectTransform* content, std::vector<R>& pool,
+               std::vector<R>& inUse) {
     Box* box = nullptr;
     for (auto& b : pool)
         if (Box* p = b.get(); p && !p->gameObject()->activeSelf()) {
@@ -36,18 +37,17 @@ Box* GetUnused(const std::string& name, Box* item, RectTransform* content, std::
     return box;
 }
 
-template <class Box>
-void Return(Box* target, GameObject* poolParent, std::vector<WeakRef<Box>>& inUse) {
+template <class Box, class R>
+void Return(Box* target, GameObject* poolParent, std::vector<R>& inUse) {
     if (!target) return;
-    inUse.erase(std::remove_if(inUse.begin(), inUse.end(), [&](const WeakRef<Box>& b) { return b.get() == target; }),
-                inUse.end());
+    inUse.erase(std::remove_if(inUse.begin(), inUse.end(), [&](const R& b) { return b.get() == target; }), inUse.end());
     if (poolParent) target->transform().SetParent(&poolParent->transform(), false);
     target->gameObject()->SetActive(false);
 }
 
-template <class Box>
-void ReturnAll(GameObject* poolParent, std::vector<WeakRef<Box>>& inUse) {
-    const std::vector<WeakRef<Box>> all = inUse;
+template <class R>
+void ReturnAll(GameObject* poolParent, std::vector<R>& inUse) {
+    const std::vector<R> all = inUse;
     for (const auto& b : all) Return(b.get(), poolParent, inUse);
     inUse.clear();
 }

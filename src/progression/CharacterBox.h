@@ -20,7 +20,7 @@ enum class BoxState { Idle = 0, Wait = 1, Open = 2 };
 
 class CharacterBox : public Copyable<CharacterBox> {
 public:
-    CharacterDrawPanel* _characterDrawPanel = nullptr;
+    Ref<CharacterDrawPanel> _characterDrawPanel;
     Ref<Image> _boxImage;
     Ref<Image> _charIconImage;
     Ref<GameObject> _tokenIconObject;

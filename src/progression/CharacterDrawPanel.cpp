@@ -38,6 +38,11 @@ void Show(T* component, bool on) {
     if (component) component->gameObject()->SetActive(on);
 }
 
+template <class T>
+void Show(const Ref<T>& ref, bool on) {
+    Show(ref.get(), on);
+}
+
 }  // namespace
 
 std::string CharacterDrawPanel::PrizeKey(const LottoData& row) {
@@ -353,22 +358,6 @@ void CharacterDrawPanel::OnTouchSingleCloseButton() {
     gameObject()->SetActive(false);
     Show(_touchBlocker, false);
     ResetDrawCharacter();
-}
-
-void CharacterDrawPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(_adPassRequestMessagePanel);
-    map.Remap(_selectRequestMessagePanel);
-    map.Remap(_needMoreGoldPanel);
-    map.Remap(charIconStorage);
-    map.Remap(_characterIconImage);
-    map.Remap(_tokenIconImage);
-    map.Remap(_currentGoldText);
-    for (CharacterBox*& b : _characterBoxList) map.Remap(b);
-    map.Remap(_selectBoxParent);
-    map.Remap(_selectBoxOriginParent);
-    map.Remap(_touchBlocker);
-    map.Remap(_rewardPanel);
-    map.Remap(_adsButton);
 }
 
 }  // namespace ob

@@ -16,6 +16,7 @@
 #include "data/ItemArgs.h"
 #include "data/WeightTable.h"
 #include "frame/BackClosePanel.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/render/Sprite.h"
 
@@ -38,24 +39,24 @@ public:
     static constexpr int kPickGold = 2000;
     static constexpr int kPrizeCount = 6;
 
-    CharacterSelectPanel* _characterSelectPanel = nullptr;
-    RequestMessagePanel* _adPassRequestMessagePanel = nullptr;
-    RequestMessagePanel* _selectRequestMessagePanel = nullptr;
-    SimpleBackClosablePanel* _needMoreGoldPanel = nullptr;
-    SpriteStorage* charIconStorage = nullptr;
-    Image* _characterIconImage = nullptr;
-    Image* _tokenIconImage = nullptr;
-    Text* _currentGoldText = nullptr;
+    Ref<CharacterSelectPanel> _characterSelectPanel;
+    Ref<RequestMessagePanel> _adPassRequestMessagePanel;
+    Ref<RequestMessagePanel> _selectRequestMessagePanel;
+    Ref<SimpleBackClosablePanel> _needMoreGoldPanel;
+    Ref<SpriteStorage> charIconStorage;
+    Ref<Image> _characterIconImage;
+    Ref<Image> _tokenIconImage;
+    Ref<Text> _currentGoldText;
     std::vector<const CharacterData*> characterDataList;
-    std::vector<CharacterBox*> _characterBoxList;
-    GameObject* _selectBoxParent = nullptr;
-    GameObject* _selectBoxOriginParent = nullptr;
+    std::vector<Ref<CharacterBox>> _characterBoxList;
+    Ref<GameObject> _selectBoxParent;
+    Ref<GameObject> _selectBoxOriginParent;
     std::array<SpritePtr, 2> boxOpClImages;
     SpritePtr tokenIconSprite;
     int lottoCount = 0;
-    GameObject* _touchBlocker = nullptr;
-    RewardPanel* _rewardPanel = nullptr;
-    GameObject* _adsButton = nullptr;
+    Ref<GameObject> _touchBlocker;
+    Ref<RewardPanel> _rewardPanel;
+    Ref<GameObject> _adsButton;
 
     // Boxes' touch areas.
     void OnTouchBoxButton(int idx);
@@ -90,7 +91,6 @@ public:
     int currentIdx() const { return _currentIdx; }
     bool isPicking() const { return _isPicking; }
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CharacterDrawPanel"; }
 
 protected:

@@ -30,7 +30,7 @@ public:
     PanelHost* _gameScene = nullptr;
     Ref<CharacterDrawPanel> _characterDrawPanel;
     HomeCharacter* _playerCharacter = nullptr;
-    AnimatorStorage* _animatorStorage = nullptr;
+    Ref<AnimatorStorage> _animatorStorage;
     Ref<ListBank> _listBank;
     Ref<CircularScrollView> _scrollView;
     Ref<SpriteStorage> _charIconStorage;

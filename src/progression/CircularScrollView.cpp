@@ -141,11 +141,6 @@ void ListBox::UpdateScale() {
 
 void ListBox::RemapReferences(const CloneMap& map) {
     map.Remap(_content);
-    map.Remap(lastListBox);
-    map.Remap(nextListBox);
-    map.Remap(_circularScrollView);
-    map.Remap(_listBank);
-    map.Remap(button);
     _clickListener = 0;
 }
 
@@ -165,12 +160,6 @@ CircularScrollView::CircularScrollView(const CircularScrollView& o)
       listCurvature(o.listCurvature),
       positionAdjust(o.positionAdjust),
       centerBoxScaleRatio(o.centerBoxScaleRatio) {}
-
-void CircularScrollView::RemapReferences(const CloneMap& map) {
-    map.Remap(listBank);
-    for (ListBox*& b : boxList) map.Remap(b);
-    for (Button*& b : controlButtons) map.Remap(b);
-}
 
 void CircularScrollView::Init() {
     Canvas* canvas = GetComponentInParent<Canvas>();

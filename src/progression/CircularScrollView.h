@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/EventHandlers.h"
 
 namespace ob {
@@ -28,13 +29,13 @@ using ListBoxClickEvent = Event<int>;
 
 class ListBox : public Copyable<ListBox> {
 public:
-    ListContent* _content = nullptr;
+    ListContent* _content = nullptr;  // raw: read through static_cast by its users; remapped below
     int listBoxID = 0;
-    ListBox* lastListBox = nullptr;
-    ListBox* nextListBox = nullptr;
-    CircularScrollView* _circularScrollView = nullptr;
-    BaseListBank* _listBank = nullptr;
-    Button* button = nullptr;  // optional: a click reports the box's content
+    Ref<ListBox> lastListBox;
+    Ref<ListBox> nextListBox;
+    Ref<CircularScrollView> _circularScrollView;
+    Ref<BaseListBank> _listBank;
+    Ref<Button> button;  // optional: a click reports the box's content
 
     void InitBox();
     void UpdatePosition(Vec3 deltaPosition_L);
@@ -46,6 +47,7 @@ public:
     // Position along the list's axis.
     float AxisPosition() const;
 
+    // Remaps `_content` and forgets the original's click listener (the copy's button has none yet).
     void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ListBox"; }
 
@@ -81,11 +83,11 @@ public:
 
     bool alignMiddle = true;
     Direction direction = Direction::Vertical;
-    BaseListBank* listBank = nullptr;
+    Ref<BaseListBank> listBank;
     int centeredContentID = 0;
-    std::vector<ListBox*> boxList;
+    std::vector<Ref<ListBox>> boxList;
     ListBoxClickEvent onBoxClick;
-    std::vector<Button*> controlButtons;
+    std::vector<Ref<Button>> controlButtons;
     float boxGapFactor = 2;
     int boxSlidingFrames = 35;
     float boxSlidingSpeedFactor = 0.2f;
@@ -122,7 +124,6 @@ public:
     void OnEndDrag(PointerEventData& data) override;
     void OnScroll(PointerEventData&) override {}  // the wheel does not turn the ring
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "CircularScrollView"; }
 
 protected:

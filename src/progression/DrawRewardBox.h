@@ -16,7 +16,7 @@ class Text;
 
 class DrawRewardBox : public Copyable<DrawRewardBox> {
 public:
-    CharacterDrawPanel* _drawPanel = nullptr;
+    Ref<CharacterDrawPanel> _drawPanel;
     Ref<GameObject> _powderLightObject;
     Ref<GameObject> _backLightObject;
     Ref<GameObject> _buttonGroup;

@@ -13,12 +13,4 @@ void QuestScrollView::ReturnToPool(QuestBox* target) { box_pool::Return(target, 
 
 void QuestScrollView::ReturnAllToPool() { box_pool::ReturnAll(poolTransform.get(), questBoxList); }
 
-void QuestScrollView::RemapReferences(const CloneMap& map) {
-    CustomScrollView::RemapReferences(map);
-    map.Remap(item);
-    map.Remap(poolTransform);
-    for (auto& b : questBoxPoolList) map.Remap(b);
-    for (auto& b : questBoxList) map.Remap(b);
-}
-
 }  // namespace ob

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/CustomScrollView.h"
+#include "platform/core/Ref.h"
 
 namespace ob {
 
@@ -12,16 +13,15 @@ class QuestBox;
 
 class QuestScrollView : public Copyable<QuestScrollView, CustomScrollView> {
 public:
-    WeakRef<QuestBox> item;  // the template, never shown
-    WeakRef<GameObject> poolTransform;
-    std::vector<WeakRef<QuestBox>> questBoxPoolList;
-    std::vector<WeakRef<QuestBox>> questBoxList;
+    Ref<QuestBox> item;  // the template, never shown
+    Ref<GameObject> poolTransform;
+    std::vector<Ref<QuestBox>> questBoxPoolList;
+    std::vector<Ref<QuestBox>> questBoxList;
 
     QuestBox* GetUnusedQuestBox();
     void ReturnToPool(QuestBox* target);
     void ReturnAllToPool();
 
-    void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "QuestScrollView"; }
 };
 

@@ -11,6 +11,9 @@
 
 #include "data/DataController.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
 #include "progression/CharacterBox.h"
 #include "progression/CharacterDrawPanel.h"
 #include "services/AdsManager.h"
@@ -146,6 +149,33 @@ TEST_F(DrawTable, AVisitNeverGivesThePrizeTwice) {
     std::sort(picked.begin(), picked.end());
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(picked, keys) << "six picks empty the table, each prize once";
+}
+
+// A copied draw panel's boxes take their pictures from the copy, not from the panel they were
+// copied from.
+TEST_F(DrawTable, ACopiedPanelsBoxesReadTheCopy) {
+    GameObject* o = GameObject::Create("DrawTemplate");
+    o->SetActive(false);
+    auto* source = o->AddComponent<CharacterDrawPanel>();
+    GameObject* boxObject = GameObject::Create("Box", o);
+    auto* box = boxObject->AddComponent<CharacterBox>();
+    box->_boxImage = GameObject::Create("BoxImage", boxObject)->AddComponent<Image>();
+    box->_characterDrawPanel = source;
+    source->_characterBoxList.push_back(box);
+    const auto sprite = [] { return Sprite::Create(Texture::Create(2, 2, Color::Red()), {0, 0, 2, 2}); };
+    source->boxOpClImages = {sprite(), sprite()};
+
+    auto* copy = GameObject::Instantiate(*o)->GetComponent<CharacterDrawPanel>();
+    ASSERT_NE(copy, nullptr);
+    copy->boxOpClImages = {sprite(), sprite()};
+    ASSERT_EQ(copy->_characterBoxList.size(), 1u);
+    CharacterBox* copiedBox = copy->_characterBoxList[0];
+    ASSERT_NE(copiedBox, box);
+    EXPECT_EQ(copiedBox->_characterDrawPanel.get(), copy);
+    copiedBox->CloseBox();
+    EXPECT_EQ(copiedBox->_boxImage->sprite, copy->boxOpClImages[0]);
+    box->CloseBox();
+    EXPECT_EQ(box->_boxImage->sprite, source->boxOpClImages[0]) << "the template keeps its own";
 }
 
 }  // namespace
