@@ -50,20 +50,20 @@ enum class MultyGameCycle {
 class MultyController : public Component {
 public:
     // Scene wiring.
-    GameObject* _multyCanvas = nullptr;
-    CameraController* _cameraController = nullptr;
-    PlanetController* _planetController = nullptr;
-    BackgroundController* _backgroundController = nullptr;
+    Ref<GameObject> _multyCanvas;
+    Ref<CameraController> _cameraController;
+    Ref<PlanetController> _planetController;
+    Ref<BackgroundController> _backgroundController;
     CycleTimeData _gameCycleTimeController;
-    GameScene* _gameScene = nullptr;
-    AnimatorStorage* _runtimeAnimatorStorage = nullptr;
-    GameObject* _gaugeCanvas = nullptr;
-    MultyPatternController* _multyPatternController = nullptr;
-    MultyUIController* _multyUIController = nullptr;
-    PlayerScript* _multyPlayer = nullptr;
-    Text* _nickNameText = nullptr;            // the opponent's name over the view
-    GameObject* _reconnectingText = nullptr;  // "Reconnecting..." while the link is taken up again
-    GameObject* _opponentLeftText = nullptr;  // the opponent has left the match
+    Ref<GameScene> _gameScene;
+    Ref<AnimatorStorage> _runtimeAnimatorStorage;
+    Ref<GameObject> _gaugeCanvas;
+    Ref<MultyPatternController> _multyPatternController;
+    Ref<MultyUIController> _multyUIController;
+    Ref<PlayerScript> _multyPlayer;
+    Ref<Text> _nickNameText;            // the opponent's name over the view
+    Ref<GameObject> _reconnectingText;  // "Reconnecting..." while the link is taken up again
+    Ref<GameObject> _opponentLeftText;  // the opponent has left the match
 
     bool isAttackReady = false;
     bool isAlive = true;

@@ -18,21 +18,21 @@ class Text;
 class MultyGameOverPanel : public BackClosePanel {
 public:
     // Scene wiring.
-    SpriteStorage* _characterIconStorage = nullptr;
-    GameObject* _drawImage = nullptr;
-    Text* _playerNameText = nullptr;
-    Text* _playerScoreText = nullptr;
-    Text* _playerPlanetText = nullptr;
-    Image* _playerIconImage = nullptr;
-    GameObject* _playerWinImage = nullptr;
-    GameObject* _playerLoseImage = nullptr;
-    Text* _otherNameText = nullptr;
-    Text* _otherScoreText = nullptr;
-    Text* _otherPlanetText = nullptr;
-    Image* _otherIconImage = nullptr;
-    GameObject* _otherWinImage = nullptr;
-    GameObject* _otherLoseImage = nullptr;
-    NetworkController* _networkController = nullptr;
+    Ref<SpriteStorage> _characterIconStorage;
+    Ref<GameObject> _drawImage;
+    Ref<Text> _playerNameText;
+    Ref<Text> _playerScoreText;
+    Ref<Text> _playerPlanetText;
+    Ref<Image> _playerIconImage;
+    Ref<GameObject> _playerWinImage;
+    Ref<GameObject> _playerLoseImage;
+    Ref<Text> _otherNameText;
+    Ref<Text> _otherScoreText;
+    Ref<Text> _otherPlanetText;
+    Ref<Image> _otherIconImage;
+    Ref<GameObject> _otherWinImage;
+    Ref<GameObject> _otherLoseImage;
+    Ref<NetworkController> _networkController;
 
     // 1 the player is ahead, 0 a draw, -1 the opponent is ahead.
     int IsPlayerWin() const;

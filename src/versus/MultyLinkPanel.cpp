@@ -30,6 +30,10 @@ template <class T>
 void Show(T* c, bool on) {
     if (c) c->gameObject()->SetActive(on);
 }
+template <class T>
+void Show(const Ref<T>& ref, bool on) {
+    Show(ref.get(), on);
+}
 void SizeOf(Image* image, Vec2 size) {
     if (!image) return;
     if (auto* rect = image->gameObject()->GetComponent<RectTransform>()) rect->sizeDelta = size;

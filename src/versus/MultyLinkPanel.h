@@ -34,22 +34,22 @@ public:
     static constexpr float kCountDownStart = 3.4f;
 
     // Scene wiring.
-    Button* _backButton = nullptr;
-    Text* _playerIdText = nullptr;
-    Image* _playerCharImage = nullptr;
-    Text* _otherIdText = nullptr;
-    Image* _otherCharImage = nullptr;
-    GameObject* _loadingTextImage = nullptr;
-    Text* _matchingText = nullptr;
-    Image* _matchingImageBar = nullptr;
-    Text* _matchingCountText = nullptr;
-    RectTransform* _patternImageRT1 = nullptr;
-    RectTransform* _patternImageRT2 = nullptr;
-    SpriteStorage* _charIconStorage = nullptr;
+    Ref<Button> _backButton;
+    Ref<Text> _playerIdText;
+    Ref<Image> _playerCharImage;
+    Ref<Text> _otherIdText;
+    Ref<Image> _otherCharImage;
+    Ref<GameObject> _loadingTextImage;
+    Ref<Text> _matchingText;
+    Ref<Image> _matchingImageBar;
+    Ref<Text> _matchingCountText;
+    Ref<RectTransform> _patternImageRT1;
+    Ref<RectTransform> _patternImageRT2;
+    Ref<SpriteStorage> _charIconStorage;
     SpritePtr _blackCharacterSprite, _loadingBarSprite, _loadingBarRedSprite;
-    Text* _linkDebugText = nullptr;
-    CustomScrollView* _debugScrollView = nullptr;
-    NetworkController* _networkController = nullptr;
+    Ref<Text> _linkDebugText;
+    Ref<CustomScrollView> _debugScrollView;
+    Ref<NetworkController> _networkController;
 
     std::deque<std::string> debugQueue;
 

@@ -23,15 +23,15 @@ public:
     static constexpr float kWrongPressPenalty = 0.2f;
 
     bool isPlaying = false;
-    MultyController* _multyController = nullptr;
-    GameScene* _gameScene = nullptr;
-    MultyPatternGauge* _patternGauge = nullptr;
+    Ref<MultyController> _multyController;
+    Ref<GameScene> _gameScene;
+    Ref<MultyPatternGauge> _patternGauge;
     bool isTimeFlow = false;
     float touchTime = 5;
     float _maxTime = 5;
-    Image* _timeImage = nullptr;
-    GameObject* _patternParticle = nullptr;
-    GameObject* _particleParent = nullptr;
+    Ref<Image> _timeImage;
+    Ref<GameObject> _patternParticle;
+    Ref<GameObject> _particleParent;
     std::vector<Particle*> _particleList;
     Color _redColor = Color(0.90588236f, 0.28235295f, 0.17254902f, 1);
     Color _blueColor = Color(0.09411765f, 0.69411767f, 0.84313726f, 1);

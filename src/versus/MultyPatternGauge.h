@@ -17,9 +17,9 @@ class MultyPatternController;
 class MultyPatternGauge : public Component {
 public:
     // Scene wiring.
-    MultyPatternController* _patternController = nullptr;
+    Ref<MultyPatternController> _patternController;
     float speed = 10;
-    GameObject* _patternBaseImageObject = nullptr;
+    Ref<GameObject> _patternBaseImageObject;
     SpritePtr _patternRedSprite, _patternBlueSprite;
 
     int GetNextPattern() const { return _patternList[static_cast<size_t>(_touchCount)]; }

@@ -10,7 +10,7 @@ class BreakScorePanel;
 
 class MultyUIController : public Component {
 public:
-    BreakScorePanel* _breakScorePanel = nullptr;  // isOwn false
+    Ref<BreakScorePanel> _breakScorePanel;  // isOwn false
 
     void OnOffBreakScorePanel(bool isOn);
     void PlayScore(int score, float animationTime);

@@ -47,14 +47,14 @@ public:
     bool isHost = false;
 
     // Scene wiring.
-    GameScene* _gameScene = nullptr;
-    GameShowController* _gameShowController = nullptr;
-    GameController* _gameController = nullptr;  // the presses of the local round
-    PlanetController* _planetController = nullptr;
-    MultyPatternGauge* _multyPattern = nullptr;
-    MultyPatternController* _multyPatternController = nullptr;
-    MultyController* _multyController = nullptr;
-    MultyLinkPanel* _multyLinkPanel = nullptr;
+    Ref<GameScene> _gameScene;
+    Ref<GameShowController> _gameShowController;
+    Ref<GameController> _gameController;  // the presses of the local round
+    Ref<PlanetController> _planetController;
+    Ref<MultyPatternGauge> _multyPattern;
+    Ref<MultyPatternController> _multyPatternController;
+    Ref<MultyController> _multyController;
+    Ref<MultyLinkPanel> _multyLinkPanel;
 
     Event<> OnConnectedMasterServerEventListener;
     Event<const std::vector<RealtimePlayer>&> OnJoinRoomEventListener;
