@@ -47,7 +47,7 @@ public:
     // Position along the list's axis.
     float AxisPosition() const;
 
-    // Remaps `_content` and forgets the original's click listener (the copy's button has none yet).
+    // Remaps `_content` and forgets the original's click listener id, so InitBox adds the copy's own.
     void RemapReferences(const CloneMap& map) override;
     std::string TypeName() const override { return "ListBox"; }
 

@@ -104,8 +104,8 @@ private:
     void MakePreparedPlanetCurrent();
     void UpdateMoveAway(float dt);
 
-    PlanetScript* _currentPlanet = nullptr;
-    PlanetScript* _nextPlanet = nullptr;
+    Ref<PlanetScript> _currentPlanet;
+    Ref<PlanetScript> _nextPlanet;
     StagePlanet _nextPlanetData;
     int _score = 0;
     int _currentCycle = 0;
@@ -119,7 +119,7 @@ private:
     bool _entered = false;
     float _speedUpFactor = 0;
     // The move away of the last planet.
-    PlanetScript* _leavingPlanet = nullptr;
+    Ref<PlanetScript> _leavingPlanet;
     float _leaveDt = 0, _leaveStartY = 0;
 };
 

@@ -86,7 +86,7 @@ private:
     float _disconnectDt = 0;
     float _countDown = kCountDownStart;
     MatchingState _state = MatchingState::Finding;
-    RectTransform* _leader = nullptr;  // the strip picture in front (_patternImageArray[0])
+    Ref<RectTransform> _leader;  // the strip picture in front (_patternImageArray[0])
 };
 
 }  // namespace ob

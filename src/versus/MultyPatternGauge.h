@@ -37,15 +37,15 @@ public:
     int touchCount() const { return _touchCount; }
     int successCount() const { return _successCount; }
     const std::vector<int>& patternList() const { return _patternList; }
-    const std::vector<Image*>& patternImages() const { return _patternImageList; }
+    const std::vector<Ref<Image>>& patternImages() const { return _patternImageList; }
 
 protected:
     void Update() override;
 
 private:
     std::vector<int> _patternList;
-    std::vector<Image*> _patternImageList;
-    std::vector<Image*> _patternImagePoolList;
+    std::vector<Ref<Image>> _patternImageList;
+    std::vector<Ref<Image>> _patternImagePoolList;
     int _touchCount = 0;
     int _successCount = 0;
 };
