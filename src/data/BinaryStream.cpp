@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/io/AtomicFile.h"
+#include "platform/io/FrameWrites.h"
 
 namespace ob {
 namespace {
@@ -78,10 +79,23 @@ void BinaryStream::ReportSaveFailure(bool accessRights, const std::string& what)
 
 bool BinaryStream::SaveBytes(std::string_view bytes, const std::filesystem::path& dataPath, std::string_view fileName) {
     const std::filesystem::path file = FilePath(dataPath, fileName);
-    DropHomeless();
+    if (FrameWrites::Gathering()) {
+        FrameWrites::Put(file, std::string(bytes),
+                         [](const std::filesystem::path& f, const std::string& b, const FrameWrites::Result& r) {
+                             Settle(f, b, r.written, r.error, r.message);
+                         });
+        return true;
+    }
     std::error_code ec;
     std::string message;
     const bool saved = AtomicFile::Write(file, bytes, &ec, &message);
+    Settle(file, bytes, saved, ec, message);
+    return saved;
+}
+
+void BinaryStream::Settle(const std::filesystem::path& file, std::string_view bytes, bool saved,
+                          const std::error_code& ec, const std::string& message) {
+    DropHomeless();
     Unsaved& kept = Kept();
     if (saved) {
         kept.files.erase(file);
@@ -98,7 +112,6 @@ bool BinaryStream::SaveBytes(std::string_view bytes, const std::filesystem::path
         kept.told = true;
         SaveFailed().Invoke();
     }
-    return saved;
 }
 
 bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_view fileName, std::string& bytes) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "data/nrbf/FormatError.h"
 #include "data/nrbf/Graph.h"
@@ -52,7 +53,9 @@ public:
         return T::FromNrbf(nrbf::Reader::Read(bytes));
     }
 
-    // True when the file now holds the record.
+    // True when the file now holds the record. While an engine runs, the write is gathered and
+    // done at the end of the frame (a file saved several times in a frame is written once, with
+    // the last record): the result is then true and a failure is told through SaveFailed.
     template <StoredRecord T>
     static bool Save(const T& target, const std::filesystem::path& dataPath, std::string_view fileName) {
         std::string bytes;
@@ -94,6 +97,9 @@ public:
 
 private:
     static void ReportSaveFailure(bool accessRights, const std::string& what);
+    // After a write of `file`: keeps a failed one for later, retries the kept ones, tells once.
+    static void Settle(const std::filesystem::path& file, std::string_view bytes, bool saved, const std::error_code& ec,
+                       const std::string& message);
     // Reports the failure and moves the file aside (an empty one too).
     static void ReportLoadFailure(const std::filesystem::path& dataPath, std::string_view fileName,
                                   const std::string& what);

@@ -19,6 +19,7 @@
 #include "data/DailyRecordData.h"
 #include "data/PlanetDecoStateData.h"
 #include "data/PlayerData.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/AtomicFile.h"
 #include "support/TestDriver.h"
@@ -219,6 +220,94 @@ TEST(BinaryStream, KilledSavesLeaveTheOldOrTheNewRecord) {
     }
     EXPECT_GT(advanced, 0);
     for (const auto& f : Listing(dir)) EXPECT_TRUE(f == "PlayerData" || f == "PlayerData.tmp") << f;
+    std::filesystem::remove_all(dir);
+}
+
+// Records the target of every atomic write while alive (the write itself goes on).
+// The gold of the record stored in `file` (-1 when none loads).
+int GoldIn(const std::filesystem::path& dir, const char* file) {
+    const auto p = BinaryStream::Load<PlayerData>(dir, file);
+    return p && IsVersion(*p) ? p->gold : -1;
+}
+
+class WriteLog {
+public:
+    WriteLog() {
+        AtomicFile::SetWriteFaultForTests([this](const std::filesystem::path& f) {
+            targets.push_back(f.filename().string());
+            return 0;
+        });
+    }
+    ~WriteLog() { AtomicFile::SetWriteFaultForTests(nullptr); }
+    std::vector<std::string> targets;
+};
+
+TEST(BinaryStream, SavesOfAFrameAreWrittenOncePerFileAtItsEndInOrder) {
+    const auto dir = test::MakeTempDir("ob-bin-frame");
+    Engine engine;
+    WriteLog log;
+    for (int n = 1; n <= 5; ++n) BinaryStream::Save(Version(n), dir, "PlayerData");
+    BinaryStream::Save(ClearQuestData(), dir, "QuestData");
+    BinaryStream::Save(Version(6), dir, "PlayerData");
+    BinaryStream::Save(Version(7), dir, "DecoData");
+    // Nothing is written during the frame.
+    EXPECT_TRUE(log.targets.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "PlayerData"));
+    engine.Step(1.0 / 30);
+    // One write per file, in the order each was first saved, with the last bytes.
+    EXPECT_EQ(log.targets, (std::vector<std::string>{"PlayerData", "QuestData", "DecoData"}));
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 6);
+    EXPECT_EQ(GoldIn(dir, "DecoData"), 7);
+    EXPECT_TRUE(BinaryStream::Load<ClearQuestData>(dir, "QuestData").has_value());
+    // A frame without saves writes nothing.
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(log.targets.size(), 3u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BinaryStream, TheEngineTeardownWritesWhatTheFrameGathered) {
+    const auto dir = test::MakeTempDir("ob-bin-teardown");
+    {
+        Engine engine;
+        engine.Step(1.0 / 30);
+        BinaryStream::Save(Version(3), dir, "PlayerData");
+        BinaryStream::Save(Version(4), dir, "PlayerData");
+        EXPECT_FALSE(std::filesystem::exists(dir / "PlayerData"));
+    }
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 4);
+    // The next engine gathers again and flushes at the end of its frames.
+    Engine next;
+    BinaryStream::Save(Version(5), dir, "PlayerData");
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 4);
+    next.Step(1.0 / 30);
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 5);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BinaryStream, AGatheredSaveThatFailsIsToldOnceAtTheFrameEndAndRetried) {
+    const auto dir = test::MakeTempDir("ob-bin-frame-fail");
+    Engine engine;
+    int told = 0;
+    const int listener = BinaryStream::SaveFailed().Add([&] { ++told; });
+    AtomicFile::SetWriteFaultForTests(
+        [](const std::filesystem::path& f) { return f.filename() == "PlayerData" ? ENOSPC : 0; });
+    BinaryStream::Save(Version(1), dir, "PlayerData");
+    BinaryStream::Save(Version(2), dir, "PlayerData");
+    EXPECT_EQ(told, 0);
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(BinaryStream::HasUnsaved());
+    BinaryStream::Save(ClearQuestData(), dir, "QuestData");
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(told, 1);
+    // Once the disk has room, the next save writes the kept one too.
+    AtomicFile::SetWriteFaultForTests(nullptr);
+    BinaryStream::Save(ClearQuestData(), dir, "QuestData");
+    engine.Step(1.0 / 30);
+    EXPECT_FALSE(BinaryStream::HasUnsaved());
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
+    BinaryStream::SaveFailed().Remove(listener);
+    BinaryStream::ForgetUnsaved();
     std::filesystem::remove_all(dir);
 }
 

@@ -118,9 +118,11 @@ TEST_F(DataControllerFixture, RecordTypesChangeTheirCounterAndSaveAsTold) {
         {RecordDataType::MaxCombo, 3, false, &PlayerRecordData::maxComboCount, false},
     };
     for (const Case& c : cases) {
+        d.Step();  // saves are written at the end of the frame
         fs::remove(File("PlayerData"));
         const int before = (*dc->playerData.recordData).*c.field;
         dc->RecordPlayerData(c.type, c.value, c.autoSave);
+        d.Step();
         EXPECT_EQ((*dc->playerData.recordData).*c.field, before + c.value) << static_cast<int>(c.type);
         EXPECT_EQ(fs::exists(File("PlayerData")), c.savesFile) << static_cast<int>(c.type);
     }
@@ -130,9 +132,11 @@ TEST_F(DataControllerFixture, EarnedGoldAlsoCountsForTheDayWithoutSavingThePlaye
     // The daily counters listen to the data controller from their creation on (the start-up
     // makes both); their first save is removed so the one after the gold is seen.
     QuestController::Create();
+    d.Step();  // saves are written at the end of the frame
     fs::remove(File("DailyData"));
     fs::remove(File("PlayerData"));
     dc->RecordPlayerData(RecordDataType::EarnGold, 100, false);
+    d.Step();
     EXPECT_EQ(dc->playerData.recordData->earnGold, 100);
     EXPECT_EQ(QuestController::Instance()->DailyRecordData().gold, 100);
     EXPECT_TRUE(fs::exists(File("DailyData"))) << "the daily counter saves its own file";

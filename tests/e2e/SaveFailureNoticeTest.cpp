@@ -47,6 +47,7 @@ TEST_F(GameFlow, AFullDiskIsToldOnceAndTheProgressSavedWhenThereIsRoom) {
         // Room again: a save of another file writes the kept progress too.
         AtomicFile::SetWriteFaultForTests(nullptr);
         QuestController::Instance()->SaveDailyRecordData();
+        d->Step(1);  // saves are written at the end of the frame
         stored = BinaryStream::Load<PlayerData>(d->dataDir(), "PlayerData");
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->gold, goldBefore + 255);

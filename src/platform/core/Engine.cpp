@@ -34,6 +34,7 @@ Engine::Engine() {
 
 Engine::~Engine() {
     _tearingDown = true;
+    RunHooks(FramePhase::EndOfFrame);
     while (!_scenes.empty()) UnloadScene(_scenes.back().get());
     std::vector<GameObject*> roots;
     for (auto& r : _persistent->_roots) roots.push_back(r.get());
@@ -120,6 +121,7 @@ void Engine::Step(double realSeconds) {
         _updateList.resize(w);
         _nullSlots = 0;
     }
+    RunHooks(FramePhase::EndOfFrame);
 }
 
 int Engine::AddHook(FramePhase phase, Hook hook) {

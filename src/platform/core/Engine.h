@@ -6,7 +6,7 @@
 //
 // One frame: input -> scene operations -> Start of new components -> EarlyUpdate hooks ->
 // Update -> routines -> AfterUpdate hooks -> LateUpdate -> Render hooks -> end-of-frame routines
-// -> deferred destruction.
+// -> deferred destruction -> EndOfFrame hooks (which also run once as the engine is torn down).
 #pragma once
 
 #include <deque>
@@ -34,7 +34,9 @@ public:
     virtual float UIDelta() const = 0;
 };
 
-enum class FramePhase { EarlyUpdate, AfterUpdate, Render };
+// EndOfFrame hooks run after everything else of the frame (work gathered during the frame, such
+// as saves, is done there) and once more as the engine's destruction begins.
+enum class FramePhase { EarlyUpdate, AfterUpdate, Render, EndOfFrame };
 
 // Facts about the running application that game code reads.
 struct ApplicationInfo {
@@ -110,6 +112,8 @@ public:
     Scene* creationScene() const;
 
     size_t ActiveComponentCount() const;
+    // True from the start of the engine's destruction.
+    bool tearingDown() const { return _tearingDown; }
 
 private:
     friend class GameObject;
