@@ -116,6 +116,8 @@ void BinaryStream::Settle(const std::filesystem::path& file, std::string_view by
 
 bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_view fileName, std::string& bytes) {
     const std::filesystem::path file = FilePath(dataPath, fileName);
+    // A save of this frame not written yet is the newest record.
+    if (FrameWrites::Held(file, bytes)) return true;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         // Opening in open-or-create mode leaves an empty file behind when there was none.

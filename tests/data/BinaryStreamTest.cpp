@@ -275,12 +275,29 @@ TEST(BinaryStream, TheEngineTeardownWritesWhatTheFrameGathered) {
         EXPECT_FALSE(std::filesystem::exists(dir / "PlayerData"));
     }
     EXPECT_EQ(GoldIn(dir, "PlayerData"), 4);
+    std::string onDisk;
+    ASSERT_TRUE(AtomicFile::Read(dir / "PlayerData", onDisk));
     // The next engine gathers again and flushes at the end of its frames.
     Engine next;
     BinaryStream::Save(Version(5), dir, "PlayerData");
-    EXPECT_EQ(GoldIn(dir, "PlayerData"), 4);
+    std::string stillOnDisk;
+    ASSERT_TRUE(AtomicFile::Read(dir / "PlayerData", stillOnDisk));
+    EXPECT_EQ(stillOnDisk, onDisk);
     next.Step(1.0 / 30);
     EXPECT_EQ(GoldIn(dir, "PlayerData"), 5);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BinaryStream, ALoadInTheFrameOfASaveReadsTheSave) {
+    const auto dir = test::MakeTempDir("ob-bin-frame-load");
+    Engine engine;
+    BinaryStream::Save(Version(1), dir, "PlayerData");
+    engine.Step(1.0 / 30);
+    // Not on disk yet, but newer than what is: a load must not bring back the older record.
+    BinaryStream::Save(Version(2), dir, "PlayerData");
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
     std::filesystem::remove_all(dir);
 }
 

@@ -64,6 +64,15 @@ void FrameWrites::Flush() {
     }
 }
 
+bool FrameWrites::Held(const std::filesystem::path& file, std::string& bytes) {
+    for (const auto& g : S().queue) {
+        if (g.file != file) continue;
+        bytes = g.bytes;
+        return true;
+    }
+    return false;
+}
+
 std::size_t FrameWrites::Pending() { return S().queue.size(); }
 
 }  // namespace ob

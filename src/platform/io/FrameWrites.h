@@ -31,6 +31,9 @@ public:
     static void Put(const std::filesystem::path& file, std::string bytes, Done done);
     // Writes everything gathered, in order, and tells each `done`.
     static void Flush();
+    // The bytes gathered for `file` in this frame, if any: what a load must read, since they are
+    // newer than the file on disk.
+    static bool Held(const std::filesystem::path& file, std::string& bytes);
     // Files gathered and not written yet.
     static std::size_t Pending();
 };
