@@ -68,7 +68,7 @@ void DrawListStamp::Clear() {
     _targetTextures.clear();
 }
 
-bool DrawListStamp::Matches(const DrawList& list) const {
+bool DrawListStamp::SameFrame(const DrawList& list) const {
     if (!_captured || list.width() != _width || list.height() != _height || !(list.clearColor() == _clearColor))
         return false;
     const auto& items = list.items();
@@ -77,8 +77,6 @@ bool DrawListStamp::Matches(const DrawList& list) const {
     if (items.size() != _items.size() || masks.size() != _masks.size() || targets.size() != _targets.size() ||
         list.maskRefs() != _maskRefs || list.vertices().size() != _vertices.size())
         return false;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (!SameItem(items[i], _items[i]) || !Same(_itemTextures[i], items[i].texture)) return false;
     for (size_t i = 0; i < masks.size(); ++i)
         if (!SameMask(masks[i], _masks[i]) || !Same(_maskTextures[i], masks[i].texture)) return false;
     for (size_t i = 0; i < targets.size(); ++i)
@@ -91,6 +89,28 @@ bool DrawListStamp::Matches(const DrawList& list) const {
             !(vertices[i].color == _vertices[i].color))
             return false;
     return true;
+}
+
+bool DrawListStamp::Matches(const DrawList& list) const {
+    if (!SameFrame(list)) return false;
+    const auto& items = list.items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!SameItem(items[i], _items[i]) || !Same(_itemTextures[i], items[i].texture)) return false;
+    return true;
+}
+
+size_t DrawListStamp::UnchangedPrefix(const DrawList& list) const {
+    if (!SameFrame(list)) return 0;
+    const auto& items = list.items();
+    // With every key as before, the drawing order is the captured one.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!SameKey(items[i].key, _items[i].key)) return 0;
+    size_t n = 0;
+    for (uint32_t i : list.Sorted()) {
+        if (!SameItem(items[i], _items[i]) || !Same(_itemTextures[i], items[i].texture)) break;
+        ++n;
+    }
+    return n;
 }
 
 }  // namespace ob

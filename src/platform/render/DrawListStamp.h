@@ -6,6 +6,7 @@
 // A window uses it to skip drawing and presenting frames that would look the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
     void Capture(const DrawList& list);
     // True when `list` would draw exactly what was captured last (false before any capture).
     bool Matches(const DrawList& list) const;
+    // How many items at the start of `list`'s drawing order are drawn exactly as in the captured
+    // list (0 when anything shared by all items differs: size, clear colour, masks, vertices,
+    // targets, or any item's sort key). A renderer may keep the picture of those items.
+    size_t UnchangedPrefix(const DrawList& list) const;
     // Forgets the capture: the next Matches is false (the window lost its picture).
     void Clear();
     bool empty() const { return !_captured; }
@@ -34,6 +39,8 @@ private:
     static bool Same(const TextureState& state, const TexturePtr& texture);
     static bool SameItem(const DrawItem& a, const DrawItem& b);
     static bool SameMask(const DrawMask& a, const DrawMask& b);
+    // Everything but the items' own looks (and their textures) is as captured.
+    bool SameFrame(const DrawList& list) const;
 
     bool _captured = false;
     int _width = 0, _height = 0;

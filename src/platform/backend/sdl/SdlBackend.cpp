@@ -275,6 +275,7 @@ void SdlBackend::Present() {
         RecordWork();
         return;
     }
+    if (rs) _draw->SetUnchangedPrefix(_shown.UnchangedPrefix(rs->drawList()));
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -330,6 +331,8 @@ void SdlBackend::CaptureScreenshot() {
     }
     _screenshotPath.clear();
 }
+
+size_t SdlBackend::itemsFromKeptPicture() const { return _draw ? _draw->itemsFromKeptPicture() : 0; }
 
 bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
 

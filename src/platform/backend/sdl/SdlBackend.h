@@ -89,6 +89,8 @@ public:
     uint64_t frames() const { return _frames; }
     // Frames not drawn because they would have looked like the one on screen.
     uint64_t framesSkipped() const { return _skipped; }
+    // Items of the last drawn frame taken from the kept picture of still items.
+    size_t itemsFromKeptPicture() const;
 
     // Translates one SDL event into engine input or window state (exposed for tests).
     void HandleEvent(const SDL_Event& e);
