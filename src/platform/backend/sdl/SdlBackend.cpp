@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/backend/sdl/SdlDrawListRenderer.h"
 #include "platform/backend/sdl/SdlKeys.h"
@@ -34,6 +36,9 @@ SdlBackend::SdlBackend(Engine& engine, Options options) : _engine(engine), _opti
 }
 
 SdlBackend::~SdlBackend() {
+    if (_frames > 0)
+        Log::Info("sdl: " + std::to_string(_frames) + " frames, " + std::to_string(_skipped) +
+                  " of them unchanged and not redrawn");
     if (TextInputService::Current() == _textInput.get()) TextInputService::SetCurrent(nullptr);
     _vibrator.reset();
     Vibrator::SetCurrent(nullptr);
@@ -159,6 +164,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: _engine.app().quitRequested = true; break;
         case SDL_WINDOWEVENT:
+            // The window system may have lost or scaled the picture: draw the next frame anew.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED)
+                _shown.Clear();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateLetterbox();
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllPointers();
@@ -258,6 +268,14 @@ bool SdlBackend::StepFrame() {
 
 void SdlBackend::Present() {
     RenderSystem* rs = RenderSystem::Current();
+    // A frame that would look exactly like the one on screen is neither drawn nor presented:
+    // an idle screen then costs only the engine step.
+    if (rs && _screenshotPath.empty() && _shown.Matches(rs->drawList())) {
+        ++_skipped;
+        RecordWork();
+        return;
+    }
+    if (rs) _draw->SetUnchangedPrefix(_shown.UnchangedPrefix(rs->drawList()));
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -266,6 +284,12 @@ void SdlBackend::Present() {
     if (rs) _draw->Draw(rs->drawList(), viewport);
     if (!_screenshotPath.empty()) CaptureScreenshot();
     SDL_RenderPresent(_renderer);
+    if (rs) _shown.Capture(rs->drawList());
+    else _shown.Clear();
+    RecordWork();
+}
+
+void SdlBackend::RecordWork() {
     const double work = Now() - _workStart;
     if (_work.size() < kStatFrames) _work.push_back(work);
     else _work[_workNext] = work;
@@ -285,10 +309,10 @@ void SdlBackend::WaitForNextFrame() {
     double now = Now();
     // After a stall, pace from now rather than racing to catch up.
     if (now - _nextDeadline > period) _nextDeadline = now;
-    while ((now = Now()) < _nextDeadline) {
-        const double left = _nextDeadline - now;
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-    }
+    // Sleep the whole wait: the kernel wakes us within a fraction of a millisecond, and since the
+    // deadline advances by whole periods a late wake-up costs no drift. Spinning here cost a core.
+    while ((now = Now()) < _nextDeadline)
+        std::this_thread::sleep_for(std::chrono::duration<double>(_nextDeadline - now));
 }
 
 void SdlBackend::CaptureScreenshot() {
@@ -307,6 +331,8 @@ void SdlBackend::CaptureScreenshot() {
     }
     _screenshotPath.clear();
 }
+
+size_t SdlBackend::itemsFromKeptPicture() const { return _draw ? _draw->itemsFromKeptPicture() : 0; }
 
 bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/Letterbox.h"
+#include "platform/render/DrawListStamp.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -86,6 +87,10 @@ public:
     SDL_Window* window() const { return _window; }
     SDL_Renderer* renderer() const { return _renderer; }
     uint64_t frames() const { return _frames; }
+    // Frames not drawn because they would have looked like the one on screen.
+    uint64_t framesSkipped() const { return _skipped; }
+    // Items of the last drawn frame taken from the kept picture of still items.
+    size_t itemsFromKeptPicture() const;
 
     // Translates one SDL event into engine input or window state (exposed for tests).
     void HandleEvent(const SDL_Event& e);
@@ -95,6 +100,7 @@ private:
     void ReleaseAllPointers();
     int FingerPointerId(int64_t fingerId, bool create);
     void CaptureScreenshot();
+    void RecordWork();
 
     Engine& _engine;
     Options _options;
@@ -120,6 +126,8 @@ private:
     size_t _workNext = 0;
     std::filesystem::path _screenshotPath;
     bool _screenshotOk = false;
+    DrawListStamp _shown;  // what the window shows now
+    uint64_t _skipped = 0;
 };
 
 }  // namespace ob

@@ -71,6 +71,7 @@ SdlDrawListRenderer::~SdlDrawListRenderer() {
     if (_frameTexture) SDL_DestroyTexture(_frameTexture);
     if (_layerTex) SDL_DestroyTexture(_layerTex);
     if (_coverageTex) SDL_DestroyTexture(_coverageTex);
+    if (_kept) SDL_DestroyTexture(_kept);
     *_alive = false;
 }
 
@@ -160,7 +161,9 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
         return;
     }
     _drawCalls = 0;
+    _fromKept = 0;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    if (DrawWithKeptPicture(list, viewport)) return;
     const auto& sorted = list.Sorted();
     size_t i = 0;
     // Render-texture targets come first in the sorted list.
@@ -189,6 +192,58 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
     _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end());
     DrawItems(list, _targetItems, list.width(), list.height(), &viewport, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+bool SdlDrawListRenderer::DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport) {
+    const auto& sorted = list.Sorted();
+    const size_t unchanged = std::min(_unchangedPrefix, sorted.size());
+    _unchangedPrefix = 0;
+    // Only for screens without render-texture targets (their pictures are redrawn each frame),
+    // and where enough is still to be worth the copy of the kept picture.
+    constexpr size_t kMinKept = 4;
+    const bool keptValid = _kept && _keptW == viewport.w && _keptH == viewport.h && _keptCount > 0;
+    if (list.targets().size() > 1 || unchanged < kMinKept || viewport.w <= 0 || viewport.h <= 0) {
+        _keptCount = 0;
+        return false;
+    }
+    if (!keptValid || _keptCount > unchanged) {
+        if (!_kept || _keptW != viewport.w || _keptH != viewport.h) {
+            if (_kept) SDL_DestroyTexture(_kept);
+            _kept =
+                SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, viewport.w, viewport.h);
+            _keptW = viewport.w;
+            _keptH = viewport.h;
+            if (!_kept) {
+                _keptCount = 0;
+                return false;
+            }
+            SDL_SetTextureBlendMode(_kept, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(_kept, SDL_ScaleModeNearest);
+        }
+        // The kept picture is drawn exactly as the screen would be: the clear, then the items, at
+        // the viewport's scale.
+        SDL_SetRenderTarget(_renderer, _kept);
+        const SDL_Rect keptViewport{0, 0, viewport.w, viewport.h};
+        SDL_RenderSetViewport(_renderer, &keptViewport);
+        const SDL_Color c = ToSdl(list.clearColor());
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(_renderer);
+        _targetItems.assign(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(unchanged));
+        DrawItems(list, _targetItems, list.width(), list.height(), &keptViewport, _kept);
+        Flush();
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        _keptCount = unchanged;
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetViewport(_renderer, &viewport);
+    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    SDL_RenderCopy(_renderer, _kept, nullptr, &whole);
+    ++_drawCalls;
+    _fromKept = _keptCount;
+    _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(_keptCount), sorted.end());
+    DrawItems(list, _targetItems, list.width(), list.height(), &viewport, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    return true;
 }
 
 void SdlDrawListRenderer::AppendItem(const DrawList& list, const DrawItem& item, const Out& out) {

@@ -33,6 +33,14 @@ public:
     // SDL's own software renderer for large textured triangles. Set by the backend without GPU.
     bool composeOnCpu = false;
 
+    // Tells the next Draw that the first `count` items of the list's drawing order look exactly
+    // as in the list it drew before (DrawListStamp::UnchangedPrefix). The renderer keeps the
+    // picture of such a prefix (the still background under a pulsing button) and draws only
+    // what comes after it, so an animated screen costs the fill of its moving part.
+    void SetUnchangedPrefix(size_t count) { _unchangedPrefix = count; }
+    // Items the last Draw took from the kept picture instead of drawing them.
+    size_t itemsFromKeptPicture() const { return _fromKept; }
+
     // Whether masks are drawn with render targets and blend modes (else composed on the CPU).
     bool gpuMasks() const { return _gpuMasks; }
     void SetGpuMasks(bool on) { _gpuMasks = on && _gpuMasksSupported; }
@@ -85,6 +93,11 @@ private:
     SDL_Texture* _layerTex = nullptr;
     SDL_Texture* _coverageTex = nullptr;
     int _layerW = 0, _layerH = 0, _coverageW = 0, _coverageH = 0;
+    // The kept picture of the first _keptCount screen items, at the viewport's size.
+    bool DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport);
+    SDL_Texture* _kept = nullptr;
+    int _keptW = 0, _keptH = 0;
+    size_t _keptCount = 0, _unchangedPrefix = 0, _fromKept = 0;
 };
 
 }  // namespace ob

@@ -186,7 +186,9 @@ TEST_F(SdlBackendTest, QuitEndsTheLoopAndTeardownFollows) {
 // The SDL geometry path (with masked items) against the software renderer. On the dummy driver
 // masks are composed on the CPU; with a display (xvfb-run) and a GPU renderer, through render
 // targets and blend modes.
-void DrawSceneAndCompare(Engine& engine, SdlBackend& backend) {
+// With `mover`, a small sprite on top of everything moves between frames: the frame is then
+// drawn from the kept picture of the still items under it, and must look the same.
+void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, bool mover = false) {
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
     camObject->transform().localPosition = {0, 0, -10};
@@ -211,9 +213,22 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend) {
     hole->AddComponent<SpriteMask>(solid(100, 100, Color::White()));
 
     const auto dir = test::MakeTempDir("ob-sdl");
-    backend.RequestScreenshot(dir / "frame.png");
     engine.app().targetFrameRate = 0;
+    if (mover) {
+        GameObject* top = GameObject::Create("Mover");
+        top->transform().localPosition = {-2, -3.5f, 0};
+        auto* sprite = top->AddComponent<SpriteRenderer>(solid(20, 20, Color::White()));
+        sprite->sortingOrder = 100;
+        ASSERT_TRUE(backend.RunFrame());
+        ASSERT_TRUE(backend.RunFrame());
+        EXPECT_EQ(backend.framesSkipped(), 1u) << "the second frame looks like the first";
+        top->transform().localPosition = {-1.5f, -3.5f, 0};
+    }
+    backend.RequestScreenshot(dir / "frame.png");
     ASSERT_TRUE(backend.RunFrame());
+    if (mover) {
+        EXPECT_GT(backend.itemsFromKeptPicture(), 0u);
+    }
     ASSERT_TRUE(backend.lastScreenshotOk());
     auto shot = Texture::LoadPng(dir / "frame.png");
     ASSERT_TRUE(shot);
@@ -223,8 +238,10 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend) {
     SoftwareRenderer().Render(RenderSystem::Current()->drawList(), reference);
 
     // (x, y) from the bottom-left: red centre, masked half (shown, hidden), background,
-    // the "outside" sprite (shown left, hidden in the hole on the right).
-    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50}, {230, 520}, {220, 680}, {320, 680}};
+    // the "outside" sprite (shown left, hidden in the hole on the right), where the mover is
+    // and where it was.
+    const int probes[][2] = {{270, 480}, {220, 280}, {320, 280}, {50, 50}, {230, 520},
+                             {220, 680}, {320, 680}, {120, 130}, {70, 130}};
     for (const auto& p : probes) {
         const Color a = shot->GetPixel(p[0], 959 - p[1]), b = reference.GetPixel(p[0], 959 - p[1]);
         EXPECT_NEAR(a.r, b.r, 0.02f) << p[0] << "," << p[1];
@@ -235,6 +252,9 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend) {
     EXPECT_LT(shot->GetPixel(320, 959 - 280).g, 0.1f);
     EXPECT_GT(shot->GetPixel(220, 959 - 680).r, 0.45f);
     EXPECT_LT(shot->GetPixel(320, 959 - 680).r, 0.05f);
+    if (mover) {
+        EXPECT_GT(shot->GetPixel(120, 959 - 130).g, 0.9f);
+    }
     std::filesystem::remove_all(dir);
 }
 
@@ -243,6 +263,13 @@ TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
     options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
     OPEN_OR_SKIP(options);
     DrawSceneAndCompare(*engine, *backend);
+}
+
+TEST_F(SdlBackendTest, AFrameDrawnOverTheKeptStillPictureMatchesTheSoftwareRenderer) {
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    OPEN_OR_SKIP(options);
+    DrawSceneAndCompare(*engine, *backend, true);
 }
 
 TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
