@@ -140,7 +140,14 @@ TEST_F(StartUpTables, EmptyTablesTheGameCanDoWithoutStartAsUsual) {
     EXPECT_EQ(loading->startupError(), "");
     EXPECT_TRUE(QuestController::Exists());
     EXPECT_TRUE(QuestController::Instance()->questDictionary.empty());
-    EXPECT_TRUE(d->Find("Canvas/NicknamePanel")->activeInHierarchy()) << "the start-up goes on to the nickname";
+    // The start-up's network check answers on a worker thread: wait for it, not for a number of frames.
+    EXPECT_TRUE(d->StepUntil(
+        [&] {
+            GameObject* nickname = d->Find("Canvas/NicknamePanel");
+            return nickname && nickname->activeInHierarchy();
+        },
+        900))
+        << "the start-up goes on to the nickname";
     EXPECT_FALSE(d->Find("Canvas/NoticePanel")->activeInHierarchy());
 }
 
