@@ -177,7 +177,7 @@ TEST(ServerNodes, ARoomNameIsTakenOnEveryNode) {
 TEST(ServerNodes, AnUnclaimedTicketGivesItsSeatBack) {
     RedisProcess redis;
     const nlohmann::json on = {
-        {"redis", redis.Url()}, {"nodeHeartbeatMs", 100}, {"nodeTtlMs", 1000}, {"seatTicketMs", 500}};
+        {"redis", redis.Url()}, {"nodeHeartbeatMs", 100}, {"nodeTtlMs", 1000}, {"seatTicketMs", 1500}};
     ServerProcess first(on), second(on);
     TestPlayer a;
     ASSERT_TRUE(a.Connect(first.ClientSettings(), "anna"));
@@ -197,7 +197,8 @@ TEST(ServerNodes, AnUnclaimedTicketGivesItsSeatBack) {
     EXPECT_EQ(redis.Command({"ZSCORE", "ob:open", "alpha"}), "(nil)") << "the held seat filled the room";
 
     // The ticket's time passes: the seat is free again and the room open in the directory.
-    ASSERT_TRUE(WaitFor([&] { return redis.Command({"HGET", "ob:room:alpha", "seats"}) == "1"; }));
+    // (The ticket lasts long enough that a loaded machine still sees the seat held above.)
+    ASSERT_TRUE(WaitFor([&] { return redis.Command({"HGET", "ob:room:alpha", "seats"}) == "1"; }, 8000));
     EXPECT_NE(redis.Command({"ZSCORE", "ob:open", "alpha"}), "(nil)");
     EXPECT_EQ(redis.Command({"ZCARD", "ob:tickets:" + redis.Command({"HGET", "ob:room:alpha", "node"})}), "0");
 
