@@ -122,28 +122,15 @@ DecoItemButton* BuildItemTemplate(GameObject* pool, PlanetDecoPanel* panel, Plan
 
 // A grid of four columns that scrolls inside `size`.
 RectTransform* AddGridView(GameObject* parent, CustomScrollView* view, Vec2 position, Vec2 size) {
-    RectTransform* viewport = ui::Rect(parent, "ItemScrollView", ui::kCenter, position, size);
-    ui::AddImage(viewport, ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0), true);
-    viewport->gameObject()->AddComponent<RectMask2D>();
-    auto* scroll = viewport->gameObject()->AddComponent<ScrollRect>();
-    scroll->horizontal = false;
-    scroll->movementType = ScrollRect::MovementType::Elastic;
-    scroll->scrollSensitivity = 60;
-    RectTransform* content = ui::Rect(viewport->gameObject(), "Content", {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 100});
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    auto* grid = content->gameObject()->AddComponent<GridLayoutGroup>();
-    grid->cellSize = {210, 250};
-    grid->spacing = {14, 14};
-    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 4;
-    grid->childAlignment = TextAnchor::UpperCenter;
-    grid->padding = RectOffset{0, 0, 10, 10};
-    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = content;
-    view->scrollRect = scroll;
-    view->content = content;
-    return content;
+    return home_panels::AddScrollContent(parent, view, "ItemScrollView", position, size, [](GameObject* content) {
+        auto* grid = content->AddComponent<GridLayoutGroup>();
+        grid->cellSize = {210, 250};
+        grid->spacing = {14, 14};
+        grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+        grid->constraintCount = 4;
+        grid->childAlignment = TextAnchor::UpperCenter;
+        grid->padding = RectOffset{0, 0, 10, 10};
+    });
 }
 
 struct DecoPlanetView {

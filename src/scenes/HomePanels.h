@@ -2,6 +2,7 @@
 // over the canvas and wired to their home buttons. Each part builder hands back its panel.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -23,6 +24,11 @@ struct HomeParts;
 
 namespace home_panels {
 
+// A content that scrolls vertically inside `size` at `position` of `parent`: the view (masked,
+// with a ScrollRect on the given scroll view component, which may be null) and a content anchored
+// at its top that grows with its entries; `layout` adds the content's layout group.
+RectTransform* AddScrollContent(GameObject* parent, CustomScrollView* view, const std::string& name, Vec2 position,
+                                Vec2 size, const std::function<void(GameObject* content)>& layout);
 // A vertical list that scrolls inside `size` at `position` of `parent`: the view (masked, with a
 // ScrollRect on the given scroll view component) and a content that grows with its entries.
 RectTransform* AddListView(GameObject* parent, CustomScrollView* view, const std::string& name, Vec2 position,

@@ -80,8 +80,8 @@ GameObject* AddPool(GameObject* layer) {
 
 }  // namespace
 
-RectTransform* AddListView(GameObject* parent, CustomScrollView* view, const std::string& name, Vec2 position,
-                           Vec2 size, float spacing) {
+RectTransform* AddScrollContent(GameObject* parent, CustomScrollView* view, const std::string& name, Vec2 position,
+                                Vec2 size, const std::function<void(GameObject* content)>& layout) {
     RectTransform* viewport = ui::Rect(parent, name, ui::kCenter, position, size);
     ui::AddImage(viewport, ui::Art("UI", "WhiteSquare"), Color(1, 1, 1, 0), true);
     viewport->gameObject()->AddComponent<RectMask2D>();
@@ -92,10 +92,7 @@ RectTransform* AddListView(GameObject* parent, CustomScrollView* view, const std
     RectTransform* content = ui::Rect(viewport->gameObject(), "Content", {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 100});
     content->anchorMin = {0, 1};
     content->anchorMax = {1, 1};
-    auto* layout = content->gameObject()->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = spacing;
-    layout->childAlignment = TextAnchor::UpperCenter;
-    layout->padding = RectOffset{0, 0, 10, 10};
+    layout(content->gameObject());
     content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     scroll->content = content;
     if (view) {
@@ -103,6 +100,16 @@ RectTransform* AddListView(GameObject* parent, CustomScrollView* view, const std
         view->content = content;
     }
     return content;
+}
+
+RectTransform* AddListView(GameObject* parent, CustomScrollView* view, const std::string& name, Vec2 position,
+                           Vec2 size, float spacing) {
+    return AddScrollContent(parent, view, name, position, size, [spacing](GameObject* content) {
+        auto* layout = content->AddComponent<VerticalLayoutGroup>();
+        layout->spacing = spacing;
+        layout->childAlignment = TextAnchor::UpperCenter;
+        layout->padding = RectOffset{0, 0, 10, 10};
+    });
 }
 
 Button* AddCloseButton(GameObject* layer, Vec2 frameSize, float frameY) {
