@@ -55,7 +55,8 @@ private:
         }
         _server.GetMetrics().httpRequests++;
         if (request.method() != http::verb::get && request.method() != http::verb::head) {
-            Respond(http::status::method_not_allowed, "text/plain", "only GET is served\n", request);
+            _response.set(http::field::allow, "GET, HEAD");
+            Respond(http::status::method_not_allowed, "text/plain", "only GET and HEAD are served\n", request);
         } else if (request.target() == "/health") {
             const Metrics& m = _server.GetMetrics();
             std::string body = "{\"status\":\"ok\",\"connections\":" + std::to_string(m.connectionsCurrent.load()) +
@@ -68,6 +69,8 @@ private:
             Respond(status, "application/json", std::move(body), request);
         } else if (request.target() == "/metrics") {
             Respond(http::status::ok, "text/plain; version=0.0.4", _server.GetMetrics().RenderPrometheus(), request);
+        } else if (_server.Files().Enabled()) {
+            _server.Files().Answer(std::move(_stream), request);
         } else {
             Respond(http::status::not_found, "text/plain", "not found\n", request);
         }
@@ -190,6 +193,7 @@ Server::Server(const std::vector<asio::io_context*>& contexts, const ServerSetti
 }
 
 bool Server::Start(std::string& error) {
+    if (!_settings.webRoot.empty() && !_files.Open(_settings.webRoot, error)) return false;
     if (!_settings.rankingFile.empty()) {
         if (!_settings.patternTable.empty()) {
             if (!_ceiling.Load(_settings.patternTable, error)) return false;

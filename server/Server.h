@@ -19,6 +19,7 @@
 #include "Ranking.h"
 #include "RedisLink.h"
 #include "ServerSettings.h"
+#include "StaticFiles.h"
 
 namespace ob {
 
@@ -40,6 +41,8 @@ public:
     RankingBoard* GetRanking() { return _ranking.get(); }
     const ScoreCeiling& GetScoreCeiling() const { return _ceiling; }
     const ServerSettings& Settings() const { return _settings; }
+    // The browser build's files (not enabled without a web root).
+    StaticFiles& Files() { return _files; }
     std::uint64_t NextConnectionId() { return _nextId++; }
 
 private:
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<RankingBoard> _ranking;
     std::unique_ptr<RedisLink> _directory;  // null when running alone
     ScoreCeiling _ceiling;
+    StaticFiles _files;
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::steady_timer _sweepTimer;
     boost::asio::steady_timer _drainTimer;

@@ -53,6 +53,7 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
                                       "helloTimeoutMs",
                                       "shutdownGraceMs",
                                       "portFile",
+                                      "webRoot",
                                       "logLevel",
                                       "rankingFile",
                                       "patternTable",
@@ -99,6 +100,7 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
         Take(j, "helloTimeoutMs", out.helloTimeoutMs);
         Take(j, "shutdownGraceMs", out.shutdownGraceMs);
         Take(j, "portFile", out.portFile);
+        Take(j, "webRoot", out.webRoot);
         Take(j, "logLevel", out.logLevel);
         Take(j, "rankingFile", out.rankingFile);
         Take(j, "patternTable", out.patternTable);

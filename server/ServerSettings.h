@@ -58,6 +58,7 @@ struct ServerSettings {
     unsigned nodeTtlMs = 3000;
     unsigned seatTicketMs = 15000;  // a redirected player's seat is held this long for its claim
 
+    std::string webRoot;   // when set, the browser build's files are served from this folder
     std::string portFile;  // when set, the bound port is written here at start
     std::string logLevel = "info";
 

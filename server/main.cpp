@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
                                       "connections of one address without a hello yet");
     auto* maxRooms = app.add_option("--max-rooms", cli.maxRooms, "room limit");
     auto* portFile = app.add_option("--port-file", cli.portFile, "write the bound port to this file");
+    auto* webRoot = app.add_option("--web-root", cli.webRoot, "serve the browser build's files from this folder");
     auto* redis = app.add_option("--redis", cli.redis, "redis://HOST[:PORT][/DB]: run as one of several nodes");
     auto* nodeAddress = app.add_option("--node-address", cli.nodeAddress, "HOST:PORT clients reach this node at");
     auto* rankingFile = app.add_option("--ranking-file", cli.rankingFile, "SQLite file of the ranking (\"\": off)");
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     if (*maxPending) settings.maxPendingPerAddress = cli.maxPendingPerAddress;
     if (*maxRooms) settings.maxRooms = cli.maxRooms;
     if (*portFile) settings.portFile = cli.portFile;
+    if (*webRoot) settings.webRoot = cli.webRoot;
     if (*redis) settings.redis = cli.redis;
     if (*nodeAddress) settings.nodeAddress = cli.nodeAddress;
     if (*rankingFile) settings.rankingFile = cli.rankingFile;
