@@ -44,8 +44,7 @@ std::string HttpDate(std::time_t t) {
     std::tm tm{};
     gmtime_r(&t, &tm);
     static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char buf[40];
     std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
                   months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -142,7 +141,7 @@ void SetHeaders(http::response<Body>& res, const StaticFiles::Reply& r, unsigned
 
 bool StaticFiles::Open(const std::string& root, std::string& error) {
     char* real = ::realpath(root.c_str(), nullptr);
-    struct stat st{};
+    struct stat st {};
     if (!real || ::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::free(real);
         error = "web root " + root + " is not a folder";
@@ -262,7 +261,7 @@ bool StaticFiles::Inside(const std::string& path, std::string& real) const {
     if (real.size() <= _root.size() || real.compare(0, _root.size(), _root) != 0 ||
         (_root != "/" && real[_root.size()] != '/'))
         return false;
-    struct stat st{};
+    struct stat st {};
     return StatFile(real, st);
 }
 
@@ -322,7 +321,7 @@ StaticFiles::Reply StaticFiles::Resolve(std::string_view method, std::string_vie
     }
     if (rel.empty() || rel.back() == '/') rel += "index.html";
     std::string real;
-    struct stat st{};
+    struct stat st {};
     if (!Inside(_root + "/" + rel, real) || !StatFile(real, st)) {
         r.status = 404;
         r.data = std::make_shared<const std::string>("not found\n");
@@ -343,7 +342,7 @@ StaticFiles::Reply StaticFiles::Resolve(std::string_view method, std::string_vie
         if (!Accepts(acceptEncoding, coding)) continue;
         const std::string sibling = real + (std::string_view(coding) == "br" ? ".br" : ".gz");
         std::string siblingReal;
-        struct stat sst{};
+        struct stat sst {};
         if (Inside(sibling, siblingReal) && StatFile(siblingReal, sst) && MtimeNs(sst) >= MtimeNs(st)) {
             r.contentEncoding = coding;
             r.file = siblingReal;
@@ -384,9 +383,9 @@ StaticFiles::Reply StaticFiles::Resolve(std::string_view method, std::string_vie
 
 void StaticFiles::Answer(beast::tcp_stream&& stream, const http::request<http::string_body>& request) {
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
-    const Reply r = Resolve(view(request.method_string()), view(request.target()),
-                            view(request[http::field::accept_encoding]), view(request[http::field::if_none_match]),
-                            view(request[http::field::if_modified_since]));
+    const Reply r =
+        Resolve(view(request.method_string()), view(request.target()), view(request[http::field::accept_encoding]),
+                view(request[http::field::if_none_match]), view(request[http::field::if_modified_since]));
     if (r.headOnly) {
         auto s = std::make_shared<Sender<http::empty_body>>(std::move(stream), nullptr);
         SetHeaders(s->Response(), r, request.version());

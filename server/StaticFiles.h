@@ -40,7 +40,8 @@ public:
                   std::string_view ifNoneMatch, std::string_view ifModifiedSince);
 
     // Answers the request on the stream and closes it afterwards.
-    void Answer(boost::beast::tcp_stream&& stream, const boost::beast::http::request<boost::beast::http::string_body>& r);
+    void Answer(boost::beast::tcp_stream&& stream,
+                const boost::beast::http::request<boost::beast::http::string_body>& r);
 
     // The request target as a path under the root ("" for the root itself), or false when it
     // is malformed or leaves the root: encoded separators, "." and "..", empty segments,

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct HttpReply {
-    int status = 0;  // 0: the server closed without an answer
+    int status = 0;                              // 0: the server closed without an answer
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     std::string Header(const std::string& name) const {
@@ -104,7 +104,8 @@ protected:
         Write(base / "secret.txt", kSecret);
         Write(root / "index.html", "<!doctype html><title>Orbit Breaker</title>" + std::string(600, ' ') + "\n");
         std::string js;
-        for (int i = 0; i < 2000; ++i) js += "function f" + std::to_string(i) + "() { return " + std::to_string(i) + "; }\n";
+        for (int i = 0; i < 2000; ++i)
+            js += "function f" + std::to_string(i) + "() { return " + std::to_string(i) + "; }\n";
         Write(root / "orbit-breaker.js", js);
         Write(root / "orbit-breaker.wasm", std::string("\0asm\1\0\0\0", 8) + std::string(4000, '\x01'));
         // A large data file, part text (compresses) and part noise (does not).
@@ -269,7 +270,8 @@ TEST_F(StaticFilesTest, ConditionalRequestsAnswerNotModified) {
 
     // A changed file gets a new tag.
     Write(root / "orbit-breaker.wasm", "changed");
-    const HttpReply changed = Get(port, "/orbit-breaker.wasm", "Accept-Encoding: gzip\r\nIf-None-Match: " + etag + "\r\n");
+    const HttpReply changed =
+        Get(port, "/orbit-breaker.wasm", "Accept-Encoding: gzip\r\nIf-None-Match: " + etag + "\r\n");
     EXPECT_EQ(changed.status, 200);
     EXPECT_EQ(changed.body, "changed");
 }
