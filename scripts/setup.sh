@@ -15,6 +15,8 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libboost-dev libboost-system-dev libcurl4-openssl-dev
   # orbit-server's ranking store when it runs alone; its shared store for several nodes
   libsqlite3-dev libhiredis-dev redis-server
+  # the browser build: Ogg music, palette pictures and cut fonts at bake time; em++ for its WebSocket client
+  libvorbis-dev libogg-dev python3-fonttools pngquant emscripten
   # a real window without a display, for window tests and screenshots
   xvfb xauth
 )

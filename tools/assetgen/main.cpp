@@ -1,6 +1,7 @@
 // assetgen: bakes every picture and sound listed in ArtKeys.csv into an asset folder.
 //   assetgen --keys assets/ArtKeys.csv --out build/assets --font NanumSquareRoundB.ttf [--jobs 4]
-//            [--only Key1,Key2] [--stamp file]
+//            [--only Key1,Key2] [--stamp file] [--audio-format wav|ogg]
+// The browser build bakes music and effects as Ogg Vorbis (--audio-format ogg): a tenth of the bytes.
 // Exit status 0 when every key was written; 1 (with the failing keys on stderr) otherwise.
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "ArtKeys.h"
 #include "Generators.h"
+#include "Ogg.h"
 #include "Text.h"
 #include "Wav.h"
 
@@ -31,10 +33,16 @@ double CostOf(const ArtKey& k) {
     return c;
 }
 
+bool g_audioOgg = false;
+
 bool WriteAll(const ArtKey& k, const Baked& b, const std::filesystem::path& out, std::string& err) {
     std::filesystem::path base = out / ResourcePathOf(k);
     std::error_code ec;
     std::filesystem::create_directories(base.parent_path(), ec);
+    if (k.IsSound() && g_audioOgg) {
+        if (!WriteOgg(base.string() + ".ogg", b.channels, b.samples)) return err = "cannot write ogg", false;
+        return true;
+    }
     if (k.IsSound()) {
         if (!WriteWav(base.string() + ".wav", b.channels, b.samples)) return err = "cannot write wav", false;
         return true;
@@ -54,13 +62,16 @@ void Prune(const std::vector<ArtKey>& keys, const std::filesystem::path& out) {
     for (const ArtKey& k : keys) {
         std::filesystem::path base = out / ResourcePathOf(k);
         groups.insert(base.parent_path());
-        for (const char* ext : {".png", ".wav", ".json"}) wanted.insert(base.string() + ext);
+        const bool ogg = k.IsSound() && g_audioOgg;
+        for (const char* ext : {".png", ".json"}) wanted.insert(base.string() + ext);
+        wanted.insert(base.string() + (ogg ? ".ogg" : ".wav"));
     }
     std::error_code ec;
     for (const auto& g : groups)
         for (const auto& e : std::filesystem::directory_iterator(g, ec)) {
             const auto ext = e.path().extension();
-            if (e.is_regular_file(ec) && (ext == ".png" || ext == ".wav" || ext == ".json") && !wanted.count(e.path()))
+            if (e.is_regular_file(ec) && (ext == ".png" || ext == ".wav" || ext == ".ogg" || ext == ".json") &&
+                !wanted.count(e.path()))
                 std::filesystem::remove(e.path(), ec);
         }
 }
@@ -83,7 +94,14 @@ int main(int argc, char** argv) {
         else if (a == "--out") outDir = next();
         else if (a == "--font") font = next();
         else if (a == "--stamp") stamp = next();
-        else if (a == "--jobs") jobs = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--audio-format") {
+            const std::string f = next();
+            if (f != "wav" && f != "ogg") {
+                std::cerr << "assetgen: --audio-format is wav or ogg\n";
+                return 2;
+            }
+            g_audioOgg = f == "ogg";
+        } else if (a == "--jobs") jobs = std::max(1, std::atoi(next().c_str()));
         else if (a == "--only") {
             std::stringstream ss(next());
             std::string k;
@@ -95,7 +113,8 @@ int main(int argc, char** argv) {
     }
     if (keysFile.empty() || outDir.empty()) {
         std::cerr
-            << "usage: assetgen --keys ArtKeys.csv --out DIR [--font TTF] [--jobs N] [--only K1,K2] [--stamp FILE]\n";
+            << "usage: assetgen --keys ArtKeys.csv --out DIR [--font TTF] [--jobs N] [--only K1,K2] [--stamp FILE]"
+               " [--audio-format wav|ogg]\n";
         return 2;
     }
     Text::SetFont(font);
