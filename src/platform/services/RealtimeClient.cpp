@@ -1,6 +1,8 @@
 #include "platform/services/RealtimeClient.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "platform/services/RealtimeBrowserClient.h"
+#else
 #include "platform/services/RealtimeWebSocketClient.h"
 #endif
 
@@ -18,7 +20,7 @@ std::unique_ptr<RealtimeClient> RealtimeClient::Create() {
 #ifndef __EMSCRIPTEN__
     return std::make_unique<RealtimeWebSocketClient>();
 #else
-    return nullptr;
+    return std::make_unique<RealtimeBrowserClient>();
 #endif
 }
 

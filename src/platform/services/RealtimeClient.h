@@ -2,7 +2,8 @@
 // two-player room, raise and receive numbered events with value arrays. Operations are called
 // on the main thread and return at once (false when they cannot be started); results arrive
 // as RealtimeListener callbacks from Dispatch(), which the game calls once per frame.
-// The real implementation is RealtimeWebSocketClient (orbit-server over WebSocket).
+// The real implementations speak to orbit-server over WebSocket: RealtimeWebSocketClient on
+// desktop, RealtimeBrowserClient in the browser (RealtimeProtocolClient holds what they share).
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ class RealtimeClient {
 public:
     virtual ~RealtimeClient() = default;
 
-    // A new client of the configured kind: RealtimeWebSocketClient on desktop, or what a test or
+    // A new client of the configured kind: RealtimeWebSocketClient on desktop, RealtimeBrowserClient
+    // in the browser, or what a test or
     // another platform installed with SetFactory (an empty function restores the default).
     static std::unique_ptr<RealtimeClient> Create();
     using Factory = std::function<std::unique_ptr<RealtimeClient>()>;
