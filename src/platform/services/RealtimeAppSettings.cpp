@@ -3,6 +3,10 @@
 #include <charconv>
 #include <optional>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "platform/io/Settings.h"
 
 namespace ob {
@@ -23,6 +27,13 @@ RealtimeSettings RealtimeSettingsFromApp(std::string* problem) {
     RealtimeSettings s;
     s.host = kDefaultRealtimeHost;
     s.port = kDefaultRealtimePort;
+#ifdef __EMSCRIPTEN__
+    // In the browser the rooms are on the server that gave the page (one origin).
+    s.host = emscripten_run_script_string("location.hostname");
+    if (const auto port =
+            ParsePort(emscripten_run_script_string("location.port || (location.protocol === 'https:' ? '443' : '80')")))
+        s.port = *port;
+#endif
     s.appId = Settings::Get(Settings::kRealtimeAppId, kDefaultRealtimeAppId);
     if (s.appId.empty()) s.appId = kDefaultRealtimeAppId;
     s.appVersion = kRealtimeAppVersion;

@@ -1,7 +1,8 @@
 // Where the game finds the room server: the app settings "realtimeServer" ("host" or
 // "host:port"), "realtimePort" and "realtimeAppId", with orbit-server's own defaults
-// (127.0.0.1, 7350, "orbit-breaker") for what is not set. Every part of the game that connects
-// (the versus mode, the online ranking) reads them here.
+// (127.0.0.1, 7350, "orbit-breaker"; in the browser the page's own host and port) for what is
+// not set. Every part of the game that connects (the versus mode, the online ranking) reads
+// them here.
 #pragma once
 
 #include <cstdint>
