@@ -5,6 +5,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 #define OB_RENDER_THREADS 1
 #include <condition_variable>
@@ -173,6 +177,26 @@ inline void BlendPacked(uint8_t* d, uint32_t src) {
     Blend(d, s4);
 }
 
+// The texel columns of an unturned item's rows: the same for every row, so found once per item
+// (per band) and then only read.
+struct alignas(16) AxisColumn {
+    // Weights of the left and the right texel times 128, four lanes each (0..32768).
+    uint16_t w[8];
+    int32_t i0, i1;   // left and right texel of the pair (the same at the last texel)
+    uint32_t ax, wx;  // the weights, 0..256
+};
+struct AxisSegment {
+    int32_t block;   // clear-block column of the columns' left texels
+    int32_t c0, c1;  // columns [c0, c1) from the row's first pixel
+};
+struct AxisColumns {
+    bool valid = false;
+    int x0 = 0, x1 = 0;
+    int32_t U = 0, dU = 0;
+    std::vector<AxisColumn> columns;
+    std::vector<AxisSegment> segments;
+};
+
 // The common case: a textured span with one tint, no mask. Texture coordinates in 16.16 fixed
 // point, premultiplied texels, two channels per multiply.
 struct FastSpan {
@@ -217,9 +241,128 @@ struct FastSpan {
         return r | (g << 8) | (b << 16) | (a << 24);
     }
 
-    void Draw(uint8_t* row, int x0, int x1, float u, float v, float du, float dv) const {
+    void BuildColumns(AxisColumns& ac, int x0, int x1, int32_t U, int32_t dU) const {
+        ac.valid = true;
+        ac.x0 = x0;
+        ac.x1 = x1;
+        ac.U = U;
+        ac.dU = dU;
+        const int n = x1 - x0;
+        ac.columns.resize(static_cast<size_t>(n));
+        ac.segments.clear();
+        for (int i = 0; i < n; ++i, U += dU) {
+            AxisColumn& c = ac.columns[static_cast<size_t>(i)];
+            if (bilinear) {
+                const int32_t cu = std::min(std::max(U - 32768, minU), maxU);
+                c.i0 = cu >> 16;
+                c.i1 = c.i0 < maxTexX ? c.i0 + 1 : c.i0;
+                c.wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF;
+                c.ax = 256 - c.wx;
+                for (int k = 0; k < 4; ++k) {
+                    c.w[k] = static_cast<uint16_t>(c.ax * 128);
+                    c.w[k + 4] = static_cast<uint16_t>(c.wx * 128);
+                }
+            } else {
+                c.i0 = c.i1 = std::min(std::max(U, minU), maxU) >> 16;
+                c.wx = 0;
+                c.ax = 256;
+            }
+            const int32_t block = c.i0 / Texture::kClearBlock;
+            if (ac.segments.empty() || ac.segments.back().block != block) ac.segments.push_back({block, i, i + 1});
+            else ac.segments.back().c1 = i + 1;
+        }
+    }
+
+    // A row of an unturned picture (texture rows fixed along it, columns stepping right): the
+    // same texels and weights as Fetch, from the columns found once; clear blocks are skipped
+    // whole.
+    void DrawAxis(uint8_t* row, int x0, int32_t V, const AxisColumns& ac) const {
+        constexpr int B = Texture::kClearBlock;
+        const AxisColumn* cols = ac.columns.data();
+        uint8_t* out = row + x0 * 4;
+        if (bilinear) {
+            const int32_t cv = std::min(std::max(V - 32768, minV), maxV);
+            const int32_t y0 = cv >> 16;
+            const uint32_t wy = (static_cast<uint32_t>(cv) >> 8) & 0xFF, ay = 256 - wy;
+            const uint32_t* r0 = texels + y0 * width;
+            const uint32_t* r1 = y0 < maxTexY ? r0 + width : r0;
+            const uint8_t* clearRow = clear + (y0 / B) * blocksPerRow;
+#if defined(__SSE2__)
+            // The same sums in 16-bit lanes, one texel's four channels per half register; every
+            // product and sum stays below 65536 (weights add up to 256), so nothing differs.
+            // Weights (a * b) >> 8 as the high half of (a * 128) * (b * 2).
+            const __m128i rowTop = _mm_set1_epi16(static_cast<int16_t>(ay * 2));
+            const __m128i rowBottom = _mm_set1_epi16(static_cast<int16_t>(wy * 2));
+            const __m128i all = _mm_set1_epi16(256), zero = _mm_setzero_si128();
+            for (const AxisSegment& sg : ac.segments) {
+                if (clearRow[sg.block]) continue;
+                for (int i = sg.c0; i < sg.c1; ++i) {
+                    const AxisColumn& c = cols[i];
+                    const uint32_t t00 = r0[c.i0], t10 = r0[c.i1], t01 = r1[c.i0], t11 = r1[c.i1];
+                    if ((t00 | t10 | t01 | t11) == 0) continue;
+                    const __m128i cw = _mm_load_si128(reinterpret_cast<const __m128i*>(c.w));
+                    const __m128i wTop = _mm_mulhi_epu16(cw, rowTop);     // w00 | w10
+                    const __m128i wLow = _mm_mulhi_epu16(cw, rowBottom);  // w01 | -
+                    const __m128i rest =
+                        _mm_sub_epi16(_mm_sub_epi16(all, _mm_add_epi16(wTop, _mm_shuffle_epi32(wTop, 0x4E))), wLow);
+                    const __m128i wBottom = _mm_unpacklo_epi64(wLow, rest);  // w01 | w11
+                    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)),
+                                                                             _mm_cvtsi32_si128(static_cast<int>(t10))),
+                                                          zero);
+                    const __m128i bottom =
+                        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)),
+                                                             _mm_cvtsi32_si128(static_cast<int>(t11))),
+                                          zero);
+                    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
+                    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
+                    const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+                    if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                }
+            }
+#else
+            for (const AxisSegment& sg : ac.segments) {
+                if (clearRow[sg.block]) continue;
+                for (int i = sg.c0; i < sg.c1; ++i) {
+                    const AxisColumn& c = cols[i];
+                    const uint32_t t00 = r0[c.i0], t10 = r0[c.i1], t01 = r1[c.i0], t11 = r1[c.i1];
+                    if ((t00 | t10 | t01 | t11) == 0) continue;
+                    const uint32_t w00 = (c.ax * ay) >> 8, w10 = (c.wx * ay) >> 8, w01 = (c.ax * wy) >> 8;
+                    const uint32_t w11 = 256 - w00 - w10 - w01;
+                    const uint32_t rb =
+                        ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >>
+                        8;
+                    const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 +
+                                         ((t01 >> 8) & kLanes) * w01 + ((t11 >> 8) & kLanes) * w11) >>
+                                        8;
+                    const uint32_t px = (rb & kLanes) | ((ga & kLanes) << 8);
+                    if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                }
+            }
+#endif
+            return;
+        }
+        const int32_t y = std::min(std::max(V, minV), maxV) >> 16;
+        const uint32_t* r = texels + y * width;
+        const uint8_t* clearRow = clear + (y / B) * blocksPerRow;
+        for (const AxisSegment& sg : ac.segments) {
+            if (clearRow[sg.block]) continue;
+            for (int i = sg.c0; i < sg.c1; ++i) {
+                const uint32_t px = r[cols[i].i0];
+                if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+            }
+        }
+    }
+
+    // `axis`: where the columns of unturned rows are kept between rows (null: found per row).
+    void Draw(uint8_t* row, int x0, int x1, float u, float v, float du, float dv, AxisColumns* axis) const {
         int32_t U = static_cast<int32_t>(u * 65536.0f), V = static_cast<int32_t>(v * 65536.0f);
         const int32_t dU = static_cast<int32_t>(du * 65536.0f), dV = static_cast<int32_t>(dv * 65536.0f);
+        if (axis && dV == 0 && dU > 0) {
+            if (!axis->valid || axis->x0 != x0 || axis->x1 != x1 || axis->U != U || axis->dU != dU)
+                BuildColumns(*axis, x0, x1, U, dU);
+            DrawAxis(row, x0, V, *axis);
+            return;
+        }
         if (bilinear && dV == 0 && dU > 0) {
             // Along a row of an unturned picture: where the fetch falls in a clear block, jump to
             // the first pixel whose fetch reaches the next block (the same U as stepping there).
@@ -266,7 +409,35 @@ struct MaskProbe {
     }
 };
 
+// An item that paints every pixel of a width x height target opaque whatever lies under it, so
+// that nothing drawn before it (nor the clear) can show: an unturned, unmasked, unclipped quad
+// over the whole target, of an opaque tint and a plain colour or an opaque texture.
+bool PaintsAllOpaque(const DrawItem& item, int width, int height) {
+    if (item.maskInteraction != MaskInteraction::None || item.vertexCount != 0 || item.hasClip) return false;
+    if (ToByte(item.color.a) != 255) return false;
+    const Affine2& m = item.transform;
+    if (m.b != 0 || m.c != 0) return false;
+    // A pixel of margin on each side: every pixel centre well inside.
+    if (std::min(m.tx, m.tx + m.a) > -1 || std::max(m.tx, m.tx + m.a) < width + 1) return false;
+    if (std::min(m.ty, m.ty + m.d) > -1 || std::max(m.ty, m.ty + m.d) < height + 1) return false;
+    const Texture* tex = item.texture.get();
+    return !tex || (tex->width() > 0 && tex->height() > 0 && tex->Opaque());
+}
+
+// Where drawing a target's items may start: after the last one that hides all before it
+// (`items.size()` when none does).
+size_t FirstShown(const DrawList& list, const std::vector<uint32_t>& items, int width, int height) {
+    for (size_t i = items.size(); i-- > 0;)
+        if (PaintsAllOpaque(list.items()[items[i]], width, height)) return i;
+    return items.size();
+}
+
 }  // namespace
+
+struct SoftwareRenderer::Scratch {
+    std::vector<uint8_t> coverage;
+    AxisColumns axis;
+};
 
 // Worker threads that each draw one band of rows; the calling thread draws band 0 and waits.
 class SoftwareRenderer::Pool {
@@ -338,23 +509,33 @@ SoftwareRenderer& SoftwareRenderer::operator=(SoftwareRenderer&&) noexcept = def
 
 void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
     if (screen.width() != list.width() || screen.height() != list.height()) screen.Resize(list.width(), list.height());
-    screen.Fill(list.clearColor());
     const auto& sorted = list.Sorted();
     std::vector<uint32_t>& batch = _batch;
+    // Items hidden under a later opaque one that covers the whole target are not drawn, nor is
+    // the clear under them.
+    auto drawBatch = [&](Texture& tex, bool clear, Color clearColor) {
+        const size_t first = FirstShown(list, batch, tex.width(), tex.height());
+        if (first == batch.size() && clear) tex.Fill(clearColor);
+        if (first != batch.size() && first > 0)
+            batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(first));
+        RenderItems(list, batch, tex);
+    };
+    bool screenDrawn = false;
     size_t i = 0;
     while (i < sorted.size()) {
         const uint16_t target = list.items()[sorted[i]].key.target;
         batch.clear();
         while (i < sorted.size() && list.items()[sorted[i]].key.target == target) batch.push_back(sorted[i++]);
         if (target == 0) {
-            RenderItems(list, batch, screen);
+            drawBatch(screen, true, list.clearColor());
+            screenDrawn = true;
         } else if (target < list.targets().size() && list.targets()[target].texture) {
             Texture& tex = *list.targets()[target].texture;
-            if (list.targets()[target].clear) tex.Fill(list.targets()[target].clearColor);
-            RenderItems(list, batch, tex);
+            drawBatch(tex, list.targets()[target].clear, list.targets()[target].clearColor);
             tex.MarkDirty();
         }
     }
+    if (!screenDrawn) screen.Fill(list.clearColor());
     // Targets that no item drew into still get their clear.
     for (size_t t = 1; t < list.targets().size(); ++t) {
         const DrawTarget& dt = list.targets()[t];
@@ -373,10 +554,10 @@ void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint3
                                    int offsetY) {
     const int wanted = std::max(1, std::min(threads, 16));
     const int bands = out.height() >= 64 * wanted ? wanted : 1;
-    if (_coverage.size() < static_cast<size_t>(bands)) _coverage.resize(static_cast<size_t>(bands));
+    while (_scratch.size() < static_cast<size_t>(bands)) _scratch.push_back(std::make_unique<Scratch>());
     if (bands == 1) {
         for (uint32_t idx : items)
-            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, 0, out.height(), _coverage[0]);
+            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, 0, out.height(), *_scratch[0]);
         return;
     }
     if (!_pool || _pool->workers() != bands - 1) _pool = std::make_unique<Pool>(bands - 1);
@@ -390,13 +571,14 @@ void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint3
     const std::function<void(int)> job = [&](int band) {
         const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
         for (uint32_t idx : items)
-            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, y0, y1, _coverage[band]);
+            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, y0, y1, *_scratch[band]);
     };
     _pool->Run(job);
 }
 
 void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY,
-                                    int bandY0, int bandY1, std::vector<uint8_t>& coverage) {
+                                    int bandY0, int bandY1, Scratch& scratch) {
+    scratch.axis.valid = false;
     if (item.color.a <= 0) return;
     if (item.maskInteraction == MaskInteraction::VisibleInsideMask && item.maskCount == 0) return;
     const int outW = out.width(), outH = out.height();
@@ -502,6 +684,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 // Mask coverage of the row first (each mask stepped along it), then the fast
                 // path over each run that shows.
                 const int n = x1 - x0;
+                std::vector<uint8_t>& coverage = scratch.coverage;
                 if (coverage.size() < static_cast<size_t>(n)) coverage.resize(static_cast<size_t>(n));
                 std::fill(coverage.begin(), coverage.begin() + n, uint8_t{0});
                 auto cover = [&](const MaskProbe& p) {
@@ -523,12 +706,12 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                     const int runStart = i;
                     while (i < n && coverage[i] == show) ++i;
                     if (i > runStart)
-                        fast->Draw(row, x0 + runStart, x0 + i, u + runStart * du, v + runStart * dv, du, dv);
+                        fast->Draw(row, x0 + runStart, x0 + i, u + runStart * du, v + runStart * dv, du, dv, nullptr);
                 }
                 continue;
             }
             if (fast) {
-                fast->Draw(row, x0, x1, u, v, du, dv);
+                fast->Draw(row, x0, x1, u, v, du, dv, &scratch.axis);
                 continue;
             }
             for (int x = x0; x < x1; ++x, s += sa, t += ta, u += du, v += dv) {

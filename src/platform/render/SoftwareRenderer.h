@@ -37,11 +37,12 @@ public:
 
 private:
     class Pool;
+    struct Scratch;  // per band: a row of mask coverage, the texel columns of an unturned item
     // Rows [bandY0, bandY1) of `out`, counted from the bottom.
     void DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY, int bandY0,
-                      int bandY1, std::vector<uint8_t>& coverage);
-    std::vector<uint32_t> _batch;                 // items of one target
-    std::vector<std::vector<uint8_t>> _coverage;  // one row of mask coverage per band
+                      int bandY1, Scratch& scratch);
+    std::vector<uint32_t> _batch;  // items of one target
+    std::vector<std::unique_ptr<Scratch>> _scratch;
     std::unique_ptr<Pool> _pool;
 };
 

@@ -147,9 +147,11 @@ const uint8_t* Texture::ClearBlocks() const {
     if (_clearBlocksRevision != _revision || _clearBlocks.size() != static_cast<size_t>(bw) * bh) {
         // Opaque texels marked per block, each texel also on the blocks whose +1 ring it is in.
         std::vector<uint8_t> inked(static_cast<size_t>(bw) * bh, 0);
+        bool opaque = !_pixels.empty();
         for (int y = 0; y < _height; ++y) {
             const uint8_t* row = _pixels.data() + static_cast<size_t>(y) * _width * 4;
             for (int x = 0; x < _width; ++x) {
+                if (row[x * 4 + 3] != 255) opaque = false;
                 if (row[x * 4 + 3] == 0) continue;
                 const int bx = x / B, by = y / B;
                 inked[static_cast<size_t>(by) * bw + bx] = 1;
@@ -161,6 +163,7 @@ const uint8_t* Texture::ClearBlocks() const {
         }
         _clearBlocks.resize(inked.size());
         for (size_t i = 0; i < inked.size(); ++i) _clearBlocks[i] = inked[i] ? 0 : 1;
+        _opaque = opaque;
         _clearBlocksRevision = _revision;
     }
     return _clearBlocks.data();

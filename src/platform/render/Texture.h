@@ -70,6 +70,11 @@ public:
     // Rebuilt on first use after a change, like PremultipliedPixels.
     static constexpr int kClearBlock = 8;
     const uint8_t* ClearBlocks() const;
+    // Every texel fully opaque (found with the clear blocks).
+    bool Opaque() const {
+        ClearBlocks();
+        return _opaque;
+    }
 
     ITextureHandle* backendHandle() const { return _handle.get(); }
     void SetBackendHandle(std::unique_ptr<ITextureHandle> handle) const { _handle = std::move(handle); }
@@ -83,6 +88,7 @@ private:
     mutable uint64_t _premultipliedRevision = 0;
     mutable std::vector<uint8_t> _clearBlocks;
     mutable uint64_t _clearBlocksRevision = 0;
+    mutable bool _opaque = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -147,6 +148,8 @@ TEST(ReferenceFrame, SoftwareFrameMatchesTheStoredPicture) {
         worst = std::max(worst, d);
         total += d;
     }
+    std::printf("difference from the reference: at most %d, mean %.4f per channel\n", worst,
+                total / static_cast<double>(bytes));
     EXPECT_LE(worst, 2);
     EXPECT_LE(total / static_cast<double>(bytes), 0.05);
 }
