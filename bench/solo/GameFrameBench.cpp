@@ -3,6 +3,9 @@
 // Instructions of one logic frame: see bench/README.md (callgrind collects inside PlayFrame).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/Autoplayer.h"
 #include "data/DataController.h"
 #include "platform/render/RenderSystem.h"
@@ -95,6 +98,9 @@ void BM_GameFrameDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.width());
     }
     state.counters["items"] = static_cast<double>(render.drawList().size());
+    // OB_DRAW_SHOT=prefix saves the last frame as prefix<threads>.png (to compare two builds' pictures).
+    if (const char* shot = std::getenv("OB_DRAW_SHOT"))
+        screen.SavePng(std::string(shot) + std::to_string(state.range(0)) + ".png");
 }
 BENCHMARK(BM_GameFrameDraw)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 

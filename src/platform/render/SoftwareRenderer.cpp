@@ -193,6 +193,13 @@ struct AxisColumns {
     bool valid = false;
     int x0 = 0, x1 = 0;
     int32_t U = 0, dU = 0;
+    // Every column halfway between two texels, one pair after the other (a picture at exactly
+    // half its size): rows halfway too read the texture's half-size copy, from `halfFirst`.
+    bool half = false;
+    int halfPhase = 0, halfFirst = 0;
+    const uint32_t* halfPixels[2] = {nullptr, nullptr};  // by row phase
+    // Every column on a texel: rows on one too are that texel alone.
+    bool sharp = false;
     std::vector<AxisColumn> columns;
     std::vector<AxisSegment> segments;
 };
@@ -200,6 +207,7 @@ struct AxisColumns {
 // The common case: a textured span with one tint, no mask. Texture coordinates in 16.16 fixed
 // point, premultiplied texels, two channels per multiply.
 struct FastSpan {
+    const Texture* texture;
     const uint32_t* texels;
     const uint8_t* clear;  // Texture::ClearBlocks
     int blocksPerRow;
@@ -250,6 +258,10 @@ struct FastSpan {
         const int n = x1 - x0;
         ac.columns.resize(static_cast<size_t>(n));
         ac.segments.clear();
+        ac.half = bilinear && n > 0;
+        ac.sharp = bilinear && n > 0;
+        ac.halfPixels[0] = ac.halfPixels[1] = nullptr;
+        int32_t first = 0;
         for (int i = 0; i < n; ++i, U += dU) {
             AxisColumn& c = ac.columns[static_cast<size_t>(i)];
             if (bilinear) {
@@ -267,16 +279,32 @@ struct FastSpan {
                 c.wx = 0;
                 c.ax = 256;
             }
+            if (i == 0) first = c.i0;
+            if (c.wx != 128 || c.i1 != c.i0 + 1 || c.i0 != first + 2 * i) ac.half = false;
+            if (c.wx != 0) ac.sharp = false;
             const int32_t block = c.i0 / Texture::kClearBlock;
             if (ac.segments.empty() || ac.segments.back().block != block) ac.segments.push_back({block, i, i + 1});
             else ac.segments.back().c1 = i + 1;
+        }
+        ac.halfPhase = first & 1;
+        ac.halfFirst = first >> 1;
+    }
+
+    // The texels of one row, one per pixel (premultiplied), skipping clear blocks.
+    void DrawTexels(uint8_t* out, const uint32_t* texelsOfRow, const uint8_t* clearRow, const AxisColumns& ac) const {
+        for (const AxisSegment& sg : ac.segments) {
+            if (clearRow[sg.block]) continue;
+            for (int i = sg.c0; i < sg.c1; ++i) {
+                const uint32_t px = texelsOfRow[i];
+                if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+            }
         }
     }
 
     // A row of an unturned picture (texture rows fixed along it, columns stepping right): the
     // same texels and weights as Fetch, from the columns found once; clear blocks are skipped
     // whole.
-    void DrawAxis(uint8_t* row, int x0, int32_t V, const AxisColumns& ac) const {
+    void DrawAxis(uint8_t* row, int x0, int32_t V, AxisColumns& ac) const {
         constexpr int B = Texture::kClearBlock;
         const AxisColumn* cols = ac.columns.data();
         uint8_t* out = row + x0 * 4;
@@ -287,6 +315,25 @@ struct FastSpan {
             const uint32_t* r0 = texels + y0 * width;
             const uint32_t* r1 = y0 < maxTexY ? r0 + width : r0;
             const uint8_t* clearRow = clear + (y0 / B) * blocksPerRow;
+            if (ac.half && wy == 128 && r1 != r0) {
+                // Four texels of weight 64 each: their mean, which the half-size copy holds.
+                const int q = y0 & 1;
+                if (!ac.halfPixels[q]) ac.halfPixels[q] = texture->HalfPixels(ac.halfPhase, q);
+                const int hw = (width - ac.halfPhase) / 2;
+                DrawTexels(out, ac.halfPixels[q] + (y0 - q) / 2 * hw + ac.halfFirst, clearRow, ac);
+                return;
+            }
+            if (ac.sharp && wy == 0) {
+                // All weight on the top-left texel.
+                for (const AxisSegment& sg : ac.segments) {
+                    if (clearRow[sg.block]) continue;
+                    for (int i = sg.c0; i < sg.c1; ++i) {
+                        const uint32_t px = r0[cols[i].i0];
+                        if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                    }
+                }
+                return;
+            }
 #if defined(__SSE2__)
             // The same sums in 16-bit lanes, one texel's four channels per half register; every
             // product and sum stays below 65536 (weights add up to 256), so nothing differs.
@@ -792,6 +839,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         FastSpan fast;
         const FastSpan* fastPtr = nullptr;
         if (tex) {
+            fast.texture = tex;
             fast.texels = tex->PremultipliedPixels();
             fast.clear = tex->ClearBlocks();
             fast.blocksPerRow = (tex->width() + Texture::kClearBlock - 1) / Texture::kClearBlock;

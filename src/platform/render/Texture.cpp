@@ -2,9 +2,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 #include "platform/core/Log.h"
 
@@ -167,6 +169,46 @@ const uint8_t* Texture::ClearBlocks() const {
         _clearBlocksRevision = _revision;
     }
     return _clearBlocks.data();
+}
+
+struct TextureHalves {
+    std::mutex mutex;
+    std::vector<uint32_t> phase[4];
+    uint64_t revision[4] = {0, 0, 0, 0};
+};
+
+const uint32_t* Texture::HalfPixels(int phaseX, int phaseY) const {
+    // The holder is made under one lock for all textures (taken once per drawn item at most).
+    static std::mutex making;
+    {
+        std::lock_guard<std::mutex> lock(making);
+        if (!_halves) _halves = std::make_shared<TextureHalves>();
+    }
+    TextureHalves& h = *_halves;
+    std::lock_guard<std::mutex> lock(h.mutex);
+    const int k = (phaseY & 1) * 2 + (phaseX & 1);
+    const int px = phaseX & 1, py = phaseY & 1;
+    const int hw = std::max(0, (_width - px) / 2), hh = std::max(0, (_height - py) / 2);
+    std::vector<uint32_t>& out = h.phase[k];
+    if (h.revision[k] != _revision || out.size() != static_cast<size_t>(hw) * hh) {
+        const uint32_t* src = PremultipliedPixels();
+        out.resize(static_cast<size_t>(hw) * hh);
+        constexpr uint32_t lanes = 0x00FF00FFu;
+        for (int y = 0; y < hh; ++y) {
+            const uint32_t* r0 = src + static_cast<size_t>(2 * y + py) * _width + px;
+            const uint32_t* r1 = r0 + _width;
+            uint32_t* d = out.data() + static_cast<size_t>(y) * hw;
+            for (int x = 0; x < hw; ++x) {
+                const uint32_t a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], e = r1[2 * x + 1];
+                const uint32_t rb = (((a & lanes) + (b & lanes) + (c & lanes) + (e & lanes)) >> 2) & lanes;
+                const uint32_t ga =
+                    ((((a >> 8) & lanes) + ((b >> 8) & lanes) + ((c >> 8) & lanes) + ((e >> 8) & lanes)) >> 2) & lanes;
+                d[x] = rb | (ga << 8);
+            }
+        }
+        h.revision[k] = _revision;
+    }
+    return out.data();
 }
 
 void Texture::Resize(int width, int height) {

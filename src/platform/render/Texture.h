@@ -70,6 +70,11 @@ public:
     // Rebuilt on first use after a change, like PremultipliedPixels.
     static constexpr int kClearBlock = 8;
     const uint8_t* ClearBlocks() const;
+    // The premultiplied pixels at half size for a picture drawn at exactly half its size: texel
+    // (x, y) holds the mean (rounded down) of the 2 x 2 texels from (2x + phaseX, 2y + phaseY),
+    // ((width - phaseX) / 2) texels a row. Made on first use for that phase, and safe to ask
+    // for from several threads.
+    const uint32_t* HalfPixels(int phaseX, int phaseY) const;
     // Every texel fully opaque (found with the clear blocks).
     bool Opaque() const {
         ClearBlocks();
@@ -89,6 +94,7 @@ private:
     mutable std::vector<uint8_t> _clearBlocks;
     mutable uint64_t _clearBlocksRevision = 0;
     mutable bool _opaque = false;
+    mutable std::shared_ptr<struct TextureHalves> _halves;  // HalfPixels, made once asked for
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -264,5 +264,93 @@ TEST(SoftwareRenderer, BandsOnSeveralThreadsDrawTheSamePicture) {
     EXPECT_GT(drawn, 20000);  // a busy picture, not an empty one
 }
 
+// A picture drawn at exactly half its size, halfway between texels in both directions (which
+// reads the half-size copy): every pixel is the mean of its 2 x 2 texels, at each pairing of
+// odd and even texels; and the copy follows a change of the texture.
+TEST(SoftwareRenderer, PictureAtHalfSizeIsTheMeanOfEachTwoByTwoTexels) {
+    auto tex = Texture::Create(66, 66);
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    auto fill = [&] {
+        for (int y = 0; y < 66; ++y)
+            for (int x = 0; x < 66; ++x) {
+                uint8_t* p = tex->PixelAt(x, y);
+                p[0] = next(), p[1] = next(), p[2] = next(), p[3] = 255;
+            }
+        tex->MarkDirty();
+    };
+    fill();
+    SoftwareRenderer renderer;
+    for (int round = 0; round < 2; ++round)
+        for (int phase = 0; phase < 4; ++phase) {
+            const int ux = phase & 1, uy = phase >> 1;
+            DrawList list;
+            list.Begin(40, 40, Color::Black());
+            list.AddQuad(tex, {static_cast<float>(ux), static_cast<float>(uy), 64, 64}, Affine2{32, 0, 0, 32, 3, 5},
+                         Color::White(), {});
+            Texture out;
+            renderer.Render(list, out);
+            int wrong = 0;
+            for (int y = 5; y < 37; ++y)
+                for (int x = 3; x < 35; ++x) {
+                    // Texel row of the top pair: from the source's top edge, two per pixel row.
+                    const int i0 = ux + 2 * (x - 3), j0 = uy + 2 * (36 - y);
+                    for (int c = 0; c < 3; ++c) {
+                        const int sum = tex->PixelAt(i0, j0)[c] + tex->PixelAt(i0 + 1, j0)[c] +
+                                        tex->PixelAt(i0, j0 + 1)[c] + tex->PixelAt(i0 + 1, j0 + 1)[c];
+                        wrong += out.PixelAt(x, 39 - y)[c] != sum / 4;
+                    }
+                }
+            EXPECT_EQ(wrong, 0) << "phase " << phase << " round " << round;
+            if (phase == 3) fill();
+        }
+}
+
+// Whatever lies under an opaque quad over the whole screen is not drawn (nor the clear); a quad
+// that lets anything through (a translucent tint or texel, a gap at the edge) keeps it.
+TEST(SoftwareRenderer, OnlyAnOpaqueWholeScreenQuadHidesWhatIsUnderIt) {
+    auto opaque = Texture::Create(8, 8, Color::Blue());
+    auto holed = Texture::Create(8, 8, Color::Blue());
+    holed->SetPixel(4, 4, Color(0, 0, 1, 0.5f));
+    struct Case {
+        const char* name;
+        TexturePtr tex;
+        Affine2 m;
+        float alpha;
+        bool redShows;
+    };
+    const Case cases[] = {
+        {"opaque", opaque, Affine2{40, 0, 0, 40, -2, -2}, 1, false},
+        {"plain colour", nullptr, Affine2{40, 0, 0, 40, -2, -2}, 1, false},
+        {"translucent tint", opaque, Affine2{40, 0, 0, 40, -2, -2}, 0.9f, true},
+        {"translucent texel", holed, Affine2{40, 0, 0, 40, -2, -2}, 1, true},
+        {"edge gap", opaque, Affine2{40, 0, 0, 40, 1, -2}, 1, true},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.Begin(32, 32, Color::Green());
+        list.AddRect({0, 0, 32, 32}, Color::Red(), {});
+        DrawKey top;
+        top.order = 1;
+        list.AddQuad(c.tex, {0, 0, 8, 8}, c.m, Color(0, 0, 1, c.alpha), top);
+        Texture out;
+        SoftwareRenderer renderer;
+        renderer.Render(list, out);
+        bool red = false, green = false;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint8_t* p = out.PixelAt(x, y);
+                red |= p[0] > 0;
+                green |= p[1] > 0;
+                EXPECT_EQ(p[3], 255) << c.name;
+            }
+        EXPECT_EQ(red, c.redShows) << c.name;
+        EXPECT_FALSE(green) << c.name;  // the clear is always covered
+    }
+}
+
 }  // namespace
 }  // namespace ob::test
