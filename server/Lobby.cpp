@@ -469,6 +469,11 @@ Lobby::Outcome Lobby::Relay(const std::shared_ptr<Session>& s, const ClientReque
     return {};
 }
 
+void Lobby::ReleaseIdleMemory(Room& room, Seat& seat) {
+    std::lock_guard roomLock(room.mutex);
+    seat.backlog.Trim(0);
+}
+
 void Lobby::OnSessionEnded(const std::shared_ptr<Session>& s, bool keepSeat) {
     std::lock_guard lock(_mutex);
     _sessions.erase(s->Id());

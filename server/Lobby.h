@@ -54,6 +54,8 @@ public:
     // Sends more of a rejoin's missed events while the connection's queue has room for them.
     void ContinueReplay(const std::shared_ptr<Session>& s);
     Outcome Relay(const std::shared_ptr<Session>& s, const ClientRequest& req);
+    // A quiet seat gives back the buffers its backlog kept for reuse.
+    void ReleaseIdleMemory(Room& room, Seat& seat);
 
     // The connection is gone. With keepSeat the seat waits for a rejoin; else it is freed.
     void OnSessionEnded(const std::shared_ptr<Session>& s, bool keepSeat);

@@ -3,7 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -11,6 +11,7 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "SessionToken.h"
+#include "WsFrame.h"
 
 namespace ob {
 
@@ -46,11 +47,26 @@ private:
                 Respond(http::status::not_found, "text/plain", "unknown WebSocket path\n", request);
                 return;
             }
+            const auto key = request[http::field::sec_websocket_key];
+            if (request[http::field::sec_websocket_version] != "13") {
+                _response.set(http::field::sec_websocket_version, "13");
+                Respond(http::status::upgrade_required, "text/plain", "WebSocket version 13 only\n", request);
+                return;
+            }
+            if (!ws::IsValidClientKey(std::string_view(key.data(), key.size()))) {
+                Respond(http::status::bad_request, "text/plain", "bad Sec-WebSocket-Key\n", request);
+                return;
+            }
+            // The bytes the client may have sent past its request go to the session with the socket.
+            const auto rest = _buffer.cdata();
+            std::vector<std::uint8_t> early(static_cast<const std::uint8_t*>(rest.data()),
+                                            static_cast<const std::uint8_t*>(rest.data()) + rest.size());
+            _stream.expires_never();
             auto session =
                 std::make_shared<Session>(_stream.release_socket(), _io, _server.Settings(), _server.GetMetrics(),
                                           _server.GetLobby(), _server.GetAdmission(), std::move(_pending),
                                           _server.GetRanking(), _server.GetScoreCeiling(), _server.NextConnectionId());
-            session->Accept(std::move(request));
+            session->Accept(std::string_view(key.data(), key.size()), early);
             return;
         }
         _server.GetMetrics().httpRequests++;
