@@ -22,6 +22,10 @@
 #include "ServerSettings.h"
 #include "protocol/Messages.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace ob {
 
 class Session;
@@ -66,6 +70,10 @@ public:
     void Shutdown(std::string_view reason);
 
     std::size_t RoomCount();
+    // The worker threads' loops; a new room goes to the one with the fewest rooms.
+    void SetContexts(std::vector<boost::asio::io_context*> contexts);
+    boost::asio::io_context* Context(unsigned thread) const { return _contexts.at(thread); }
+    unsigned ThreadOf(const boost::asio::io_context* io) const;
     // Rooms are published there from now on (several nodes on one store).
     // Unnamed rooms then carry the node's id, so two nodes never publish the same made-up name.
     void SetDirectory(RedisLink* directory, std::string nodeId) {
@@ -85,7 +93,7 @@ private:
     void DropRoomLocked(const std::shared_ptr<Room>& room);  // takes an empty room out
     // The refusal of a rejoin whose token this node does not know (asks the directory; no mutex).
     Outcome UnknownSeatOutcome(std::string_view token);
-    std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers);
+    std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers, unsigned preferThread);
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);
     void SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool created);
@@ -111,6 +119,8 @@ private:
     };
     std::unordered_map<std::string, Creating> _creating;
     std::string _autoNamePrefix = "room-";
+    std::vector<boost::asio::io_context*> _contexts;
+    std::vector<unsigned> _roomsOnThread;
 };
 
 }  // namespace ob

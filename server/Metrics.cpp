@@ -32,6 +32,7 @@ std::string Metrics::RenderPrometheus() const {
     Put(out, "orbit_errors_total", "counter", "Requests refused with an error.", errors);
     Put(out, "orbit_keepalive_drops_total", "counter", "Peers dropped for silence.", keepAliveDrops);
     Put(out, "orbit_rejoins_total", "counter", "Seats taken back within the grace window.", rejoins);
+    Put(out, "orbit_seats_moved_total", "counter", "Connections moved to the worker thread of their room.", seatsMoved);
     Put(out, "orbit_players", "gauge", "Connections past their hello.", playersCurrent);
     Put(out, "orbit_connections_refused_total", "counter", "Sockets closed at accept (too many without a hello).",
         connectionsRefused);

@@ -22,6 +22,7 @@ struct Metrics {
     std::atomic<std::int64_t> playersCurrent{0};       // connections past their hello
     std::atomic<std::uint64_t> connectionsRefused{0};  // closed at accept: too many without a hello
     std::atomic<std::int64_t> backlogBytes{0};         // heap held by every seat's backlog
+    std::atomic<std::uint64_t> seatsMoved{0};          // connections moved to their room's thread
 
     std::string RenderPrometheus() const;
 };

@@ -6,6 +6,9 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "RedisRanking.h"
 #include "ServerLog.h"
@@ -206,6 +209,7 @@ Server::Server(const std::vector<asio::io_context*>& contexts, const ServerSetti
       _sweepTimer(*contexts.at(0)),
       _drainTimer(*contexts.at(0)) {
     for (auto* io : _contexts) _guards.push_back(asio::make_work_guard(*io));
+    _lobby.SetContexts(_contexts);
 }
 
 bool Server::Start(std::string& error) {
@@ -303,7 +307,16 @@ void Server::ScheduleSweep() {
     _sweepTimer.expires_after(std::chrono::milliseconds(periodMs));
     _sweepTimer.async_wait([this](beast::error_code ec) {
         if (ec || _stopping) return;
-        _lobby.Sweep(std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        _lobby.Sweep(now);
+#if defined(__GLIBC__)
+        // The heap pages that connection set-up and bursts used and freed go back to the system
+        // now and then, so a quiet server's resident memory follows what its rooms hold.
+        if (now >= _nextTrim) {
+            _nextTrim = now + std::chrono::seconds(10);
+            malloc_trim(0);
+        }
+#endif
         ScheduleSweep();
     });
 }

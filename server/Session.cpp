@@ -48,7 +48,7 @@ std::string Clip(std::string_view text) {
 Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const ServerSettings& settings, Metrics& metrics,
                  Lobby& lobby, Admission& admission, std::unique_ptr<Admission::Pending> pending, RankingBoard* ranking,
                  const ScoreCeiling& ceiling, std::uint64_t id)
-    : _io(io),
+    : _io(&io),
       _socket(std::move(socket)),
       _timer(io),
       _settings(settings),
@@ -59,6 +59,7 @@ Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const Ser
       _ranking(ranking),
       _ceiling(ceiling),
       _id(id) {
+    _thread = lobby.ThreadOf(&io);
     _limits.maxValues = settings.maxValues;
     _limits.maxTextBytes = settings.maxTextBytes;
     _limits.maxNameBytes = settings.maxNameBytes;
@@ -78,7 +79,19 @@ std::string Session::Tag() const {
     return f;
 }
 
-bool Session::OnOwnThread() const { return _io.get_executor().running_in_this_thread(); }
+bool Session::OnOwnThread() const {
+    return _io.load(std::memory_order_acquire)->get_executor().running_in_this_thread();
+}
+
+template <class F>
+void Session::Post(F&& f) {
+    // The session may move to its room's thread meanwhile: a handler that lands on the old
+    // one goes on to the new one.
+    asio::post(*_io.load(std::memory_order_acquire), [self = shared_from_this(), f = std::forward<F>(f)]() mutable {
+        if (!self->OnOwnThread()) return self->Post(std::move(f));
+        f();
+    });
+}
 
 void Session::Accept(std::string_view clientKey, std::span<const std::uint8_t> early) {
     error_code ec;
@@ -107,7 +120,10 @@ void Session::Accept(std::string_view clientKey, std::span<const std::uint8_t> e
     _deadline = _lastReceived + std::chrono::milliseconds(_settings.helloTimeoutMs);
     _lobby.AddSession(shared_from_this());
     ArmTimer();
-    if (!early.empty()) _partial.assign(early.begin(), early.end());
+    if (!early.empty()) {
+        _partial.assign(early.begin(), early.end());
+        ConsumePartial();
+    }
     ReadAvailable();
 }
 
@@ -138,21 +154,65 @@ void Session::ReadAvailable() {
             if (used < n && !_readStopped) _partial.assign(t_read + used, t_read + n);
         } else {
             _partial.insert(_partial.end(), t_read, t_read + n);
-            const std::size_t used = ConsumeFrames(_partial.data(), _partial.size());
-            _partial.erase(_partial.begin(), _partial.begin() + static_cast<std::ptrdiff_t>(used));
-            if (_partial.empty() || _readStopped) std::vector<std::uint8_t>().swap(_partial);
+            ConsumePartial();
         }
+        if (_moveTo >= 0) return MoveNow();
         total += n;
         if (total >= kReadBudget) {
-            asio::post(_io, [self = shared_from_this()] { self->ReadAvailable(); });
+            Post([self = shared_from_this()] { self->ReadAvailable(); });
             return;
         }
     }
 }
 
+void Session::ConsumePartial() {
+    const std::size_t used = ConsumeFrames(_partial.data(), _partial.size());
+    _partial.erase(_partial.begin(), _partial.begin() + static_cast<std::ptrdiff_t>(used));
+    if (_partial.empty() || _readStopped) std::vector<std::uint8_t>().swap(_partial);
+}
+
+void Session::MoveNow() {
+    // Called at the end of a read, so no read waits on the socket: it can change loops.
+    asio::io_context* to = _lobby.Context(static_cast<unsigned>(_moveTo));
+    const unsigned thread = static_cast<unsigned>(_moveTo);
+    _moveTo = -1;
+    if (!_ended && !_readStopped) {
+        std::unique_lock lock(_outMutex);
+        error_code ec;
+        // A write waiting for the socket cannot move; the seat then works across threads, as
+        // every seat did before (the locks stay for that).
+        if (!_writeWaiting && _socket.is_open()) {
+            const auto protocol = _socket.local_endpoint(ec).protocol();
+            const int fd = ec ? -1 : _socket.release(ec);
+            if (fd >= 0 && !ec) {
+                asio::ip::tcp::socket moved(*to);
+                moved.assign(protocol, fd, ec);
+                if (!ec) moved.non_blocking(true, ec);  // asio keeps that flag per object
+                _socket = std::move(moved);
+                _timer.cancel();
+                _timer = asio::steady_timer(*to);
+                _thread = thread;
+                _io.store(to, std::memory_order_release);
+                _metrics.seatsMoved++;
+            }
+            if (ec) {
+                _closing = true;
+                lock.unlock();
+                return End(ec);
+            }
+        }
+    }
+    Post([self = shared_from_this()] {
+        self->ArmTimer();
+        if (!self->_partial.empty()) self->ConsumePartial();  // requests sent right behind the join
+        if (self->_moveTo >= 0) return self->MoveNow();
+        self->ReadAvailable();
+    });
+}
+
 std::size_t Session::ConsumeFrames(std::uint8_t* data, std::size_t size) {
     std::size_t pos = 0;
-    while (!_readStopped && !_ended) {
+    while (!_readStopped && !_ended && _moveTo < 0) {
         ws::Frame frame;
         std::size_t used = 0;
         const auto r = ws::ParseClientFrame(std::span(data + pos, size - pos), kHardFrameCap, frame, used);
@@ -236,6 +296,7 @@ void Session::OnMessage(std::span<const std::uint8_t> frame, bool binary) {
                "frame of " + std::to_string(frame.size()) + " bytes exceeds the limit of " +
                    std::to_string(_settings.maxFrameBytes));
     else Handle(frame);
+    if (room && room->thread != _thread && !_ended && !_closing) _moveTo = static_cast<int>(room->thread);
 }
 
 bool Session::TakeToken() {
@@ -486,7 +547,7 @@ bool Session::Send(ws::Opcode op, std::span<const std::uint8_t> payload, bool re
         if (!reliable && _out.Bytes() > _settings.unreliableDropBytes) return false;
         if (_out.Bytes() + headSize + payload.size() > _settings.maxQueuedBytes) {
             _outClosed = true;
-            asio::post(_io, [self = shared_from_this()] {
+            Post([self = shared_from_this()] {
                 std::string f = self->Tag();
                 ServerLog::Field(f, "reason", "receiver stopped reading");
                 ServerLog::Write(ServerLogLevel::Warn, "client_cut_off", f);
@@ -520,13 +581,15 @@ bool Session::Send(ws::Opcode op, std::span<const std::uint8_t> payload, bool re
     _out.Push(0, header, payload);
     if (!_writing) {
         _writing = true;
-        asio::post(_io, [self = shared_from_this()] { self->DoWrite(); });
+        Post([self = shared_from_this()] { self->DoWrite(); });
     }
     return true;
 }
 
 void Session::WaitWritable() {
+    _writeWaiting = true;
     _socket.async_wait(asio::ip::tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
+        self->_writeWaiting = false;
         if (ec) {
             std::lock_guard lock(self->_outMutex);
             self->_out.Clear();
@@ -615,7 +678,7 @@ void Session::CloseAfterSend(RealtimeError error, std::string message, bool kick
     _closeCode = error == RealtimeError::None ? ws::kCloseNormal : ws::kClosePolicy;
     if (!_writing) {
         _writing = true;
-        asio::post(_io, [self = shared_from_this()] { self->DoWrite(); });
+        Post([self = shared_from_this()] { self->DoWrite(); });
     }
 }
 
@@ -650,7 +713,7 @@ void Session::ArmTimer() {
     else at = _lastReceived + (_pingSent ? idle : idle / 2);
     _timer.expires_at(at);
     _timer.async_wait([self = shared_from_this()](error_code ec) {
-        if (!ec) self->OnTimer();
+        if (!ec && self->OnOwnThread()) self->OnTimer();  // a tick from before a move is dropped
     });
 }
 
@@ -687,7 +750,7 @@ void Session::ReleaseIdleMemory() {
 }
 
 void Session::Kick(RealtimeError error, std::string message) {
-    asio::post(_io, [self = shared_from_this(), error, message = std::move(message)]() mutable {
+    Post([self = shared_from_this(), error, message = std::move(message)]() mutable {
         if (self->_ended) return;
         std::string f = self->Tag();
         ServerLog::Field(f, "code", RealtimeErrorName(error));
@@ -699,7 +762,7 @@ void Session::Kick(RealtimeError error, std::string message) {
 }
 
 void Session::Supersede() {
-    asio::post(_io, [self = shared_from_this()] {
+    Post([self = shared_from_this()] {
         if (self->_ended) return;
         self->_superseded = true;
         self->CloseAfterSend(RealtimeError::TakenOver, "another connection of this session took over its seat", true);
@@ -707,7 +770,7 @@ void Session::Supersede() {
 }
 
 void Session::ShutDown(std::string reason) {
-    asio::post(_io, [self = shared_from_this(), reason = std::move(reason)] {
+    Post([self = shared_from_this(), reason = std::move(reason)] {
         if (self->_ended) return;
         EncodeShutdown(t_out, reason);
         self->Enqueue(t_out, true);
@@ -718,7 +781,7 @@ void Session::ShutDown(std::string reason) {
         self->_closeCode = ws::kCloseGoingAway;
         if (!self->_writing) {
             self->_writing = true;
-            asio::post(self->_io, [self] { self->DoWrite(); });
+            self->Post([self] { self->DoWrite(); });
         }
     });
 }

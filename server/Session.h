@@ -9,6 +9,7 @@
 // Owned by shared pointers held by its pending operations and by its seat while in a room.
 #pragma once
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/system/error_code.hpp>
@@ -55,6 +56,8 @@ public:
     void ShutDown(std::string reason);
 
     std::uint64_t Id() const { return _id; }
+    // Index of the worker thread it lives on (its own thread reads it).
+    unsigned Thread() const { return _thread; }
     // Bytes waiting to be written. Thread-safe.
     std::size_t QueuedBytes();
 
@@ -67,6 +70,11 @@ public:
 
 private:
     void ReadAvailable();
+    void ConsumePartial();
+    // Moves the socket to the loop of the room's thread, so its relays stay on one thread.
+    void MoveNow();
+    template <class F>
+    void Post(F&& f);
     // Parses and handles the frames in data; returns the bytes used (the rest is a cut frame).
     std::size_t ConsumeFrames(std::uint8_t* data, std::size_t size);
     void OnFrame(const ws::Frame& frame);
@@ -96,7 +104,9 @@ private:
     bool OnOwnThread() const;
     std::string Tag() const;
 
-    boost::asio::io_context& _io;
+    std::atomic<boost::asio::io_context*> _io;  // the loop it lives on; changes once, to its room's
+    unsigned _thread = 0;                       // index of that loop
+    int _moveTo = -1;                           // the loop to move to once this read is done
     boost::asio::ip::tcp::socket _socket;
     boost::asio::steady_timer _timer;    // hello time-out, keep-alive pings and idle time-out, close wait
     std::vector<std::uint8_t> _partial;  // the start of a frame not fully read yet
@@ -116,9 +126,10 @@ private:
     std::uint64_t _id;
 
     std::mutex _outMutex;
-    FrameRing _out;            // whole frames the socket has not taken yet
-    std::size_t _outSent = 0;  // bytes of the front frame already written
-    bool _writing = false;     // a write is posted or waits for the socket
+    FrameRing _out;              // whole frames the socket has not taken yet
+    std::size_t _outSent = 0;    // bytes of the front frame already written
+    bool _writing = false;       // a write is posted or waits for the socket
+    bool _writeWaiting = false;  // a wait for the socket to take more is pending
     bool _outClosed = false;
     bool _closeWhenDrained = false;
     std::uint16_t _closeCode = ws::kCloseNormal;

@@ -55,7 +55,13 @@ TEST(WsFrame, ClientFramesParseOrAreRefused) {
         {"binary", ClientFrame(0x82, hello), ws::Parse::Frame},
         {"16-bit length", ClientFrame(0x82, big), ws::Parse::Frame},
         {"header cut", Bytes{0x82}, ws::Parse::NeedMore},
-        {"payload cut", [&] { auto f = ClientFrame(0x82, hello); f.pop_back(); return f; }(), ws::Parse::NeedMore},
+        {"payload cut",
+         [&] {
+             auto f = ClientFrame(0x82, hello);
+             f.pop_back();
+             return f;
+         }(),
+         ws::Parse::NeedMore},
         {"unmasked", unmasked, ws::Parse::ProtocolError},
         {"reserved bit", ClientFrame(0xC2, hello), ws::Parse::ProtocolError},
         {"unknown opcode", ClientFrame(0x83, hello), ws::Parse::ProtocolError},
@@ -110,8 +116,9 @@ TEST(WsFrame, ServerReadsMessagesInPiecesAndBytesOneByOne) {
     boost::asio::io_context io;
     boost::asio::ip::tcp::socket sock(io);
     sock.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()});
-    const std::string upgrade = "GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    const std::string upgrade =
+        "GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     boost::asio::write(sock, boost::asio::buffer(upgrade));
     boost::asio::streambuf reply;
     boost::asio::read_until(sock, reply, "\r\n\r\n");
