@@ -103,7 +103,8 @@ void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> 
     }
     s->room = room;
     s->seat = seat;
-    _seatsByToken[seat->token] = seat;
+    _seatsByToken.erase(seat->token);  // the key must be this seat's own string
+    _seatsByToken.emplace(seat->token, seat);
     if (_directory) _directory->SeatTaken(seat->token);
     UpdateJoinableLocked(room);
     std::string f;
@@ -156,7 +157,7 @@ void Lobby::DropRoomLocked(const std::shared_ptr<Room>& room) {
 Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq) {
     std::unique_lock lock(_mutex);
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
-    auto it = _seatsByToken.find(std::string(token));
+    auto it = _seatsByToken.find(token);
     std::shared_ptr<Seat> seat = it == _seatsByToken.end() ? nullptr : it->second.lock();
     std::shared_ptr<Room> room = seat ? seat->room.lock() : nullptr;
     if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token)) {

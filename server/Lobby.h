@@ -106,7 +106,9 @@ private:
     std::uint64_t _nextRoomId = 1;
     std::unordered_map<std::string, std::shared_ptr<Room>> _rooms;  // by name
     std::map<std::uint64_t, std::shared_ptr<Room>> _joinable;       // open with a free seat, oldest first
-    std::unordered_map<std::string, std::weak_ptr<Seat>> _seatsByToken;
+    // Keyed by a view of the seat's own token (a seat's token never changes), so the token is
+    // not held twice.
+    std::unordered_map<std::string_view, std::weak_ptr<Seat>> _seatsByToken;
     std::vector<std::weak_ptr<Seat>> _away;  // seats in their grace window
     std::unordered_map<std::uint64_t, std::weak_ptr<Session>> _sessions;
     bool _shuttingDown = false;

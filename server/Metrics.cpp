@@ -2,9 +2,15 @@
 
 namespace ob {
 
+std::size_t ShardedCounter::Slot() {
+    static std::atomic<std::size_t> next{0};
+    thread_local const std::size_t slot = next.fetch_add(1, std::memory_order_relaxed) % kSlots;
+    return slot;
+}
+
 namespace {
-template <typename T>
-void Put(std::string& out, const char* name, const char* type, const char* help, const std::atomic<T>& v) {
+template <typename Counter>
+void Put(std::string& out, const char* name, const char* type, const char* help, const Counter& v) {
     out += "# HELP ";
     out += name;
     out += ' ';

@@ -8,13 +8,33 @@
 
 namespace ob {
 
+// A counter bumped on every relayed event from every worker thread: each thread adds to a
+// slot of its own cache line, so the relay path shares no line between threads.
+class ShardedCounter {
+public:
+    void operator++(int) { _slots[Slot()].value.fetch_add(1, std::memory_order_relaxed); }
+    std::uint64_t load(std::memory_order = std::memory_order_relaxed) const {
+        std::uint64_t sum = 0;
+        for (const auto& s : _slots) sum += s.value.load(std::memory_order_relaxed);
+        return sum;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 32;
+    static std::size_t Slot();
+    struct alignas(64) Padded {
+        std::atomic<std::uint64_t> value{0};
+    };
+    Padded _slots[kSlots];
+};
+
 struct Metrics {
     std::atomic<std::int64_t> connectionsCurrent{0};
     std::atomic<std::uint64_t> connectionsTotal{0};
     std::atomic<std::int64_t> roomsCurrent{0};
     std::atomic<std::uint64_t> roomsCreatedTotal{0};
-    std::atomic<std::uint64_t> eventsRelayed{0};
-    std::atomic<std::uint64_t> eventsDropped{0};
+    ShardedCounter eventsRelayed;
+    ShardedCounter eventsDropped;
     std::atomic<std::uint64_t> errors{0};
     std::atomic<std::uint64_t> keepAliveDrops{0};
     std::atomic<std::uint64_t> rejoins{0};
