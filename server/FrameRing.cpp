@@ -2,12 +2,6 @@
 
 namespace ob {
 
-namespace {
-// Held bytes beyond the live frames that Trim() leaves alone: a warmed-up ring of small
-// frames stays as it is and keeps the relay path free of allocations.
-constexpr std::size_t kTrimSlack = 4096;
-}  // namespace
-
 FrameRing::~FrameRing() {
     if (_account) _account->fetch_sub(static_cast<std::int64_t>(_reserved), std::memory_order_relaxed);
 }
@@ -23,7 +17,7 @@ void FrameRing::AddReserved(std::int64_t delta) {
     if (_account && delta != 0) _account->fetch_add(delta, std::memory_order_relaxed);
 }
 
-void FrameRing::Push(std::uint32_t seq, std::span<const std::uint8_t> bytes) {
+void FrameRing::Push(std::uint32_t seq, std::span<const std::uint8_t> head, std::span<const std::uint8_t> bytes) {
     if (_size == _slots.size()) {
         // Grow by unrolling the ring into a larger one; moved vectors keep their buffers, so a
         // write in flight that points at a frame's bytes stays valid.
@@ -37,10 +31,12 @@ void FrameRing::Push(std::uint32_t seq, std::span<const std::uint8_t> bytes) {
     Frame& f = _slots[(_head + _size) % _slots.size()];
     const std::size_t before = f.bytes.capacity();
     f.seq = seq;
-    f.bytes.assign(bytes.begin(), bytes.end());
+    f.bytes.reserve(head.size() + bytes.size());
+    f.bytes.assign(head.begin(), head.end());
+    f.bytes.insert(f.bytes.end(), bytes.begin(), bytes.end());
     AddReserved(static_cast<std::int64_t>(f.bytes.capacity()) - static_cast<std::int64_t>(before));
     ++_size;
-    _bytes += bytes.size();
+    _bytes += head.size() + bytes.size();
 }
 
 void FrameRing::PopFront() {
@@ -56,8 +52,8 @@ void FrameRing::Clear() {
     _bytes = 0;
 }
 
-void FrameRing::Trim() {
-    if (_reserved <= _bytes + kTrimSlack) return;
+void FrameRing::Trim(std::size_t slack) {
+    if (_reserved <= _bytes + slack) return;
     std::size_t table = 0;
     if (_size > 0) {
         table = 4;

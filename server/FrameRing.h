@@ -27,7 +27,9 @@ public:
     // Every change of Reserved() is added to `account` from here on (and taken back at the end).
     void SetAccount(std::atomic<std::int64_t>* account);
 
-    void Push(std::uint32_t seq, std::span<const std::uint8_t> bytes);
+    void Push(std::uint32_t seq, std::span<const std::uint8_t> bytes) { Push(seq, {}, bytes); }
+    // One frame made of two parts (a header and its payload).
+    void Push(std::uint32_t seq, std::span<const std::uint8_t> head, std::span<const std::uint8_t> bytes);
     Frame& Front() { return _slots[_head]; }
     Frame& At(std::size_t i) { return _slots[(_head + i) % _slots.size()]; }
     void PopFront();
@@ -35,7 +37,12 @@ public:
     // Frees idle slots' buffers and a slot table far larger than needed, when what is held
     // exceeds the live frames by more than a small slack. Live frames keep their buffers (a
     // write in flight may point at one).
-    void Trim();
+    void Trim() { Trim(kTrimSlack); }
+    // The same with a slack of one's own (0: keep only what live frames hold).
+    void Trim(std::size_t slack);
+    // Held bytes beyond the live frames that Trim() leaves alone: a warmed-up ring of small
+    // frames stays as it is and keeps the relay path free of allocations.
+    static constexpr std::size_t kTrimSlack = 4096;
     std::size_t Size() const { return _size; }
     bool Empty() const { return _size == 0; }
     std::size_t Bytes() const { return _bytes; }

@@ -53,8 +53,27 @@ void Lobby::SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool 
     s.Enqueue(t_frame, true);
 }
 
-std::shared_ptr<Room> Lobby::CreateLocked(std::string_view name, unsigned maxPlayers) {
+void Lobby::SetContexts(std::vector<boost::asio::io_context*> contexts) {
+    _contexts = std::move(contexts);
+    _roomsOnThread.assign(_contexts.size(), 0);
+}
+
+unsigned Lobby::ThreadOf(const boost::asio::io_context* io) const {
+    for (unsigned i = 0; i < _contexts.size(); ++i)
+        if (_contexts[i] == io) return i;
+    return 0;
+}
+
+std::shared_ptr<Room> Lobby::CreateLocked(std::string_view name, unsigned maxPlayers, unsigned preferThread) {
     auto room = std::make_shared<Room>();
+    if (!_roomsOnThread.empty()) {
+        // The thread with the fewest rooms; the maker's own when it is among them (no move).
+        unsigned best = preferThread < _roomsOnThread.size() ? preferThread : 0;
+        for (unsigned i = 0; i < _roomsOnThread.size(); ++i)
+            if (_roomsOnThread[i] < _roomsOnThread[best]) best = i;
+        room->thread = best;
+        _roomsOnThread[best]++;
+    }
     room->id = _nextRoomId++;
     room->name = name.empty() ? _autoNamePrefix + std::to_string(room->id) : std::string(name);
     room->maxPlayers = static_cast<std::uint8_t>(maxPlayers);
@@ -84,7 +103,8 @@ void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> 
     }
     s->room = room;
     s->seat = seat;
-    _seatsByToken[seat->token] = seat;
+    _seatsByToken.erase(seat->token);  // the key must be this seat's own string
+    _seatsByToken.emplace(seat->token, seat);
     if (_directory) _directory->SeatTaken(seat->token);
     UpdateJoinableLocked(room);
     std::string f;
@@ -128,6 +148,7 @@ void Lobby::DropRoomLocked(const std::shared_ptr<Room>& room) {
     auto byName = _rooms.find(room->name);
     if (byName != _rooms.end() && byName->second == room) {
         _rooms.erase(byName);
+        if (room->thread < _roomsOnThread.size()) _roomsOnThread[room->thread]--;
         _metrics.roomsCurrent--;
         if (_directory) _directory->RoomRemoved(room->name);
     }
@@ -136,7 +157,7 @@ void Lobby::DropRoomLocked(const std::shared_ptr<Room>& room) {
 Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq) {
     std::unique_lock lock(_mutex);
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
-    auto it = _seatsByToken.find(std::string(token));
+    auto it = _seatsByToken.find(token);
     std::shared_ptr<Seat> seat = it == _seatsByToken.end() ? nullptr : it->second.lock();
     std::shared_ptr<Room> room = seat ? seat->room.lock() : nullptr;
     if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token)) {
@@ -260,7 +281,7 @@ Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string
     }
     std::shared_ptr<Room> room;
     if (auto it = _rooms.find(m.room); it != _rooms.end()) room = it->second;
-    else if (creatingMax) room = CreateLocked(m.room, *creatingMax);
+    else if (creatingMax) room = CreateLocked(m.room, *creatingMax, s->Thread());
     if (!room) {
         _directory->SeatFreed(m.room);
         return {RealtimeError::NoOpenRoom, "the room found has just gone"};
@@ -316,7 +337,7 @@ Lobby::Outcome Lobby::CreateRoom(const std::shared_ptr<Session>& s, std::string_
         return MatchShared(s, name, maxPlayers, true, false);
     }
     if (_rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
-    JoinLocked(s, CreateLocked(name, maxPlayers), true);
+    JoinLocked(s, CreateLocked(name, maxPlayers, s->Thread()), true);
     return {};
 }
 
@@ -337,7 +358,7 @@ Lobby::Outcome Lobby::JoinRandomOrCreate(const std::shared_ptr<Session>& s, std:
     if (!name.empty() && _rooms.count(std::string(name)))
         return {RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"};
     if (_rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
-    JoinLocked(s, CreateLocked(name, maxPlayers), true);
+    JoinLocked(s, CreateLocked(name, maxPlayers, s->Thread()), true);
     return {};
 }
 
@@ -469,6 +490,11 @@ Lobby::Outcome Lobby::Relay(const std::shared_ptr<Session>& s, const ClientReque
     return {};
 }
 
+void Lobby::ReleaseIdleMemory(Room& room, Seat& seat) {
+    std::lock_guard roomLock(room.mutex);
+    seat.backlog.Trim(0);
+}
+
 void Lobby::OnSessionEnded(const std::shared_ptr<Session>& s, bool keepSeat) {
     std::lock_guard lock(_mutex);
     _sessions.erase(s->Id());
@@ -545,6 +571,7 @@ void Lobby::Shutdown(std::string_view reason) {
     }
     _metrics.roomsCurrent -= static_cast<std::int64_t>(_rooms.size());
     _rooms.clear();
+    std::fill(_roomsOnThread.begin(), _roomsOnThread.end(), 0u);
     _joinable.clear();
     _seatsByToken.clear();
     _away.clear();

@@ -22,6 +22,10 @@
 #include "ServerSettings.h"
 #include "protocol/Messages.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace ob {
 
 class Session;
@@ -54,6 +58,8 @@ public:
     // Sends more of a rejoin's missed events while the connection's queue has room for them.
     void ContinueReplay(const std::shared_ptr<Session>& s);
     Outcome Relay(const std::shared_ptr<Session>& s, const ClientRequest& req);
+    // A quiet seat gives back the buffers its backlog kept for reuse.
+    void ReleaseIdleMemory(Room& room, Seat& seat);
 
     // The connection is gone. With keepSeat the seat waits for a rejoin; else it is freed.
     void OnSessionEnded(const std::shared_ptr<Session>& s, bool keepSeat);
@@ -64,6 +70,10 @@ public:
     void Shutdown(std::string_view reason);
 
     std::size_t RoomCount();
+    // The worker threads' loops; a new room goes to the one with the fewest rooms.
+    void SetContexts(std::vector<boost::asio::io_context*> contexts);
+    boost::asio::io_context* Context(unsigned thread) const { return _contexts.at(thread); }
+    unsigned ThreadOf(const boost::asio::io_context* io) const;
     // Rooms are published there from now on (several nodes on one store).
     // Unnamed rooms then carry the node's id, so two nodes never publish the same made-up name.
     void SetDirectory(RedisLink* directory, std::string nodeId) {
@@ -83,7 +93,7 @@ private:
     void DropRoomLocked(const std::shared_ptr<Room>& room);  // takes an empty room out
     // The refusal of a rejoin whose token this node does not know (asks the directory; no mutex).
     Outcome UnknownSeatOutcome(std::string_view token);
-    std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers);
+    std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers, unsigned preferThread);
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);
     void SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool created);
@@ -96,7 +106,9 @@ private:
     std::uint64_t _nextRoomId = 1;
     std::unordered_map<std::string, std::shared_ptr<Room>> _rooms;  // by name
     std::map<std::uint64_t, std::shared_ptr<Room>> _joinable;       // open with a free seat, oldest first
-    std::unordered_map<std::string, std::weak_ptr<Seat>> _seatsByToken;
+    // Keyed by a view of the seat's own token (a seat's token never changes), so the token is
+    // not held twice.
+    std::unordered_map<std::string_view, std::weak_ptr<Seat>> _seatsByToken;
     std::vector<std::weak_ptr<Seat>> _away;  // seats in their grace window
     std::unordered_map<std::uint64_t, std::weak_ptr<Session>> _sessions;
     bool _shuttingDown = false;
@@ -109,6 +121,8 @@ private:
     };
     std::unordered_map<std::string, Creating> _creating;
     std::string _autoNamePrefix = "room-";
+    std::vector<boost::asio::io_context*> _contexts;
+    std::vector<unsigned> _roomsOnThread;
 };
 
 }  // namespace ob

@@ -2,9 +2,15 @@
 
 namespace ob {
 
+std::size_t ShardedCounter::Slot() {
+    static std::atomic<std::size_t> next{0};
+    thread_local const std::size_t slot = next.fetch_add(1, std::memory_order_relaxed) % kSlots;
+    return slot;
+}
+
 namespace {
-template <typename T>
-void Put(std::string& out, const char* name, const char* type, const char* help, const std::atomic<T>& v) {
+template <typename Counter>
+void Put(std::string& out, const char* name, const char* type, const char* help, const Counter& v) {
     out += "# HELP ";
     out += name;
     out += ' ';
@@ -32,6 +38,7 @@ std::string Metrics::RenderPrometheus() const {
     Put(out, "orbit_errors_total", "counter", "Requests refused with an error.", errors);
     Put(out, "orbit_keepalive_drops_total", "counter", "Peers dropped for silence.", keepAliveDrops);
     Put(out, "orbit_rejoins_total", "counter", "Seats taken back within the grace window.", rejoins);
+    Put(out, "orbit_seats_moved_total", "counter", "Connections moved to the worker thread of their room.", seatsMoved);
     Put(out, "orbit_players", "gauge", "Connections past their hello.", playersCurrent);
     Put(out, "orbit_connections_refused_total", "counter", "Sockets closed at accept (too many without a hello).",
         connectionsRefused);

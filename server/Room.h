@@ -2,6 +2,9 @@
 // outlives its connection for the grace window so a dropped player can take it back.
 // Locking: Lobby's mutex guards membership (seats added or removed, open, names); the room's
 // own mutex guards the seats' connections, sequence numbers and backlogs (the relay path).
+// A room belongs to one worker thread and its seats' connections move there, so the relay
+// path's locks are only ever taken by that thread (uncontended); they stay for the rare seat
+// whose connection could not move and for the lobby's own visits.
 #pragma once
 
 #include <atomic>
@@ -41,6 +44,7 @@ public:
     std::string name;
     std::uint8_t maxPlayers = 2;
     bool open = true;
+    unsigned thread = 0;  // the worker thread its seats' connections live on
 
     std::mutex mutex;
     std::vector<std::shared_ptr<Seat>> seats;

@@ -3,14 +3,18 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "RedisRanking.h"
 #include "ServerLog.h"
 #include "Session.h"
 #include "SessionToken.h"
+#include "WsFrame.h"
 
 namespace ob {
 
@@ -46,11 +50,26 @@ private:
                 Respond(http::status::not_found, "text/plain", "unknown WebSocket path\n", request);
                 return;
             }
+            const auto key = request[http::field::sec_websocket_key];
+            if (request[http::field::sec_websocket_version] != "13") {
+                _response.set(http::field::sec_websocket_version, "13");
+                Respond(http::status::upgrade_required, "text/plain", "WebSocket version 13 only\n", request);
+                return;
+            }
+            if (!ws::IsValidClientKey(std::string_view(key.data(), key.size()))) {
+                Respond(http::status::bad_request, "text/plain", "bad Sec-WebSocket-Key\n", request);
+                return;
+            }
+            // The bytes the client may have sent past its request go to the session with the socket.
+            const auto rest = _buffer.cdata();
+            std::vector<std::uint8_t> early(static_cast<const std::uint8_t*>(rest.data()),
+                                            static_cast<const std::uint8_t*>(rest.data()) + rest.size());
+            _stream.expires_never();
             auto session =
                 std::make_shared<Session>(_stream.release_socket(), _io, _server.Settings(), _server.GetMetrics(),
                                           _server.GetLobby(), _server.GetAdmission(), std::move(_pending),
                                           _server.GetRanking(), _server.GetScoreCeiling(), _server.NextConnectionId());
-            session->Accept(std::move(request));
+            session->Accept(std::string_view(key.data(), key.size()), early);
             return;
         }
         _server.GetMetrics().httpRequests++;
@@ -190,6 +209,7 @@ Server::Server(const std::vector<asio::io_context*>& contexts, const ServerSetti
       _sweepTimer(*contexts.at(0)),
       _drainTimer(*contexts.at(0)) {
     for (auto* io : _contexts) _guards.push_back(asio::make_work_guard(*io));
+    _lobby.SetContexts(_contexts);
 }
 
 bool Server::Start(std::string& error) {
@@ -287,7 +307,16 @@ void Server::ScheduleSweep() {
     _sweepTimer.expires_after(std::chrono::milliseconds(periodMs));
     _sweepTimer.async_wait([this](beast::error_code ec) {
         if (ec || _stopping) return;
-        _lobby.Sweep(std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        _lobby.Sweep(now);
+#if defined(__GLIBC__)
+        // The heap pages that connection set-up and bursts used and freed go back to the system
+        // now and then, so a quiet server's resident memory follows what its rooms hold.
+        if (now >= _nextTrim) {
+            _nextTrim = now + std::chrono::seconds(10);
+            malloc_trim(0);
+        }
+#endif
         ScheduleSweep();
     });
 }

@@ -64,6 +64,7 @@ private:
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::steady_timer _sweepTimer;
     boost::asio::steady_timer _drainTimer;
+    std::chrono::steady_clock::time_point _nextTrim{};
     std::uint16_t _port = 0;
     std::atomic<std::uint64_t> _nextId{1};
     std::atomic<bool> _stopping{false};

@@ -1,6 +1,9 @@
 #include "Session.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/websocket/error.hpp>
 
 #include "Lobby.h"
 #include "Metrics.h"
@@ -12,14 +15,22 @@
 
 namespace ob {
 
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 namespace asio = boost::asio;
+using error_code = boost::system::error_code;
 
 namespace {
 // Frames above the configured limit but below this are read and refused with an error; larger
 // ones make the WebSocket layer close the connection (close code 1009).
 constexpr std::size_t kHardFrameCap = 64 * 1024;
+// Bytes read in one go before the loop gets its turn back for the other connections.
+constexpr std::size_t kReadBudget = 256 * 1024;
+// How long a close handshake waits for the client's close frame.
+constexpr auto kCloseWait = std::chrono::milliseconds(1000);
+
+// One read buffer per thread: a connection keeps bytes of its own only for a frame cut in two.
+thread_local std::uint8_t t_read[kHardFrameCap + 16];
+// Frames being encoded on this thread (a request's answers, notices).
+thread_local std::vector<std::uint8_t> t_out;
 // Refusals logged in full per connection and window; the others are counted.
 constexpr unsigned kRefusalsLoggedPerWindow = 5;
 constexpr auto kRefusalWindow = std::chrono::seconds(10);
@@ -37,9 +48,9 @@ std::string Clip(std::string_view text) {
 Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const ServerSettings& settings, Metrics& metrics,
                  Lobby& lobby, Admission& admission, std::unique_ptr<Admission::Pending> pending, RankingBoard* ranking,
                  const ScoreCeiling& ceiling, std::uint64_t id)
-    : _io(io),
-      _ws(std::move(socket)),
-      _helloTimer(_ws.get_executor()),
+    : _io(&io),
+      _socket(std::move(socket)),
+      _timer(io),
       _settings(settings),
       _metrics(metrics),
       _lobby(lobby),
@@ -48,13 +59,14 @@ Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const Ser
       _ranking(ranking),
       _ceiling(ceiling),
       _id(id) {
+    _thread = lobby.ThreadOf(&io);
     _limits.maxValues = settings.maxValues;
     _limits.maxTextBytes = settings.maxTextBytes;
     _limits.maxNameBytes = settings.maxNameBytes;
     _tokens = settings.requestBurst;
     _lastRefill = std::chrono::steady_clock::now();
-    beast::error_code ec;
-    auto ep = beast::get_lowest_layer(_ws).socket().remote_endpoint(ec);
+    error_code ec;
+    auto ep = _socket.remote_endpoint(ec);
     if (!ec) peer = ep.address().to_string() + ":" + std::to_string(ep.port());
 }
 
@@ -67,62 +79,224 @@ std::string Session::Tag() const {
     return f;
 }
 
-void Session::Accept(beast::http::request<beast::http::string_body> request) {
-    beast::get_lowest_layer(_ws).expires_never();
-    websocket::stream_base::timeout timeout;
-    timeout.handshake_timeout = std::chrono::milliseconds(_settings.helloTimeoutMs);
-    timeout.idle_timeout = std::chrono::milliseconds(_settings.idleTimeoutMs);
-    timeout.keep_alive_pings = true;
-    _ws.set_option(timeout);
-    _ws.read_message_max(kHardFrameCap);
-    _ws.auto_fragment(false);
-    _ws.binary(true);
-    _ws.set_option(websocket::stream_base::decorator(
-        [](websocket::response_type& res) { res.set(beast::http::field::server, "orbit-server"); }));
-    _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
+bool Session::OnOwnThread() const {
+    return _io.load(std::memory_order_acquire)->get_executor().running_in_this_thread();
 }
 
-void Session::OnAccept(beast::error_code ec) {
-    if (ec) {
-        std::string f = Tag();
-        ServerLog::Field(f, "error", ec.message());
-        ServerLog::Write(ServerLogLevel::Debug, "ws_accept_failed", f);
-        return;
+template <class F>
+void Session::Post(F&& f) {
+    // The session may move to its room's thread meanwhile: a handler that lands on the old
+    // one goes on to the new one.
+    asio::post(*_io.load(std::memory_order_acquire), [self = shared_from_this(), f = std::forward<F>(f)]() mutable {
+        if (!self->OnOwnThread()) return self->Post(std::move(f));
+        f();
+    });
+}
+
+void Session::Accept(std::string_view clientKey, std::span<const std::uint8_t> early) {
+    error_code ec;
+    _socket.non_blocking(true, ec);
+    if (ec) return;
+    const std::string response =
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: " +
+        ws::AcceptKey(clientKey) + "\r\nServer: orbit-server\r\n\r\n";
+    {
+        // The first bytes on a fresh socket: written in full at once but for a stalled peer.
+        std::lock_guard lock(_outMutex);
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(response.data()), response.size());
+        const std::size_t n = _socket.write_some(asio::buffer(response), ec);
+        if (ec && ec != asio::error::would_block) return;
+        if (n < response.size()) {
+            _out.Push(0, bytes.subspan(ec ? 0 : n));
+            _writing = true;
+            WaitWritable();
+        }
     }
     _accepted = true;
     _metrics.connectionsTotal++;
     _metrics.connectionsCurrent++;
+    _lastReceived = std::chrono::steady_clock::now();
+    _deadline = _lastReceived + std::chrono::milliseconds(_settings.helloTimeoutMs);
     _lobby.AddSession(shared_from_this());
-    _helloTimer.expires_after(std::chrono::milliseconds(_settings.helloTimeoutMs));
-    _helloTimer.async_wait([self = shared_from_this()](beast::error_code tec) {
-        if (!tec && !self->_helloDone && !self->_closing)
-            self->CloseAfterSend(RealtimeError::HelloRequired, "no hello within the time-out", true);
+    ArmTimer();
+    if (!early.empty()) {
+        _partial.assign(early.begin(), early.end());
+        ConsumePartial();
+    }
+    ReadAvailable();
+}
+
+void Session::ReadAvailable() {
+    std::size_t total = 0;
+    while (!_ended && !_readStopped) {
+        error_code ec;
+        const std::size_t n = _socket.read_some(asio::buffer(t_read, sizeof t_read), ec);
+        if (ec == asio::error::would_block) {
+            // Every byte there was is read: the next ones wake the wait (one thread per loop,
+            // so none can arrive unseen between the read and the wait).
+            _readWaiting = true;
+            _socket.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](error_code wec) {
+                self->_readWaiting = false;
+                if (wec) self->End(self->_timedOut ? boost::beast::error::timeout : wec);
+                else self->ReadAvailable();
+            });
+            return;
+        }
+        if (ec) {
+            End(_timedOut ? boost::beast::error::timeout : ec);
+            return;
+        }
+        _lastReceived = std::chrono::steady_clock::now();
+        _pingSent = false;
+        if (_partial.empty()) {
+            const std::size_t used = ConsumeFrames(t_read, n);
+            if (used < n && !_readStopped) _partial.assign(t_read + used, t_read + n);
+        } else {
+            _partial.insert(_partial.end(), t_read, t_read + n);
+            ConsumePartial();
+        }
+        if (_moveTo >= 0) return MoveNow();
+        total += n;
+        if (total >= kReadBudget) {
+            Post([self = shared_from_this()] { self->ReadAvailable(); });
+            return;
+        }
+    }
+}
+
+void Session::ConsumePartial() {
+    const std::size_t used = ConsumeFrames(_partial.data(), _partial.size());
+    _partial.erase(_partial.begin(), _partial.begin() + static_cast<std::ptrdiff_t>(used));
+    if (_partial.empty() || _readStopped) std::vector<std::uint8_t>().swap(_partial);
+}
+
+void Session::MoveNow() {
+    // Called at the end of a read, so no read waits on the socket: it can change loops.
+    asio::io_context* to = _lobby.Context(static_cast<unsigned>(_moveTo));
+    const unsigned thread = static_cast<unsigned>(_moveTo);
+    _moveTo = -1;
+    if (!_ended && !_readStopped) {
+        std::unique_lock lock(_outMutex);
+        error_code ec;
+        // A write waiting for the socket cannot move; the seat then works across threads, as
+        // every seat did before (the locks stay for that).
+        if (!_writeWaiting && _socket.is_open()) {
+            const auto protocol = _socket.local_endpoint(ec).protocol();
+            const int fd = ec ? -1 : _socket.release(ec);
+            if (fd >= 0 && !ec) {
+                asio::ip::tcp::socket moved(*to);
+                moved.assign(protocol, fd, ec);
+                if (!ec) moved.non_blocking(true, ec);  // asio keeps that flag per object
+                _socket = std::move(moved);
+                _timer.cancel();
+                _timer = asio::steady_timer(*to);
+                _thread = thread;
+                _io.store(to, std::memory_order_release);
+                _metrics.seatsMoved++;
+            }
+            if (ec) {
+                _closing = true;
+                lock.unlock();
+                return End(ec);
+            }
+        }
+    }
+    Post([self = shared_from_this()] {
+        self->ArmTimer();
+        if (!self->_partial.empty()) self->ConsumePartial();  // requests sent right behind the join
+        if (self->_moveTo >= 0) return self->MoveNow();
+        self->ReadAvailable();
     });
-    DoRead();
 }
 
-void Session::DoRead() {
-    _ws.async_read(_in, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
-}
-
-void Session::OnRead(beast::error_code ec) {
-    if (ec) {
-        End(ec);
-        return;
+std::size_t Session::ConsumeFrames(std::uint8_t* data, std::size_t size) {
+    std::size_t pos = 0;
+    while (!_readStopped && !_ended && _moveTo < 0) {
+        ws::Frame frame;
+        std::size_t used = 0;
+        const auto r = ws::ParseClientFrame(std::span(data + pos, size - pos), kHardFrameCap, frame, used);
+        if (r == ws::Parse::NeedMore) break;
+        if (r != ws::Parse::Frame) {
+            std::string f = Tag();
+            ServerLog::Field(f, "reason", r == ws::Parse::TooBig ? "message too big" : "WebSocket protocol error");
+            ServerLog::Write(ServerLogLevel::Debug, "ws_refused", f);
+            _readStopped = true;
+            _closing = true;
+            StartClose(r == ws::Parse::TooBig ? ws::kCloseTooBig : ws::kCloseProtocolError);
+            break;
+        }
+        pos += used;
+        OnFrame(frame);
     }
+    return pos;
+}
+
+void Session::OnFrame(const ws::Frame& frame) {
+    switch (frame.op) {
+        case ws::Opcode::Ping:
+            if (!_closeStarted) Send(ws::Opcode::Pong, frame.payload, true);
+            return;
+        case ws::Opcode::Pong: return;
+        case ws::Opcode::Close:
+            // The client's close: answered with its code when ours is not out yet, then the
+            // socket goes once the answer is written.
+            _closing = true;
+            _readStopped = true;
+            if (!_closeStarted) {
+                _closeStarted = true;
+                Send(ws::Opcode::Close, frame.payload.size() >= 2 ? frame.payload.first(2) : frame.payload, true);
+            }
+            {
+                std::lock_guard lock(_outMutex);
+                _outClosed = true;
+            }
+            DropWhenAnswered();
+            return;
+        case ws::Opcode::Text:
+        case ws::Opcode::Binary:
+            if (_inMessage) break;  // a new message inside another one
+            if (frame.fin) {
+                OnMessage(frame.payload, frame.op == ws::Opcode::Binary);
+                return;
+            }
+            _inMessage = true;
+            _messageBinary = frame.op == ws::Opcode::Binary;
+            _message.assign(frame.payload.begin(), frame.payload.end());
+            return;
+        case ws::Opcode::Continuation:
+            if (!_inMessage) break;
+            if (_message.size() + frame.payload.size() > kHardFrameCap) {
+                _readStopped = true;
+                _closing = true;
+                StartClose(ws::kCloseTooBig);
+                return;
+            }
+            _message.insert(_message.end(), frame.payload.begin(), frame.payload.end());
+            if (frame.fin) {
+                _inMessage = false;
+                std::vector<std::uint8_t> message;
+                message.swap(_message);
+                OnMessage(message, _messageBinary);
+            }
+            return;
+    }
+    _readStopped = true;
+    _closing = true;
+    StartClose(ws::kCloseProtocolError);
+}
+
+void Session::OnMessage(std::span<const std::uint8_t> frame, bool binary) {
+    if (_closing) return;
     // Every frame costs a token, refused ones too, so a flood of bad frames is cut off as well.
-    if (!_closing && TakeToken()) {
-        const auto data = _in.cdata();
-        const std::span<const std::uint8_t> frame(static_cast<const std::uint8_t*>(data.data()), data.size());
-        if (!_ws.got_binary()) Refuse(ClientOp{0}, RealtimeError::Malformed, "only binary frames are accepted");
-        else if (frame.size() > _settings.maxFrameBytes)
-            Refuse(frame.empty() ? ClientOp{0} : ClientOp{frame[0]}, RealtimeError::FrameTooLarge,
-                   "frame of " + std::to_string(frame.size()) + " bytes exceeds the limit of " +
-                       std::to_string(_settings.maxFrameBytes));
-        else Handle(frame);
-    }
-    _in.consume(_in.size());
-    DoRead();
+    if (!TakeToken()) return;
+    if (!binary) Refuse(ClientOp{0}, RealtimeError::Malformed, "only binary frames are accepted");
+    else if (frame.size() > _settings.maxFrameBytes)
+        Refuse(frame.empty() ? ClientOp{0} : ClientOp{frame[0]}, RealtimeError::FrameTooLarge,
+               "frame of " + std::to_string(frame.size()) + " bytes exceeds the limit of " +
+                   std::to_string(_settings.maxFrameBytes));
+    else Handle(frame);
+    if (room && room->thread != _thread && !_ended && !_closing) _moveTo = static_cast<int>(room->thread);
 }
 
 bool Session::TakeToken() {
@@ -164,8 +338,8 @@ void Session::Refuse(ClientOp op, RealtimeError error, std::string_view message)
     } else {
         ++_refusalsSuppressed;
     }
-    EncodeError(_scratch, static_cast<std::uint8_t>(op), error, message);
-    Enqueue(_scratch, true);
+    EncodeError(t_out, static_cast<std::uint8_t>(op), error, message);
+    Enqueue(t_out, true);
 }
 
 void Session::FlushRefusalSummary() {
@@ -214,8 +388,8 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
         case ClientOp::SetRoomOpen: o = _lobby.SetOpen(self, req.flag); break;
         case ClientOp::LeaveRoom: o = _lobby.Leave(self); break;
         case ClientOp::LeaveLobby:
-            EncodeServerOp(_scratch, ServerOp::LeftLobby);
-            Enqueue(_scratch, true);
+            EncodeServerOp(t_out, ServerOp::LeftLobby);
+            Enqueue(t_out, true);
             break;
         case ClientOp::RaiseEvent: o = _lobby.Relay(self, req); break;
         case ClientOp::Ack: o = _lobby.Ack(self, req.seq); break;
@@ -275,7 +449,7 @@ void Session::HandleHello(const ClientRequest& req) {
     }
     nickname = std::string(req.nickname);
     _helloDone = true;
-    _helloTimer.cancel();
+    ArmTimer();  // from the hello time-out to the keep-alive
     if (!req.token.empty()) {
         const Lobby::Outcome o = _lobby.Resume(shared_from_this(), req.token, req.seq);
         if (!o.Ok()) {
@@ -288,8 +462,8 @@ void Session::HandleHello(const ClientRequest& req) {
         return;
     }
     token = SessionToken::Generate();
-    EncodeWelcome(_scratch, token, false);
-    Enqueue(_scratch, true);
+    EncodeWelcome(t_out, token, false);
+    Enqueue(t_out, true);
     std::string f = Tag();
     ServerLog::Field(f, "app_version", Clip(req.appVersion));
     ServerLog::Field(f, "token", SessionToken::Redact(token));
@@ -336,8 +510,8 @@ std::pair<RealtimeError, std::string> Session::SubmitScore(const ClientRequest& 
     ServerLog::Field(f, "improved", improved ? "true" : "false");
     ServerLog::Field(f, "rank", static_cast<long long>(own.rank));
     ServerLog::Write(ServerLogLevel::Info, "score_recorded", f);
-    EncodeScoreRecorded(_scratch, own, improved);
-    Enqueue(_scratch, true);
+    EncodeScoreRecorded(t_out, own, improved);
+    Enqueue(t_out, true);
     return {};
 }
 
@@ -353,78 +527,142 @@ std::pair<RealtimeError, std::string> Session::SendRanking(const ClientRequest& 
         ServerLog::Write(ServerLogLevel::Error, "ranking_failed", f);
         return {RealtimeError::RankingUnavailable, "the ranking could not be read"};
     }
-    EncodeRanking(_scratch, rows, own);
-    Enqueue(_scratch, true);
+    EncodeRanking(t_out, rows, own);
+    Enqueue(t_out, true);
     return {};
 }
 
 bool Session::Enqueue(std::span<const std::uint8_t> frame, bool reliable) {
+    return Send(ws::Opcode::Binary, frame, reliable);
+}
+
+bool Session::Send(ws::Opcode op, std::span<const std::uint8_t> payload, bool reliable) {
+    const bool control = op != ws::Opcode::Binary;
+    std::uint8_t head[ws::kMaxHeader];
+    const std::size_t headSize = ws::EncodeHeader(head, op, payload.size());
+    const std::span<const std::uint8_t> header(head, headSize);
     std::unique_lock lock(_outMutex);
-    if (_outClosed) return false;
-    if (!reliable && _out.Bytes() > _settings.unreliableDropBytes) return false;
-    if (_out.Bytes() + frame.size() > _settings.maxQueuedBytes) {
-        _outClosed = true;
-        asio::post(_ws.get_executor(), [self = shared_from_this()] {
-            std::string f = self->Tag();
-            ServerLog::Field(f, "reason", "receiver stopped reading");
-            ServerLog::Write(ServerLogLevel::Warn, "client_cut_off", f);
-            self->_closing = true;
-            self->_keepSeat = true;  // a stalled link may come back within the grace window
-            beast::get_lowest_layer(self->_ws).close();
-        });
-        return false;
+    if (_outClosed && !(control && !_ended)) return false;
+    if (!control) {
+        if (!reliable && _out.Bytes() > _settings.unreliableDropBytes) return false;
+        if (_out.Bytes() + headSize + payload.size() > _settings.maxQueuedBytes) {
+            _outClosed = true;
+            Post([self = shared_from_this()] {
+                std::string f = self->Tag();
+                ServerLog::Field(f, "reason", "receiver stopped reading");
+                ServerLog::Write(ServerLogLevel::Warn, "client_cut_off", f);
+                self->_closing = true;
+                self->_keepSeat = true;  // a stalled link may come back within the grace window
+                self->CloseSocket();
+            });
+            return false;
+        }
     }
-    _out.Push(0, frame);
+    if (!_writing && OnOwnThread()) {
+        // Nothing waits before it: straight to the socket, and only what it does not take is kept.
+        const std::array<asio::const_buffer, 2> buffers{asio::buffer(header.data(), header.size()),
+                                                        asio::buffer(payload.data(), payload.size())};
+        error_code ec;
+        std::size_t n = _socket.write_some(buffers, ec);
+        if (ec == asio::error::would_block) {
+            n = 0;
+        } else if (ec) {
+            _outClosed = true;
+            _socket.shutdown(asio::socket_base::shutdown_both, ec);  // the read side ends the session
+            return false;
+        }
+        if (n == headSize + payload.size()) return true;
+        _out.Push(0, n < headSize ? header.subspan(n) : std::span<const std::uint8_t>(),
+                  payload.subspan(n < headSize ? 0 : n - headSize));
+        _writing = true;
+        WaitWritable();
+        return true;
+    }
+    _out.Push(0, header, payload);
     if (!_writing) {
         _writing = true;
-        if (_io.get_executor().running_in_this_thread()) {
-            // Same thread (a room mate on this io_context, or a reply): start the write now
-            // instead of waking the loop for it.
-            lock.unlock();
-            DoWrite();
-        } else {
-            asio::post(_ws.get_executor(), [self = shared_from_this()] { self->DoWrite(); });
-        }
+        Post([self = shared_from_this()] { self->DoWrite(); });
     }
     return true;
 }
 
-void Session::DoWrite() {
-    const std::uint8_t* data;
-    std::size_t size;
-    {
-        std::lock_guard lock(_outMutex);
-        if (_out.Empty()) {
-            _out.Trim();  // a burst's buffers are given back once it has been written
-            _writing = false;
-            if (_closeWhenDrained) {
-                _outClosed = true;
-                StartClose(_closeCode);
-            }
-            return;
+void Session::WaitWritable() {
+    _writeWaiting = true;
+    _socket.async_wait(asio::ip::tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
+        self->_writeWaiting = false;
+        if (ec) {
+            std::lock_guard lock(self->_outMutex);
+            self->_out.Clear();
+            self->_outSent = 0;
+            self->_writing = false;
+            self->_outClosed = true;
+            return;  // the read side sees the failure and ends the session
         }
-        data = _out.Front().bytes.data();
-        size = _out.Front().bytes.size();
-    }
-    _ws.async_write(asio::buffer(data, size),
-                    [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+        self->DoWrite();
+    });
 }
 
-void Session::OnWrite(beast::error_code ec) {
-    if (ec) {
-        std::lock_guard lock(_outMutex);
-        _out.Clear();
-        _writing = false;
-        _outClosed = true;
-        return;  // the read side sees the failure and ends the session
+void Session::DoWrite() {
+    std::unique_lock lock(_outMutex);
+    for (;;) {
+        while (!_out.Empty()) {
+            std::array<asio::const_buffer, 16> buffers;
+            std::size_t count = 0;
+            for (; count < buffers.size() && count < _out.Size(); ++count) {
+                const auto& bytes = _out.At(count).bytes;
+                buffers[count] =
+                    count == 0 ? asio::buffer(bytes.data() + _outSent, bytes.size() - _outSent) : asio::buffer(bytes);
+            }
+            error_code ec;
+            std::size_t n = _socket.write_some(std::span(buffers.data(), count), ec);
+            if (ec == asio::error::would_block) {
+                WaitWritable();
+                return;
+            }
+            if (ec) {
+                _out.Clear();
+                _outSent = 0;
+                _writing = false;
+                _outClosed = true;
+                _socket.shutdown(asio::socket_base::shutdown_both, ec);  // the read side ends the session
+                return;
+            }
+            while (n > 0) {
+                const std::size_t left = _out.Front().bytes.size() - _outSent;
+                if (n < left) {
+                    _outSent += n;
+                    break;
+                }
+                n -= left;
+                _outSent = 0;
+                _out.PopFront();
+            }
+        }
+        // A rejoin's missed events follow as the socket drains, never more than the queue holds.
+        if (!seat || !seat->replaying.load(std::memory_order_relaxed)) break;
+        lock.unlock();
+        _lobby.ContinueReplay(shared_from_this());
+        lock.lock();
+        if (_out.Empty()) break;
     }
+    _out.Trim();  // a burst's buffers are given back once it has been written
+    _writing = false;
+    const bool closeNow = _closeWhenDrained && !_closeStarted;
+    if (closeNow) _outClosed = true;
+    lock.unlock();
+    if (closeNow) StartClose(_closeCode);
+    else DropWhenAnswered();
+}
+
+void Session::DropWhenAnswered() {
+    // Nothing more is read (the client closed, or broke the protocol): the socket goes once
+    // the close frame is out.
+    if (!_closeStarted || !_readStopped || _ended) return;
     {
         std::lock_guard lock(_outMutex);
-        _out.PopFront();
+        if (_writing) return;  // the drain comes back here
     }
-    // A rejoin's missed events follow as the socket drains, never more than the queue holds.
-    if (seat && seat->replaying.load(std::memory_order_relaxed)) _lobby.ContinueReplay(shared_from_this());
-    DoWrite();
+    CloseSocket();
 }
 
 void Session::CloseAfterSend(RealtimeError error, std::string message, bool kicked) {
@@ -432,27 +670,87 @@ void Session::CloseAfterSend(RealtimeError error, std::string message, bool kick
     _closing = true;
     if (kicked) _keepSeat = false;
     if (error != RealtimeError::None) {
-        EncodeError(_scratch, 0, error, message);
-        Enqueue(_scratch, true);
+        EncodeError(t_out, 0, error, message);
+        Enqueue(t_out, true);
     }
     std::lock_guard lock(_outMutex);
     _closeWhenDrained = true;
-    _closeCode = error == RealtimeError::None ? websocket::close_code::normal : websocket::close_code::policy_error;
+    _closeCode = error == RealtimeError::None ? ws::kCloseNormal : ws::kClosePolicy;
     if (!_writing) {
         _writing = true;
-        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->DoWrite(); });
+        Post([self = shared_from_this()] { self->DoWrite(); });
     }
 }
 
-void Session::StartClose(websocket::close_code code) {
+void Session::StartClose(std::uint16_t code) {
     // A goodbye and the shutdown notice may both drain the queue: the close handshake runs once.
-    if (_closeStarted) return;
+    if (_closeStarted || _ended) return;
     _closeStarted = true;
-    _ws.async_close(code, [self = shared_from_this()](beast::error_code) {});
+    const std::uint8_t payload[2] = {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
+    Send(ws::Opcode::Close, payload, true);
+    {
+        std::lock_guard lock(_outMutex);
+        _outClosed = true;
+    }
+    _deadline = std::chrono::steady_clock::now() + kCloseWait;
+    ArmTimer();
+    DropWhenAnswered();
+}
+
+void Session::CloseSocket() {
+    error_code ec;
+    _socket.shutdown(asio::socket_base::shutdown_both, ec);
+    _socket.close(ec);  // a pending read wait ends with operation_aborted and ends the session
+    if (!_readWaiting && !_ended)
+        End(_timedOut ? error_code(boost::beast::error::timeout) : error_code(boost::beast::websocket::error::closed));
+}
+
+void Session::ArmTimer() {
+    if (_ended) return;
+    std::chrono::steady_clock::time_point at;
+    const auto idle = std::chrono::milliseconds(_settings.idleTimeoutMs);
+    if (_closeStarted || !_helloDone) at = _deadline;
+    else at = _lastReceived + (_pingSent ? idle : idle / 2);
+    _timer.expires_at(at);
+    _timer.async_wait([self = shared_from_this()](error_code ec) {
+        if (!ec && self->OnOwnThread()) self->OnTimer();  // a tick from before a move is dropped
+    });
+}
+
+void Session::OnTimer() {
+    if (_ended) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto idle = std::chrono::milliseconds(_settings.idleTimeoutMs);
+    if (_closeStarted) {
+        if (now >= _deadline) return CloseSocket();
+    } else if (!_helloDone) {
+        if (now >= _deadline && !_closing) {
+            CloseAfterSend(RealtimeError::HelloRequired, "no hello within the time-out", true);
+            _deadline = now + kCloseWait + idle;  // the close handshake sets its own
+        }
+    } else if (now - _lastReceived >= idle) {
+        _timedOut = true;  // silent past the idle time-out, pinged at half of it
+        return CloseSocket();
+    } else if (now - _lastReceived >= idle / 2 && !_pingSent) {
+        _pingSent = true;
+        Send(ws::Opcode::Ping, {}, true);
+    }
+    ReleaseIdleMemory();
+    ArmTimer();
+}
+
+void Session::ReleaseIdleMemory() {
+    {
+        std::lock_guard lock(_outMutex);
+        if (!_writing) _out.Trim(0);
+    }
+    if (_partial.empty()) std::vector<std::uint8_t>().swap(_partial);
+    if (!_inMessage) std::vector<std::uint8_t>().swap(_message);
+    if (room && seat) _lobby.ReleaseIdleMemory(*room, *seat);
 }
 
 void Session::Kick(RealtimeError error, std::string message) {
-    asio::post(_ws.get_executor(), [self = shared_from_this(), error, message = std::move(message)]() mutable {
+    Post([self = shared_from_this(), error, message = std::move(message)]() mutable {
         if (self->_ended) return;
         std::string f = self->Tag();
         ServerLog::Field(f, "code", RealtimeErrorName(error));
@@ -464,7 +762,7 @@ void Session::Kick(RealtimeError error, std::string message) {
 }
 
 void Session::Supersede() {
-    asio::post(_ws.get_executor(), [self = shared_from_this()] {
+    Post([self = shared_from_this()] {
         if (self->_ended) return;
         self->_superseded = true;
         self->CloseAfterSend(RealtimeError::TakenOver, "another connection of this session took over its seat", true);
@@ -472,30 +770,31 @@ void Session::Supersede() {
 }
 
 void Session::ShutDown(std::string reason) {
-    asio::post(_ws.get_executor(), [self = shared_from_this(), reason = std::move(reason)] {
+    Post([self = shared_from_this(), reason = std::move(reason)] {
         if (self->_ended) return;
-        EncodeShutdown(self->_scratch, reason);
-        self->Enqueue(self->_scratch, true);
+        EncodeShutdown(t_out, reason);
+        self->Enqueue(t_out, true);
         self->_closing = true;
         self->_keepSeat = false;
         std::lock_guard lock(self->_outMutex);
         self->_closeWhenDrained = true;
-        self->_closeCode = websocket::close_code::going_away;
+        self->_closeCode = ws::kCloseGoingAway;
         if (!self->_writing) {
             self->_writing = true;
-            asio::post(self->_ws.get_executor(), [self] { self->DoWrite(); });
+            self->Post([self] { self->DoWrite(); });
         }
     });
 }
 
-void Session::End(beast::error_code ec) {
+void Session::End(error_code ec) {
     if (_ended) return;
     _ended = true;
-    _helloTimer.cancel();
+    _timer.cancel();
     {
         std::lock_guard lock(_outMutex);
         _outClosed = true;
     }
+    CloseSocket();
     _pending.reset();
     if (_player) {
         _player = false;
@@ -504,13 +803,13 @@ void Session::End(beast::error_code ec) {
     }
     if (!_accepted) return;
     FlushRefusalSummary();
-    const bool timedOut = ec == beast::error::timeout;
+    const bool timedOut = ec == boost::beast::error::timeout;
     if (timedOut) _metrics.keepAliveDrops++;
     std::string f = Tag();
     ServerLog::Field(f, "reason",
-                     timedOut                         ? "keep-alive time-out"
-                     : ec == websocket::error::closed ? "closed"
-                                                      : ec.message());
+                     timedOut                                                        ? "keep-alive time-out"
+                     : _closeStarted || ec == boost::beast::websocket::error::closed ? "closed"
+                                                                                     : ec.message());
     if (room) ServerLog::Field(f, "room", room->name);
     ServerLog::Write(timedOut ? ServerLogLevel::Info : ServerLogLevel::Debug, "disconnected", f);
     _lobby.OnSessionEnded(shared_from_this(), _keepSeat && !_superseded);

@@ -2,14 +2,17 @@
 // writes the frames queued for it. Its handlers run on the one thread of its io_context;
 // Enqueue and the Close calls may come from any thread (other players' relays, the lobby,
 // shutdown).
+// The WebSocket layer is its own and lean (WsFrame.h): it waits for the socket to be
+// readable and reads into a buffer of the thread, writes straight to the socket, and keeps
+// bytes of its own only for a frame cut in two or output the socket did not take, so an idle
+// connection holds no buffers.
 // Owned by shared pointers held by its pending operations and by its seat while in a room.
 #pragma once
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/system/error_code.hpp>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -18,6 +21,7 @@
 
 #include "Admission.h"
 #include "FrameRing.h"
+#include "WsFrame.h"
 #include "protocol/Messages.h"
 
 namespace ob {
@@ -37,8 +41,9 @@ public:
             RankingBoard* ranking, const ScoreCeiling& ceiling, std::uint64_t id);
     ~Session();
 
-    // Completes the WebSocket upgrade of an HTTP request already read by the server.
-    void Accept(boost::beast::http::request<boost::beast::http::string_body> request);
+    // Completes the WebSocket upgrade of an HTTP request already read by the server (its
+    // Sec-WebSocket-Key given); `early` are bytes the client sent after the request.
+    void Accept(std::string_view clientKey, std::span<const std::uint8_t> early);
 
     // Queues a frame; false when it was dropped (unreliable over a backed-up queue) or the
     // connection is closing. Thread-safe.
@@ -51,6 +56,8 @@ public:
     void ShutDown(std::string reason);
 
     std::uint64_t Id() const { return _id; }
+    // Index of the worker thread it lives on (its own thread reads it).
+    unsigned Thread() const { return _thread; }
     // Bytes waiting to be written. Thread-safe.
     std::size_t QueuedBytes();
 
@@ -62,9 +69,16 @@ public:
     std::string peer;  // remote address for log lines
 
 private:
-    void OnAccept(boost::beast::error_code ec);
-    void DoRead();
-    void OnRead(boost::beast::error_code ec);
+    void ReadAvailable();
+    void ConsumePartial();
+    // Moves the socket to the loop of the room's thread, so its relays stay on one thread.
+    void MoveNow();
+    template <class F>
+    void Post(F&& f);
+    // Parses and handles the frames in data; returns the bytes used (the rest is a cut frame).
+    std::size_t ConsumeFrames(std::uint8_t* data, std::size_t size);
+    void OnFrame(const ws::Frame& frame);
+    void OnMessage(std::span<const std::uint8_t> message, bool binary);
     void Handle(std::span<const std::uint8_t> frame);
     void HandleHello(const ClientRequest& req);
     // The ranking requests; the outcome is refused like any other request.
@@ -72,18 +86,33 @@ private:
     std::pair<RealtimeError, std::string> SendRanking(const ClientRequest& req);
     void Refuse(ClientOp op, RealtimeError error, std::string_view message);
     void CloseAfterSend(RealtimeError error, std::string message, bool kicked);
+    // Queues (or writes at once) one frame; control frames pass the queue limits.
+    bool Send(ws::Opcode op, std::span<const std::uint8_t> payload, bool reliable);
     void DoWrite();
-    void OnWrite(boost::beast::error_code ec);
-    void StartClose(boost::beast::websocket::close_code code);
-    void End(boost::beast::error_code ec);
+    void WaitWritable();
+    // Sends a close frame and waits a moment for the client's own before dropping the socket.
+    void StartClose(std::uint16_t code);
+    void CloseSocket();
+    void DropWhenAnswered();
+    void ArmTimer();
+    void OnTimer();
+    // Gives back the buffers a quiet connection and its seat still hold.
+    void ReleaseIdleMemory();
+    void End(boost::system::error_code ec);
     bool TakeToken();
     void FlushRefusalSummary();
+    bool OnOwnThread() const;
     std::string Tag() const;
 
-    boost::asio::io_context& _io;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> _ws;
-    boost::beast::flat_buffer _in;
-    boost::asio::steady_timer _helloTimer;
+    std::atomic<boost::asio::io_context*> _io;  // the loop it lives on; changes once, to its room's
+    unsigned _thread = 0;                       // index of that loop
+    int _moveTo = -1;                           // the loop to move to once this read is done
+    boost::asio::ip::tcp::socket _socket;
+    boost::asio::steady_timer _timer;    // hello time-out, keep-alive pings and idle time-out, close wait
+    std::vector<std::uint8_t> _partial;  // the start of a frame not fully read yet
+    std::vector<std::uint8_t> _message;  // a message sent in several frames, while it arrives
+    bool _messageBinary = false;
+    bool _inMessage = false;
     const ServerSettings& _settings;
     Metrics& _metrics;
     Lobby& _lobby;
@@ -97,11 +126,13 @@ private:
     std::uint64_t _id;
 
     std::mutex _outMutex;
-    FrameRing _out;
-    bool _writing = false;
+    FrameRing _out;              // whole frames the socket has not taken yet
+    std::size_t _outSent = 0;    // bytes of the front frame already written
+    bool _writing = false;       // a write is posted or waits for the socket
+    bool _writeWaiting = false;  // a wait for the socket to take more is pending
     bool _outClosed = false;
     bool _closeWhenDrained = false;
-    boost::beast::websocket::close_code _closeCode = boost::beast::websocket::close_code::normal;
+    std::uint16_t _closeCode = ws::kCloseNormal;
 
     // this session's thread only
     bool _accepted = false;
@@ -110,14 +141,19 @@ private:
     bool _keepSeat = true;  // false after a kick, a bye or a takeover
     bool _superseded = false;
     bool _ended = false;
-    bool _closeStarted = false;
+    bool _closeStarted = false;  // our close frame is queued: only the client's close is awaited
+    bool _readStopped = false;
+    bool _readWaiting = false;  // a wait for readable bytes is pending
+    bool _timedOut = false;
+    bool _pingSent = false;
+    std::chrono::steady_clock::time_point _lastReceived;
+    std::chrono::steady_clock::time_point _deadline;  // of the hello, or of the close wait
     double _tokens = 0;
     std::chrono::steady_clock::time_point _lastRefill;
     // Refusals are logged a few at a time; the rest are counted and summed up in one line.
     std::chrono::steady_clock::time_point _refusalWindow{};
     unsigned _refusalsLogged = 0;
     std::uint64_t _refusalsSuppressed = 0;
-    std::vector<std::uint8_t> _scratch;
 };
 
 }  // namespace ob

@@ -69,6 +69,13 @@ TEST(ServerMatching, HundredPlayersAtOnceFillExactlyFiftyRooms) {
     EXPECT_EQ(creators, 50);
     for (const auto& [name, count] : members) EXPECT_EQ(count, 2) << name;
     EXPECT_NE(server.HttpGet("/health").find("\"rooms\":50"), std::string::npos) << server.HttpGet("/health");
+
+    // Connections accepted on other threads went over to their room's thread, and every room
+    // still relays both ways once they have.
+    EXPECT_GT(server.Metric("orbit_seats_moved_total"), 0);
+    for (auto& p : players) ASSERT_TRUE(p->client.RaiseEvent(5, {std::int32_t{1}}, Receivers::Others, true));
+    ASSERT_TRUE(Pump(
+        {}, [&] { return all([](TestPlayer& p) { return p.rec.events.size() == 1; }); }, 10000));
 }
 
 TEST(ServerMatching, ClosedFullAndNamedRoomsRefuseAsTheyShould) {

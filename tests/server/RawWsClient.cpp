@@ -62,6 +62,17 @@ void RawWsClient::Send(const std::vector<std::uint8_t>& frame) {
     }
 }
 
+void RawWsClient::SendInPieces(const std::vector<std::uint8_t>& frame, std::size_t piece) {
+    if (_closed) return;
+    beast::error_code ec;
+    for (std::size_t at = 0; at < frame.size() && !ec; at += piece) {
+        const std::size_t n = std::min(piece, frame.size() - at);
+        _ws.write_some(at + n == frame.size(), boost::asio::buffer(frame.data() + at, n), ec);
+        if (!ec && at == 0) _ws.ping({}, ec);  // a control frame inside a message is allowed
+    }
+    if (ec) _closed = true;
+}
+
 void RawWsClient::ArmRead() {
     if (_reading || _closed) return;
     _reading = true;

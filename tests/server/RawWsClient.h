@@ -25,6 +25,8 @@ public:
     // Sends a hello and waits for the welcome.
     bool Hello(const std::string& appId, const std::string& version, const std::string& nickname);
     void Send(const std::vector<std::uint8_t>& frame);
+    // Sends one message as WebSocket frames of at most `piece` bytes each (with a ping between).
+    void SendInPieces(const std::vector<std::uint8_t>& frame, std::size_t piece);
     // The next server message within the time; nullopt on time-out or when the link closed.
     std::optional<ServerMessage> Next(int timeoutMs = 3000);
     // Reads until a message of `op` arrives (others are skipped).
