@@ -36,9 +36,14 @@ SdlBackend::SdlBackend(Engine& engine, Options options) : _engine(engine), _opti
 }
 
 SdlBackend::~SdlBackend() {
-    if (_frames > 0)
+    if (_frames > 0) {
+        const double screen = std::max(1.0, static_cast<double>(_box.width()) * _box.height());
+        const uint64_t drawn = _frames > _skipped ? _frames - _skipped : 0;
+        const int share = drawn ? static_cast<int>(std::lround(100.0 * _redrawnTotal / screen / drawn)) : 0;
         Log::Info("sdl: " + std::to_string(_frames) + " frames, " + std::to_string(_skipped) +
-                  " of them unchanged and not redrawn");
+                  " of them unchanged and not redrawn; the drawn ones redrew " + std::to_string(share) +
+                  " % of the screen on average");
+    }
     if (TextInputService::Current() == _textInput.get()) TextInputService::SetCurrent(nullptr);
     _vibrator.reset();
     Vibrator::SetCurrent(nullptr);
@@ -269,19 +274,26 @@ bool SdlBackend::StepFrame() {
 void SdlBackend::Present() {
     RenderSystem* rs = RenderSystem::Current();
     // A frame that would look exactly like the one on screen is neither drawn nor presented:
-    // an idle screen then costs only the engine step.
-    if (rs && _screenshotPath.empty() && _shown.Matches(rs->drawList())) {
-        ++_skipped;
-        RecordWork();
-        return;
+    // an idle screen then costs only the engine step. Else only where it changed is drawn anew
+    // (a screenshot always draws the whole frame).
+    Rect changed;
+    if (rs && _screenshotPath.empty() && _shown.ChangedArea(rs->drawList(), changed)) {
+        if (changed.width <= 0 || changed.height <= 0) {
+            ++_skipped;
+            RecordWork();
+            return;
+        }
+        _draw->SetChangedArea(changed);
     }
-    if (rs) _draw->SetUnchangedPrefix(_shown.UnchangedPrefix(rs->drawList()));
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
     const SDL_Rect viewport{_box.x(), _box.y(), _box.width(), _box.height()};
-    if (rs) _draw->Draw(rs->drawList(), viewport);
+    if (rs) {
+        _draw->Draw(rs->drawList(), viewport);
+        _redrawnTotal += static_cast<double>(_draw->redrawnPixels());
+    }
     if (!_screenshotPath.empty()) CaptureScreenshot();
     SDL_RenderPresent(_renderer);
     if (rs) _shown.Capture(rs->drawList());
@@ -332,7 +344,7 @@ void SdlBackend::CaptureScreenshot() {
     _screenshotPath.clear();
 }
 
-size_t SdlBackend::itemsFromKeptPicture() const { return _draw ? _draw->itemsFromKeptPicture() : 0; }
+size_t SdlBackend::redrawnPixels() const { return _draw ? _draw->redrawnPixels() : 0; }
 
 bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
 

@@ -156,12 +156,13 @@ void SdlDrawListRenderer::DrawComposed(const DrawList& list, const SDL_Rect& vie
 }
 
 void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
+    _redrawnPixels = static_cast<size_t>(std::max(0, viewport.w)) * static_cast<size_t>(std::max(0, viewport.h));
     if (composeOnCpu) {
+        _changeKnown = false;
         DrawComposed(list, viewport);
         return;
     }
     _drawCalls = 0;
-    _fromKept = 0;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     if (DrawWithKeptPicture(list, viewport)) return;
     const auto& sorted = list.Sorted();
@@ -195,54 +196,83 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
 }
 
 bool SdlDrawListRenderer::DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport) {
-    const auto& sorted = list.Sorted();
-    const size_t unchanged = std::min(_unchangedPrefix, sorted.size());
-    _unchangedPrefix = 0;
-    // Only for screens without render-texture targets (their pictures are redrawn each frame),
-    // and where enough is still to be worth the copy of the kept picture.
-    constexpr size_t kMinKept = 4;
-    const bool keptValid = _kept && _keptW == viewport.w && _keptH == viewport.h && _keptCount > 0;
-    if (list.targets().size() > 1 || unchanged < kMinKept || viewport.w <= 0 || viewport.h <= 0) {
-        _keptCount = 0;
+    const bool known = _changeKnown;
+    const Rect change = _change;
+    _changeKnown = false;
+    // Screens with render-texture targets redraw those pictures every frame: drawn directly.
+    if (list.targets().size() > 1 || viewport.w <= 0 || viewport.h <= 0 || list.width() <= 0 || list.height() <= 0) {
+        _keptValid = false;
         return false;
     }
-    if (!keptValid || _keptCount > unchanged) {
-        if (!_kept || _keptW != viewport.w || _keptH != viewport.h) {
-            if (_kept) SDL_DestroyTexture(_kept);
-            _kept =
-                SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, viewport.w, viewport.h);
-            _keptW = viewport.w;
-            _keptH = viewport.h;
-            if (!_kept) {
-                _keptCount = 0;
-                return false;
-            }
-            SDL_SetTextureBlendMode(_kept, SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(_kept, SDL_ScaleModeNearest);
-        }
-        // The kept picture is drawn exactly as the screen would be: the clear, then the items, at
-        // the viewport's scale.
+    // The changed area in output pixels (top-left origin), one pixel wider all round so that
+    // rounding never leaves a changed pixel outside it.
+    const float sx = static_cast<float>(viewport.w) / list.width(), sy = static_cast<float>(viewport.h) / list.height();
+    SDL_Rect dirty{0, 0, viewport.w, viewport.h};
+    if (known) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(change.x * sx)) - 1);
+        const int x1 = std::min(viewport.w, static_cast<int>(std::ceil((change.x + change.width) * sx)) + 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(viewport.h - (change.y + change.height) * sy)) - 1);
+        const int y1 = std::min(viewport.h, static_cast<int>(std::ceil(viewport.h - change.y * sy)) + 1);
+        dirty = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    const long area = static_cast<long>(dirty.w) * dirty.h, whole = static_cast<long>(viewport.w) * viewport.h;
+    const bool smallChange = known && area * 2 <= whole;
+    // A screen changing all over (a game in play) is drawn straight to the output: keeping a
+    // picture would cost one more full-screen copy a frame. The first such frame after quiet
+    // ones still goes through the picture, so a single large change (a panel opening) leaves a
+    // picture the next small changes can draw over.
+    if (smallChange) {
+        _largeFrames = 0;
+    } else if (_largeFrames++ > 0) {
+        _keptValid = false;
+        return false;
+    }
+    if (!_kept || _keptW != viewport.w || _keptH != viewport.h) {
+        if (_kept) SDL_DestroyTexture(_kept);
+        _kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, viewport.w, viewport.h);
+        _keptW = viewport.w;
+        _keptH = viewport.h;
+        _keptValid = false;
+        if (!_kept) return false;
+        SDL_SetTextureBlendMode(_kept, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(_kept, SDL_ScaleModeNearest);
+    }
+    const bool partial = smallChange && _keptValid;
+    const SDL_Rect keptViewport{0, 0, viewport.w, viewport.h};
+    if (!partial) dirty = keptViewport;
+    if (dirty.w > 0 && dirty.h > 0) {
+        // Inside the changed area the picture is drawn exactly as the screen would be (the
+        // clear, then every item that reaches it, at the viewport's scale); outside it stays.
         SDL_SetRenderTarget(_renderer, _kept);
-        const SDL_Rect keptViewport{0, 0, viewport.w, viewport.h};
         SDL_RenderSetViewport(_renderer, &keptViewport);
         const SDL_Color c = ToSdl(list.clearColor());
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
-        SDL_RenderClear(_renderer);
-        _targetItems.assign(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(unchanged));
+        SDL_RenderFillRect(_renderer, &dirty);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        // The same area in list pixels, to leave out items that cannot reach it.
+        const float lx0 = dirty.x / sx, lx1 = (dirty.x + dirty.w) / sx;
+        const float ly0 = (viewport.h - dirty.y - dirty.h) / sy, ly1 = (viewport.h - dirty.y) / sy;
+        _targetItems.clear();
+        for (uint32_t index : list.Sorted()) {
+            const Rect b = list.Bounds(list.items()[index]);
+            if (b.x < lx1 && b.x + b.width > lx0 && b.y < ly1 && b.y + b.height > ly0) _targetItems.push_back(index);
+        }
+        _limit = dirty;
+        _limitOn = true;
         DrawItems(list, _targetItems, list.width(), list.height(), &keptViewport, _kept);
-        Flush();
+        _limitOn = false;
         SDL_RenderSetClipRect(_renderer, nullptr);
-        _keptCount = unchanged;
+        _redrawnPixels = static_cast<size_t>(dirty.w) * static_cast<size_t>(dirty.h);
+    } else {
+        _redrawnPixels = 0;
     }
+    _keptValid = true;
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, &viewport);
-    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
-    SDL_RenderCopy(_renderer, _kept, nullptr, &whole);
+    const SDL_Rect all{0, 0, viewport.w, viewport.h};
+    SDL_RenderCopy(_renderer, _kept, nullptr, &all);
     ++_drawCalls;
-    _fromKept = _keptCount;
-    _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(_keptCount), sorted.end());
-    DrawItems(list, _targetItems, list.width(), list.height(), &viewport, nullptr);
-    SDL_RenderSetClipRect(_renderer, nullptr);
     return true;
 }
 
@@ -286,13 +316,19 @@ void SdlDrawListRenderer::AppendItem(const DrawList& list, const DrawItem& item,
 
 void SdlDrawListRenderer::ApplyClip(bool on, const Rect& clip, const Out& out) {
     if (!on) {
-        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, _limitOn ? &_limit : nullptr);
         return;
     }
-    const int x0 = static_cast<int>(std::lround(clip.x * out.sx));
-    const int x1 = static_cast<int>(std::lround((clip.x + clip.width) * out.sx));
-    const int y0 = static_cast<int>(std::lround(out.height - (clip.y + clip.height) * out.sy));
-    const int y1 = static_cast<int>(std::lround(out.height - clip.y * out.sy));
+    int x0 = static_cast<int>(std::lround(clip.x * out.sx));
+    int x1 = static_cast<int>(std::lround((clip.x + clip.width) * out.sx));
+    int y0 = static_cast<int>(std::lround(out.height - (clip.y + clip.height) * out.sy));
+    int y1 = static_cast<int>(std::lround(out.height - clip.y * out.sy));
+    if (_limitOn) {
+        x0 = std::max(x0, _limit.x);
+        y0 = std::max(y0, _limit.y);
+        x1 = std::min(x1, _limit.x + _limit.w);
+        y1 = std::min(y1, _limit.y + _limit.h);
+    }
     const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(_renderer, &r);
 }
@@ -311,6 +347,7 @@ void SdlDrawListRenderer::DrawItems(const DrawList& list, const std::vector<uint
     out.target = target;
     bool clipOn = false;
     Rect clip{};
+    ApplyClip(false, clip, out);
     for (size_t n = 0; n < items.size(); ++n) {
         const DrawItem& item = list.items()[items[n]];
         if (item.color.a <= 0) continue;
@@ -391,10 +428,16 @@ bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vecto
         minY = std::max(minY, out.height - (lead.clipRect.y + lead.clipRect.height) * out.sy);
         maxY = std::min(maxY, out.height - lead.clipRect.y * out.sy);
     }
-    const int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
-    const int by0 = std::max(0, static_cast<int>(std::floor(minY)));
-    const int bx1 = std::min(out.pixelWidth, static_cast<int>(std::ceil(maxX)));
-    const int by1 = std::min(out.pixelHeight, static_cast<int>(std::ceil(maxY)));
+    int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
+    int by0 = std::max(0, static_cast<int>(std::floor(minY)));
+    int bx1 = std::min(out.pixelWidth, static_cast<int>(std::ceil(maxX)));
+    int by1 = std::min(out.pixelHeight, static_cast<int>(std::ceil(maxY)));
+    if (_limitOn) {  // the layer is composed over the output: only inside the area being redrawn
+        bx0 = std::max(bx0, _limit.x);
+        by0 = std::max(by0, _limit.y);
+        bx1 = std::min(bx1, _limit.x + _limit.w);
+        by1 = std::min(by1, _limit.y + _limit.h);
+    }
     if (bx1 <= bx0 || by1 <= by0) return true;  // nothing of it on the output
     const SDL_Rect box{bx0, by0, bx1 - bx0, by1 - by0};
 

@@ -33,13 +33,16 @@ public:
     // SDL's own software renderer for large textured triangles. Set by the backend without GPU.
     bool composeOnCpu = false;
 
-    // Tells the next Draw that the first `count` items of the list's drawing order look exactly
-    // as in the list it drew before (DrawListStamp::UnchangedPrefix). The renderer keeps the
-    // picture of such a prefix (the still background under a pulsing button) and draws only
-    // what comes after it, so an animated screen costs the fill of its moving part.
-    void SetUnchangedPrefix(size_t count) { _unchangedPrefix = count; }
-    // Items the last Draw took from the kept picture instead of drawing them.
-    size_t itemsFromKeptPicture() const { return _fromKept; }
+    // Tells the next Draw where its list differs from the list drawn before, in list pixels
+    // (DrawListStamp::ChangedArea); without it the next Draw draws everything. The renderer
+    // keeps the picture of the last frame and redraws only inside that area (the pulsing button
+    // of a still screen), then shows the picture with one copy.
+    void SetChangedArea(const Rect& area) {
+        _change = area;
+        _changeKnown = true;
+    }
+    // Output pixels the last Draw drew anew (the whole viewport when it drew everything).
+    size_t redrawnPixels() const { return _redrawnPixels; }
 
     // Whether masks are drawn with render targets and blend modes (else composed on the CPU).
     bool gpuMasks() const { return _gpuMasks; }
@@ -93,11 +96,18 @@ private:
     SDL_Texture* _layerTex = nullptr;
     SDL_Texture* _coverageTex = nullptr;
     int _layerW = 0, _layerH = 0, _coverageW = 0, _coverageH = 0;
-    // The kept picture of the first _keptCount screen items, at the viewport's size.
+    // The kept picture of the last screen frame, at the viewport's size.
     bool DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport);
     SDL_Texture* _kept = nullptr;
     int _keptW = 0, _keptH = 0;
-    size_t _keptCount = 0, _unchangedPrefix = 0, _fromKept = 0;
+    bool _keptValid = false;
+    int _largeFrames = 0;  // frames in a row that changed too much to draw only their change
+    Rect _change;
+    bool _changeKnown = false;
+    size_t _redrawnPixels = 0;
+    // While redrawing part of the kept picture: nothing is drawn outside this output rectangle.
+    SDL_Rect _limit{};
+    bool _limitOn = false;
 };
 
 }  // namespace ob
