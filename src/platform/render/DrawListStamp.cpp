@@ -115,28 +115,25 @@ size_t DrawListStamp::UnchangedPrefix(const DrawList& list) const {
     return n;
 }
 
-bool DrawListStamp::ChangedArea(const DrawList& list, Rect& area) const {
-    area = {};
+bool DrawListStamp::ChangedAreas(const DrawList& list, std::vector<Rect>& areas) const {
+    areas.clear();
     if (!SameFrame(list)) return false;
     const auto& items = list.items();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     auto add = [&](const DrawItem& item) {
         if (item.color.a <= 0) return;  // not drawn
         const Rect b = list.Bounds(item);
-        if (b.width <= 0 || b.height <= 0) return;
-        x0 = std::min(x0, b.x);
-        y0 = std::min(y0, b.y);
-        x1 = std::max(x1, b.x + b.width);
-        y1 = std::max(y1, b.y + b.height);
+        if (b.width > 0 && b.height > 0) areas.push_back(b);
     };
     for (size_t i = 0; i < items.size(); ++i) {
         // A new key may move the item anywhere in the drawing order.
-        if (!SameKey(items[i].key, _items[i].key)) return false;
+        if (!SameKey(items[i].key, _items[i].key)) {
+            areas.clear();
+            return false;
+        }
         if (SameItem(items[i], _items[i]) && Same(_itemTextures[i], items[i].texture)) continue;
         add(items[i]);
         add(_items[i]);  // the vertices it refers to are the same as before (SameFrame)
     }
-    if (x1 > x0 && y1 > y0) area = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
 

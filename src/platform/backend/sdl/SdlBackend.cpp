@@ -276,20 +276,32 @@ void SdlBackend::Present() {
     // A frame that would look exactly like the one on screen is neither drawn nor presented:
     // an idle screen then costs only the engine step. Else only where it changed is drawn anew
     // (a screenshot always draws the whole frame).
-    Rect changed;
-    if (rs && _screenshotPath.empty() && _shown.ChangedArea(rs->drawList(), changed)) {
-        if (changed.width <= 0 || changed.height <= 0) {
+    if (rs && _screenshotPath.empty() && _shown.ChangedAreas(rs->drawList(), _changed)) {
+        if (_changed.empty()) {
             ++_skipped;
             RecordWork();
             return;
         }
-        _draw->SetChangedArea(changed);
+        _draw->SetChangedAreas(_changed, _shown.UnchangedPrefix(rs->drawList()));
     }
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     const SDL_Rect viewport{_box.x(), _box.y(), _box.width(), _box.height()};
+    // The frame covers the letterboxed area: only the bars around it are cleared (on a software
+    // GL a full clear is a fill of the whole window every frame).
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    if (!rs || rs->drawList().width() <= 0 || rs->drawList().height() <= 0) {
+        SDL_RenderClear(_renderer);
+    } else {
+        const SDL_Rect bars[] = {{0, 0, outW, viewport.y},
+                                 {0, viewport.y + viewport.h, outW, outH - viewport.y - viewport.h},
+                                 {0, viewport.y, viewport.x, viewport.h},
+                                 {viewport.x + viewport.w, viewport.y, outW - viewport.x - viewport.w, viewport.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_renderer, &bar);
+    }
     if (rs) {
         _draw->Draw(rs->drawList(), viewport);
         _redrawnTotal += static_cast<double>(_draw->redrawnPixels());

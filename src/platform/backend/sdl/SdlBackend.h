@@ -128,7 +128,9 @@ private:
     bool _screenshotOk = false;
     DrawListStamp _shown;  // what the window shows now
     uint64_t _skipped = 0;
-    double _redrawnTotal = 0;  // output pixels drawn anew, over all drawn frames
+    double _redrawnTotal = 0;
+    std::vector<Rect>
+        _changed;  // scratch of the frame's changed areas  // output pixels drawn anew, over all drawn frames
 };
 
 }  // namespace ob

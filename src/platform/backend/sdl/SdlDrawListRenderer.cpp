@@ -72,6 +72,7 @@ SdlDrawListRenderer::~SdlDrawListRenderer() {
     if (_layerTex) SDL_DestroyTexture(_layerTex);
     if (_coverageTex) SDL_DestroyTexture(_coverageTex);
     if (_kept) SDL_DestroyTexture(_kept);
+    if (_prefix) SDL_DestroyTexture(_prefix);
     *_alive = false;
 }
 
@@ -195,83 +196,153 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void SdlDrawListRenderer::DirtyRects(const SDL_Rect& viewport, float sx, float sy) {
+    _dirty.clear();
+    // One pixel wider all round, so that rounding never leaves a changed pixel outside.
+    for (const Rect& c : _changes) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(c.x * sx)) - 1);
+        const int x1 = std::min(viewport.w, static_cast<int>(std::ceil((c.x + c.width) * sx)) + 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(viewport.h - (c.y + c.height) * sy)) - 1);
+        const int y1 = std::min(viewport.h, static_cast<int>(std::ceil(viewport.h - c.y * sy)) + 1);
+        if (x1 > x0 && y1 > y0) _dirty.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    // Overlapping rectangles become their bounding box (no pixel is drawn twice); many small
+    // ones, one box (each rectangle costs a pass over the items).
+    constexpr size_t kMaxRects = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < _dirty.size() && !merged; ++i)
+            for (size_t j = i + 1; j < _dirty.size(); ++j) {
+                SDL_Rect& a = _dirty[i];
+                const SDL_Rect& b = _dirty[j];
+                const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+                if (!overlap && _dirty.size() <= kMaxRects) continue;
+                SDL_Rect u;
+                SDL_UnionRect(&a, &b, &u);
+                a = u;
+                _dirty.erase(_dirty.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                break;
+            }
+    }
+}
+
+bool SdlDrawListRenderer::EnsureTarget(SDL_Texture*& t, int& w, int& h, const SDL_Rect& viewport) {
+    if (t && w == viewport.w && h == viewport.h) return true;
+    if (t) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, viewport.w, viewport.h);
+    w = viewport.w;
+    h = viewport.h;
+    if (!t) return false;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return false;  // new: holds nothing yet
+}
+
+bool SdlDrawListRenderer::UpdatePrefixPicture(const DrawList& list, const SDL_Rect& viewport) {
+    // Worth keeping only when enough is still; rebuilt when fewer items than it holds are still.
+    constexpr size_t kMinKept = 4;
+    const size_t unchanged = std::min(_unchangedPrefix, list.Sorted().size());
+    if (!EnsureTarget(_prefix, _prefixW, _prefixH, viewport)) _prefixCount = 0;
+    if (!_prefix || unchanged < kMinKept) {
+        _prefixCount = 0;
+        return false;
+    }
+    if (_prefixCount > 0 && _prefixCount <= unchanged) return true;
+    // Drawn exactly as the screen would be: the clear, then the items, at the viewport's scale.
+    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    SDL_SetRenderTarget(_renderer, _prefix);
+    SDL_RenderSetViewport(_renderer, &whole);
+    const SDL_Color c = ToSdl(list.clearColor());
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(_renderer);
+    _targetItems.assign(list.Sorted().begin(), list.Sorted().begin() + static_cast<std::ptrdiff_t>(unchanged));
+    DrawItems(list, _targetItems, list.width(), list.height(), &whole, _prefix);
+    _prefixCount = unchanged;
+    return true;
+}
+
 bool SdlDrawListRenderer::DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport) {
     const bool known = _changeKnown;
-    const Rect change = _change;
     _changeKnown = false;
+    const bool afterSmall = _lastSmall;
+    _lastSmall = false;
     // Screens with render-texture targets redraw those pictures every frame: drawn directly.
     if (list.targets().size() > 1 || viewport.w <= 0 || viewport.h <= 0 || list.width() <= 0 || list.height() <= 0) {
         _keptValid = false;
+        _prefixCount = 0;
         return false;
     }
-    // The changed area in output pixels (top-left origin), one pixel wider all round so that
-    // rounding never leaves a changed pixel outside it.
     const float sx = static_cast<float>(viewport.w) / list.width(), sy = static_cast<float>(viewport.h) / list.height();
-    SDL_Rect dirty{0, 0, viewport.w, viewport.h};
+    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    long area = static_cast<long>(viewport.w) * viewport.h;
     if (known) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(change.x * sx)) - 1);
-        const int x1 = std::min(viewport.w, static_cast<int>(std::ceil((change.x + change.width) * sx)) + 1);
-        const int y0 = std::max(0, static_cast<int>(std::floor(viewport.h - (change.y + change.height) * sy)) - 1);
-        const int y1 = std::min(viewport.h, static_cast<int>(std::ceil(viewport.h - change.y * sy)) + 1);
-        dirty = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    }
-    const long area = static_cast<long>(dirty.w) * dirty.h, whole = static_cast<long>(viewport.w) * viewport.h;
-    const bool smallChange = known && area * 2 <= whole;
-    // A screen changing all over (a game in play) is drawn straight to the output: keeping a
-    // picture would cost one more full-screen copy a frame. The first such frame after quiet
-    // ones still goes through the picture, so a single large change (a panel opening) leaves a
-    // picture the next small changes can draw over.
-    if (smallChange) {
-        _largeFrames = 0;
-    } else if (_largeFrames++ > 0) {
-        _keptValid = false;
-        return false;
-    }
-    if (!_kept || _keptW != viewport.w || _keptH != viewport.h) {
-        if (_kept) SDL_DestroyTexture(_kept);
-        _kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, viewport.w, viewport.h);
-        _keptW = viewport.w;
-        _keptH = viewport.h;
-        _keptValid = false;
-        if (!_kept) return false;
-        SDL_SetTextureBlendMode(_kept, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(_kept, SDL_ScaleModeNearest);
-    }
-    const bool partial = smallChange && _keptValid;
-    const SDL_Rect keptViewport{0, 0, viewport.w, viewport.h};
-    if (!partial) dirty = keptViewport;
-    if (dirty.w > 0 && dirty.h > 0) {
-        // Inside the changed area the picture is drawn exactly as the screen would be (the
-        // clear, then every item that reaches it, at the viewport's scale); outside it stays.
-        SDL_SetRenderTarget(_renderer, _kept);
-        SDL_RenderSetViewport(_renderer, &keptViewport);
-        const SDL_Color c = ToSdl(list.clearColor());
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
-        SDL_RenderFillRect(_renderer, &dirty);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-        // The same area in list pixels, to leave out items that cannot reach it.
-        const float lx0 = dirty.x / sx, lx1 = (dirty.x + dirty.w) / sx;
-        const float ly0 = (viewport.h - dirty.y - dirty.h) / sy, ly1 = (viewport.h - dirty.y) / sy;
-        _targetItems.clear();
-        for (uint32_t index : list.Sorted()) {
-            const Rect b = list.Bounds(list.items()[index]);
-            if (b.x < lx1 && b.x + b.width > lx0 && b.y < ly1 && b.y + b.height > ly0) _targetItems.push_back(index);
-        }
-        _limit = dirty;
-        _limitOn = true;
-        DrawItems(list, _targetItems, list.width(), list.height(), &keptViewport, _kept);
-        _limitOn = false;
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        _redrawnPixels = static_cast<size_t>(dirty.w) * static_cast<size_t>(dirty.h);
+        DirtyRects(viewport, sx, sy);
+        area = 0;
+        for (const SDL_Rect& r : _dirty) area += static_cast<long>(r.w) * r.h;
     } else {
-        _redrawnPixels = 0;
+        _prefixCount = 0;  // nothing is known to be as it was
     }
+    // Small changes are drawn into the kept picture of the last frame, which is then shown with
+    // one copy. Larger ones would cost more that way than drawing the frame anew over the
+    // picture of its still leading items: the copy of the kept picture is itself a fill of the
+    // whole screen (with software GL, measured: a change over 40 % of the screen cost 88 % of a
+    // core that way against 50 % drawn anew). The first large frame after small ones still goes
+    // into the kept picture, so that the small changes after a single large one (a panel
+    // opening) can be drawn over it.
+    const bool smallChange = known && area * 8 <= static_cast<long>(viewport.w) * viewport.h;
+    _lastSmall = smallChange;
+    const bool fromPrefix = known && UpdatePrefixPicture(list, viewport);
+    const auto& sorted = list.Sorted();
+    if (!smallChange && !afterSmall) {
+        _keptValid = false;
+        if (!fromPrefix) return false;
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderSetViewport(_renderer, &viewport);
+        SDL_RenderCopy(_renderer, _prefix, nullptr, &whole);
+        ++_drawCalls;
+        _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(_prefixCount), sorted.end());
+        DrawItems(list, _targetItems, list.width(), list.height(), &viewport, nullptr);
+        return true;
+    }
+    if (!EnsureTarget(_kept, _keptW, _keptH, viewport)) _keptValid = false;
+    if (!_kept) return false;
+    if (!_keptValid || !smallChange) _dirty.assign(1, whole);
+    _redrawnPixels = 0;
+    SDL_SetRenderTarget(_renderer, _kept);
+    SDL_RenderSetViewport(_renderer, &whole);
+    for (const SDL_Rect& r : _dirty) {
+        // Inside the rectangle the picture is drawn exactly as the screen would be (the still
+        // items' picture or the clear, then every item above that reaches it); outside it stays.
+        if (fromPrefix) {
+            SDL_RenderCopy(_renderer, _prefix, &r, &r);
+        } else {
+            const SDL_Color c = ToSdl(list.clearColor());
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+            SDL_RenderFillRect(_renderer, &r);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        }
+        // The same rectangle in list pixels, to leave out items that cannot reach it.
+        const float lx0 = r.x / sx, lx1 = (r.x + r.w) / sx;
+        const float ly0 = (viewport.h - r.y - r.h) / sy, ly1 = (viewport.h - r.y) / sy;
+        _targetItems.clear();
+        for (size_t n = fromPrefix ? _prefixCount : 0; n < sorted.size(); ++n) {
+            const Rect b = list.Bounds(list.items()[sorted[n]]);
+            if (b.x < lx1 && b.x + b.width > lx0 && b.y < ly1 && b.y + b.height > ly0)
+                _targetItems.push_back(sorted[n]);
+        }
+        _limit = r;
+        _limitOn = true;
+        DrawItems(list, _targetItems, list.width(), list.height(), &whole, _kept);
+        _limitOn = false;
+        _redrawnPixels += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
     _keptValid = true;
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, &viewport);
-    const SDL_Rect all{0, 0, viewport.w, viewport.h};
-    SDL_RenderCopy(_renderer, _kept, nullptr, &all);
+    SDL_RenderCopy(_renderer, _kept, nullptr, &whole);
     ++_drawCalls;
     return true;
 }

@@ -34,12 +34,16 @@ public:
     bool composeOnCpu = false;
 
     // Tells the next Draw where its list differs from the list drawn before, in list pixels
-    // (DrawListStamp::ChangedArea); without it the next Draw draws everything. The renderer
-    // keeps the picture of the last frame and redraws only inside that area (the pulsing button
-    // of a still screen), then shows the picture with one copy.
-    void SetChangedArea(const Rect& area) {
-        _change = area;
+    // (DrawListStamp::ChangedAreas), and how many items at the start of its drawing order are
+    // drawn exactly as before (DrawListStamp::UnchangedPrefix); without them the next Draw draws
+    // everything. The renderer keeps the picture of the unchanged leading items (the still
+    // background) and draws only what lies above it. When the areas are small (a pulsing button
+    // on a still screen) it also keeps the picture of the last frame, redraws only inside them,
+    // and shows that picture with one copy.
+    void SetChangedAreas(const std::vector<Rect>& areas, size_t unchangedPrefix) {
+        _changes = areas;
         _changeKnown = true;
+        _unchangedPrefix = unchangedPrefix;
     }
     // Output pixels the last Draw drew anew (the whole viewport when it drew everything).
     size_t redrawnPixels() const { return _redrawnPixels; }
@@ -98,11 +102,21 @@ private:
     int _layerW = 0, _layerH = 0, _coverageW = 0, _coverageH = 0;
     // The kept picture of the last screen frame, at the viewport's size.
     bool DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport);
+    // The changed areas in output pixels, merged until none overlaps another.
+    void DirtyRects(const SDL_Rect& viewport, float sx, float sy);
+    // The kept picture of the first _prefixCount items of the drawing order (0: none).
+    bool UpdatePrefixPicture(const DrawList& list, const SDL_Rect& viewport);
+    // A render target of the viewport's size; false when it is new (or could not be made).
+    bool EnsureTarget(SDL_Texture*& t, int& w, int& h, const SDL_Rect& viewport);
     SDL_Texture* _kept = nullptr;
     int _keptW = 0, _keptH = 0;
     bool _keptValid = false;
-    int _largeFrames = 0;  // frames in a row that changed too much to draw only their change
-    Rect _change;
+    bool _lastSmall = true;  // the last frame changed little (at first: as if)
+    SDL_Texture* _prefix = nullptr;
+    int _prefixW = 0, _prefixH = 0;
+    size_t _prefixCount = 0, _unchangedPrefix = 0;
+    std::vector<Rect> _changes;
+    std::vector<SDL_Rect> _dirty;
     bool _changeKnown = false;
     size_t _redrawnPixels = 0;
     // While redrawing part of the kept picture: nothing is drawn outside this output rectangle.

@@ -188,9 +188,10 @@ TEST_F(SdlBackendTest, QuitEndsTheLoopAndTeardownFollows) {
 // The SDL geometry path (with masked items) against the software renderer. On the dummy driver
 // masks are composed on the CPU; with a display (xvfb-run) and a GPU renderer, through render
 // targets and blend modes.
-// With `mover`, a small sprite on top of everything moves between frames: only around it is the
-// kept picture of the frame before drawn anew, and the frame must look the same.
-void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, bool mover = false) {
+// With `mover` (its side in pixels), a sprite on top of everything moves between frames: a small
+// one is drawn anew only around it, over the kept picture of the frame before; a large one anew
+// over the kept picture of the still items under it. Either way the frame must look the same.
+void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, int mover = 0) {
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
     camObject->transform().localPosition = {0, 0, -10};
@@ -219,7 +220,7 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, bool mover = false
     if (mover) {
         GameObject* top = GameObject::Create("Mover");
         top->transform().localPosition = {-2, -3.5f, 0};
-        auto* sprite = top->AddComponent<SpriteRenderer>(solid(20, 20, Color::White()));
+        auto* sprite = top->AddComponent<SpriteRenderer>(solid(mover, mover, Color::White()));
         sprite->sortingOrder = 100;
         ASSERT_TRUE(backend.RunFrame());
         ASSERT_TRUE(backend.RunFrame());
@@ -231,7 +232,8 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, bool mover = false
         // What the window shows after the partial redraw (SDL's software output keeps it).
         ASSERT_TRUE(backend.RunFrame());
         EXPECT_GT(backend.redrawnPixels(), 0u);
-        EXPECT_LT(backend.redrawnPixels(), 540u * 960u / 10);
+        if (mover < 100) EXPECT_LT(backend.redrawnPixels(), 540u * 960u / 10);
+        else EXPECT_EQ(backend.redrawnPixels(), 540u * 960u);
         shot = std::make_shared<Texture>(540, 960);
         ASSERT_EQ(SDL_RenderReadPixels(backend.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels(),
                                        static_cast<int>(shot->stride())),
@@ -281,7 +283,14 @@ TEST_F(SdlBackendTest, AFrameDrawnOverTheKeptStillPictureMatchesTheSoftwareRende
     SdlBackend::Options options;
     options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
     OPEN_OR_SKIP(options);
-    DrawSceneAndCompare(*engine, *backend, true);
+    DrawSceneAndCompare(*engine, *backend, 20);
+}
+
+TEST_F(SdlBackendTest, ALargeChangeDrawnOverTheStillItemsPictureMatchesTheSoftwareRenderer) {
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    OPEN_OR_SKIP(options);
+    DrawSceneAndCompare(*engine, *backend, 300);
 }
 
 TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
@@ -315,6 +324,12 @@ TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
             glowTexture->SetPixel(x, y, Color(1, 0.8f, 0.3f, std::max(0.0f, 1 - d)));
         }
     GameObject::Create("Back")->AddComponent<SpriteRenderer>(solid(400, 700, Color(0.2f, 0.4f, 0.6f)));
+    // Still items under the moving ones, kept as a picture of their own.
+    for (int i = 0; i < 4; ++i) {
+        GameObject* star = GameObject::Create("Star");
+        star->transform().localPosition = {-1.5f + i * 0.9f, 0.4f * i - 0.6f, 0};
+        star->AddComponent<SpriteRenderer>(Sprite::FromTexture(glowTexture))->color = Color(0.6f, 0.9f, 1, 0.5f);
+    }
     GameObject* half = GameObject::Create("Half");
     auto* masked = half->AddComponent<SpriteRenderer>(solid(240, 120, Color::Green()));
     masked->maskInteraction = MaskInteraction::VisibleInsideMask;
