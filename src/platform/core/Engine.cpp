@@ -183,6 +183,7 @@ Scene* Engine::creationScene() const {
 // ---------------------------------------------------------------- update list
 
 void Engine::OnComponentOn(Component* c) {
+    ++_hierarchyRevision;
     c->_slot = _updateList.size();
     _updateList.push_back(c);
     if (!c->_started && !c->_startQueued) {
@@ -192,6 +193,7 @@ void Engine::OnComponentOn(Component* c) {
 }
 
 void Engine::OnComponentOff(Component* c) {
+    ++_hierarchyRevision;
     if (c->_slot != kNoSlot && c->_slot < _updateList.size() && _updateList[c->_slot] == c) {
         _updateList[c->_slot] = nullptr;
         ++_nullSlots;

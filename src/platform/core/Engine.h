@@ -112,6 +112,11 @@ public:
     Scene* creationScene() const;
 
     size_t ActiveComponentCount() const;
+    // Grows whenever what a walk of the scenes finds may have changed: a component turning on or
+    // off, an object moved in the tree (parent, sibling order, scene) or marked for destruction.
+    // Walks that only look for components that are on keep their result while it stays the same.
+    uint64_t hierarchyRevision() const { return _hierarchyRevision; }
+    void TouchHierarchy() { ++_hierarchyRevision; }
     // True from the start of the engine's destruction.
     bool tearingDown() const { return _tearingDown; }
 
@@ -183,6 +188,7 @@ private:
 
     ScreenLocator _locator;
     bool _tearingDown = false;
+    uint64_t _hierarchyRevision = 0;
 };
 
 }  // namespace ob

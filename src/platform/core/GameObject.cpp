@@ -66,6 +66,7 @@ void Transform::SetSiblingIndex(int index) {
     const int from = GetSiblingIndex();
     if (from < 0) return;
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (index != from) Engine::Get().TouchHierarchy();
     auto self = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
@@ -217,6 +218,7 @@ std::unique_ptr<GameObject> GameObject::CopyTree(const GameObject& src, CloneMap
 void GameObject::Destroy(GameObject* object) {
     if (!object || object->_pendingDestroy) return;
     object->_pendingDestroy = true;
+    Engine::Get().TouchHierarchy();
     Engine::Get().QueueDestroy(object);
 }
 
@@ -246,6 +248,7 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     Engine& e = Engine::Get();
     Scene* target = &e.persistentScene();
     if (root->_scene == target) return;
+    e.TouchHierarchy();
     auto owned = root->DetachFromOwner();
     target->_roots.push_back(std::move(owned));
     root->AssignScene(target);
@@ -353,6 +356,7 @@ void GameObject::SetParentInternal(GameObject* newParent, bool worldPositionStay
             return;
         }
     }
+    Engine::Get().TouchHierarchy();
     const Vec3 worldPos = _transform.position();
     const float worldRot = _transform.rotationZ();
     const Vec3 worldScale = _transform.lossyScale();

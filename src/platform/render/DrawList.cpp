@@ -90,6 +90,30 @@ float DrawList::AddText(Font& font, std::string_view utf8, const Affine2& toTarg
     return pen;
 }
 
+Rect DrawList::Bounds(const DrawItem& item) const {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto grow = [&](Vec2 p) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    };
+    if (item.vertexCount == 0) {
+        for (Vec2 u : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) grow(item.transform.Apply(u));
+    } else {
+        const size_t end = std::min<size_t>(static_cast<size_t>(item.vertexFirst) + item.vertexCount, _vertices.size());
+        for (size_t k = item.vertexFirst; k < end; ++k) grow(_vertices[k].position);
+    }
+    if (item.hasClip) {
+        x0 = std::max(x0, item.clipRect.x);
+        y0 = std::max(y0, item.clipRect.y);
+        x1 = std::min(x1, item.clipRect.x + item.clipRect.width);
+        y1 = std::min(y1, item.clipRect.y + item.clipRect.height);
+    }
+    if (!(x1 > x0 && y1 > y0)) return {x0 < 1e30f ? x0 : 0, y0 < 1e30f ? y0 : 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 const std::vector<uint32_t>& DrawList::Sorted() const {
     if (!_dirty && _sorted.size() == _items.size()) return _sorted;
     _sorted.resize(_items.size());

@@ -113,6 +113,10 @@ public:
     const std::vector<uint32_t>& maskRefs() const { return _maskRefs; }
     const std::vector<DrawVertex>& vertices() const { return _vertices; }
 
+    // The part of the target an item can touch, in target pixels: its quad's or mesh's bounding
+    // box, cut to its clip rectangle (masks only remove from it). Width or height 0 when none.
+    Rect Bounds(const DrawItem& item) const;
+
     // Item indices in drawing order (sorts when items changed since the last call).
     const std::vector<uint32_t>& Sorted() const;
     size_t size() const { return _items.size(); }

@@ -1,5 +1,7 @@
 #include "platform/render/DrawListStamp.h"
 
+#include <algorithm>
+
 namespace ob {
 
 namespace {
@@ -111,6 +113,28 @@ size_t DrawListStamp::UnchangedPrefix(const DrawList& list) const {
         ++n;
     }
     return n;
+}
+
+bool DrawListStamp::ChangedAreas(const DrawList& list, std::vector<Rect>& areas) const {
+    areas.clear();
+    if (!SameFrame(list)) return false;
+    const auto& items = list.items();
+    auto add = [&](const DrawItem& item) {
+        if (item.color.a <= 0) return;  // not drawn
+        const Rect b = list.Bounds(item);
+        if (b.width > 0 && b.height > 0) areas.push_back(b);
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        // A new key may move the item anywhere in the drawing order.
+        if (!SameKey(items[i].key, _items[i].key)) {
+            areas.clear();
+            return false;
+        }
+        if (SameItem(items[i], _items[i]) && Same(_itemTextures[i], items[i].texture)) continue;
+        add(items[i]);
+        add(_items[i]);  // the vertices it refers to are the same as before (SameFrame)
+    }
+    return true;
 }
 
 }  // namespace ob

@@ -24,6 +24,12 @@ public:
     // list (0 when anything shared by all items differs: size, clear colour, masks, vertices,
     // targets, or any item's sort key). A renderer may keep the picture of those items.
     size_t UnchangedPrefix(const DrawList& list) const;
+    // Where `list` would draw differently from the captured list, in list pixels (bottom-left
+    // origin): the bounds, before and after, of every item that changed (`areas`, replaced).
+    // False when that cannot be told by item (nothing captured, or anything shared by all items
+    // differs, as for UnchangedPrefix): the whole picture is then to be drawn. True with no
+    // areas when nothing changed.
+    bool ChangedAreas(const DrawList& list, std::vector<Rect>& areas) const;
     // Forgets the capture: the next Matches is false (the window lost its picture).
     void Clear();
     bool empty() const { return !_captured; }

@@ -16,15 +16,14 @@ namespace {
 
 RenderSystem* g_current = nullptr;
 
+// Every renderer and mask that is on, in the tree's order. Which of them have a sprite is asked
+// each frame (a sprite comes and goes without a change to the tree).
 void Walk(const GameObject& o, std::vector<const SpriteRenderer*>& renderers, std::vector<const SpriteMask*>& masks) {
     if (!o.activeSelf() || o.IsPendingDestroy()) return;
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* r = c->As<const SpriteRenderer>()) {
-            if (r->sprite) renderers.push_back(r);
-        } else if (auto* m = c->As<const SpriteMask>()) {
-            if (m->sprite) masks.push_back(m);
-        }
+        if (auto* r = c->As<const SpriteRenderer>()) renderers.push_back(r);
+        else if (auto* m = c->As<const SpriteMask>()) masks.push_back(m);
     }
     for (const auto& ch : o.children()) Walk(*ch, renderers, masks);
 }
@@ -63,6 +62,11 @@ void RenderSystem::RemovePass(int id) {
 }
 
 void RenderSystem::WalkScenes() {
+    // The lists hold only components that are on: while nothing turns on or off or moves in the
+    // tree, they are still exact, and the walk (which grows with the whole tree) is not needed.
+    if (_walked && _walkedRevision == _engine.hierarchyRevision()) return;
+    _walkedRevision = _engine.hierarchyRevision();
+    ++_walks;
     _renderers.clear();
     _maskComponents.clear();
     for (Scene* scene : _engine.LoadedScenes())
@@ -80,7 +84,6 @@ void RenderSystem::BuildFrame() {
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     int rank = 0;
     for (const Camera* cam : _cameras) CollectCamera(*cam, _list, rank++);
-    _walked = false;
     for (size_t i = 0; i < _passes.size(); ++i) {
         if (!_passes[i].pass) continue;
         const std::shared_ptr<Pass> p = _passes[i].pass;  // a pass may add or remove passes
@@ -91,7 +94,7 @@ void RenderSystem::BuildFrame() {
 }
 
 void RenderSystem::CollectCamera(const Camera& camera, DrawList& list, int layer) {
-    if (!_walked) WalkScenes();
+    WalkScenes();
     DrawKey key;
     key.layer = layer;
     if (camera.targetTexture) {
@@ -113,7 +116,7 @@ void RenderSystem::CollectCamera(const Camera& camera, DrawList& list, int layer
     _maskIndex.clear();
     _visibleMasks.clear();
     for (const SpriteMask* m : _maskComponents) {
-        if (!Visible(camera, m->gameObject())) continue;
+        if (!m->sprite || !Visible(camera, m->gameObject())) continue;
         DrawMask dm;
         dm.texture = m->sprite->texture;
         dm.uv = m->sprite->rect;
@@ -124,7 +127,7 @@ void RenderSystem::CollectCamera(const Camera& camera, DrawList& list, int layer
     }
 
     for (const SpriteRenderer* r : _renderers) {
-        if (!Visible(camera, r->gameObject())) continue;
+        if (!r->sprite || !Visible(camera, r->gameObject())) continue;
         key.sortingLayer = r->sortingLayer;
         key.order = r->sortingOrder;
         key.depth = r->transform().position().z - camZ;

@@ -1,6 +1,7 @@
 // RenderSystem: builds each frame's draw list. At the engine's Render hook it starts the list for
 // the screen size in ApplicationInfo, collects every active SpriteRenderer (and SpriteMask)
-// through every enabled camera (render-texture cameras into their texture targets), then runs
+// (kept in a list in the tree's order, walked anew only after the tree changed) through every
+// enabled camera (render-texture cameras into their texture targets), then runs
 // the registered passes in ascending order (the interface canvases append there). Backends read
 // `drawList()` after Engine::Step. One instance per engine, owned by whoever drives the engine
 // (backend or test fixture); create it after the engine and destroy it before.
@@ -42,6 +43,8 @@ public:
     // Appends what one camera sees to `list` under draw layer `layer` (the render hook gives
     // each camera its rank by depth).
     void CollectCamera(const Camera& camera, DrawList& list, int layer);
+    // Walks of the scenes for renderers and masks so far (only after the tree changed).
+    uint64_t walks() const { return _walks; }
 
 private:
     struct PassEntry {
@@ -60,6 +63,7 @@ private:
     std::vector<uint32_t> _maskIndex, _maskScratch;
     std::vector<Camera*> _cameras;
     bool _walked = false;
+    uint64_t _walkedRevision = 0, _walks = 0;
     void WalkScenes();
 };
 

@@ -1,7 +1,7 @@
 // LayoutGroup: the base of the components that place their children in a row, a column or a grid
 // (the pooled lists of the game's panels). The UISystem's layout pass calls SetLayout top-down
-// each frame before input and drawing, so children added, removed, shown or hidden fall into
-// place on the next frame; call the pass (UISystem::LayoutAll) to see it at once. Children are
+// each frame before drawing, so children added, removed, shown or hidden fall into place in the
+// frame drawn next; call the pass (UISystem::LayoutAll) to see it at once. Children are
 // anchored at the group's top-left corner; their pivots are kept. Reference pixels.
 #pragma once
 

@@ -66,7 +66,10 @@ void RectTransform::SyncIn(const Rect& pr) {
     }
 }
 
+bool RectTransform::layoutFresh = false;
+
 void RectTransform::SyncChain() {
+    if (layoutFresh) return;
     // From the top down, so each rectangle of the chain is worked out once (Sync moves
     // Transforms, never rectangles).
     GameObject* chain[64];

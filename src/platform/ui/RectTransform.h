@@ -62,6 +62,9 @@ public:
     Rect RectIn(const Rect& parentRect) const;
     // Sync for this object and every RectTransform above it, so world queries see current layout.
     void SyncChain();
+    // True while the interface's draw pass runs right after its layout pass: every element on a
+    // canvas is then in sync with its parent, and SyncChain has nothing to do.
+    static bool layoutFresh;
     // Sync for every RectTransform of a subtree, inactive ones included (before copying a template).
     static void SyncTree(GameObject* root);
 

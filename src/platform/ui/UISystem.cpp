@@ -121,7 +121,9 @@ void UISystem::LayoutAll() {
 
 void UISystem::ProcessInput() {
     EnsurePass();
-    LayoutAll();
+    // No layout here: the frame's one pass runs before drawing, after everything that moves or
+    // sizes elements this frame, and input goes to the places that were on screen when it was
+    // given. (ScreenPointOf lays out itself, for callers that ask between frames.)
     const float dt = Engine::Get().clock().deltaTime();
     for (size_t i = 0; i < _tweens.size();) {
         Graphic* g = _tweens[i].get();
@@ -137,6 +139,12 @@ void UISystem::ProcessInput() {
 
 void UISystem::Draw(DrawList& list) {
     LayoutAll();
+    // Graphics place themselves through their RectTransforms' world matrices: the pass just
+    // synced every chain, so they skip syncing it again (drawing moves nothing).
+    struct Fresh {
+        Fresh() { RectTransform::layoutFresh = true; }
+        ~Fresh() { RectTransform::layoutFresh = false; }
+    } fresh;
     UIDrawContext& ctx = _drawContext;  // kept, so its mask list keeps its capacity
     ctx.list = &list;
     for (Canvas* c : DrawingCanvases()) {

@@ -1,7 +1,8 @@
 // UISystem: the engine-wide part of the interface layer. It keeps the enabled canvases, and each
-// frame (1) at EarlyUpdate lays them out, advances transition fades and runs the EventSystem on
-// the frame's pointer events, (2) inside the RenderSystem's passes (after the world sprites)
-// draws every canvas in sort order into the shared draw list. It also answers the engine's
+// frame (1) at EarlyUpdate advances transition fades and runs the EventSystem on the frame's
+// pointer events (against the layout last drawn, which is what the player saw), (2) inside the
+// RenderSystem's passes (after the world sprites) lays the canvases out, once a frame, and draws
+// every canvas in sort order into the shared draw list. It also answers the engine's
 // screen locator ("where on screen can this object be tapped"). Created on first use (the first
 // canvas) on a persistent object "UISystem"; one per engine.
 #pragma once

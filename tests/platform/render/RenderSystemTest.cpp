@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
 #include "RenderFixture.h"
 
 namespace ob::test {
@@ -45,6 +50,71 @@ TEST(RenderSystem, EachCameraDrawsItsOwnViewInDepthOrder) {
     EXPECT_TRUE(Near(w.At(75, 50), Color::Green()));  // right: what the second camera sees
     EXPECT_TRUE(Near(w.At(55, 50), Color::Green()));
     EXPECT_TRUE(Near(w.At(45, 50), Color::Blue()));  // the sprite is clipped to that viewport
+}
+
+// The renderers drawn, in the list's order, are the ones a walk of the tree would find, after
+// every kind of change to the tree; a frame without a change does not walk the tree again.
+TEST(RenderSystem, KeptRendererListFollowsEveryChangeOfTheTree) {
+    RenderWorld w(100, 100);
+    w.AddCamera(5);
+    std::map<const Texture*, std::string> names;
+    auto add = [&](const std::string& name, GameObject* parent = nullptr) {
+        SpriteRenderer* r = w.AddSprite(name, RenderWorld::SolidSprite(4, 4, Color::White()), {0, 0, 0}, 0, parent);
+        names[r->sprite->texture.get()] = name;
+        return r;
+    };
+    SpriteRenderer* a = add("A");
+    SpriteRenderer* b = add("B");
+    SpriteRenderer* c = add("C", a->gameObject());
+    GameObject* empty = GameObject::Create("Empty");
+    auto drawn = [&] {
+        std::string out;
+        const DrawList& list = w.render.drawList();
+        for (uint32_t i : list.Sorted())
+            if (auto it = names.find(list.items()[i].texture.get()); it != names.end()) out += it->second;
+        return out;
+    };
+    SpritePtr kept;
+    SpriteRenderer* d = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+        bool walks;  // whether the tree needs walking again
+    };
+    const Case cases[] = {
+        {"start", [] {}, "ACB", true},
+        {"nothing changed", [] {}, "ACB", false},
+        {"moved, recoloured",
+         [&] {
+             b->transform().localPosition = {1, 1, 0};
+             b->color.a = 0.5f;
+         },
+         "ACB", false},
+        {"sibling order", [&] { b->transform().SetAsFirstSibling(); }, "BAC", true},
+        {"reparented", [&] { c->transform().SetParent(&empty->transform()); }, "BAC", true},
+        {"reparented before", [&] { b->transform().SetParent(&empty->transform()); }, "ACB", true},
+        {"child order", [&] { b->transform().SetAsFirstSibling(); }, "ABC", true},
+        {"parent inactive", [&] { empty->SetActive(false); }, "A", true},
+        {"parent active", [&] { empty->SetActive(true); }, "ABC", true},
+        {"disabled", [&] { a->SetEnabled(false); }, "BC", true},
+        {"enabled", [&] { a->SetEnabled(true); }, "ABC", true},
+        {"sprite removed", [&] { kept = std::exchange(b->sprite, nullptr); }, "AC", false},
+        {"sprite back", [&] { b->sprite = kept; }, "ABC", false},
+        {"added", [&] { d = add("D", a->gameObject()); }, "ADBC", true},
+        // A component goes at the end of the frame it is destroyed in, after that frame's drawing.
+        {"component destroyed", [&] { GameObject::Destroy(d); }, "ADBC", false},
+        {"component gone", [] {}, "ABC", true},
+        {"kept across loads", [&] { GameObject::DontDestroyOnLoad(a->gameObject()); }, "BCA", true},
+        {"object destroyed", [&] { GameObject::Destroy(a->gameObject()); }, "BC", true},
+    };
+    for (const Case& k : cases) {
+        k.change();
+        const uint64_t before = w.render.walks();
+        w.driver.Step();
+        EXPECT_EQ(drawn(), k.expected) << k.what;
+        EXPECT_EQ(w.render.walks() > before, k.walks) << k.what;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "UiFixture.h"
+#include "platform/render/Font.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/Text.h"
 
 namespace ob::test {
 namespace {
@@ -93,6 +99,76 @@ TEST_F(LayoutGroupTest, GridFillsRowsFromTheTopLeft) {
     Step();
     EXPECT_NEAR(TopLeft(grid, cells[2]).y, 130, 0.01f);
     EXPECT_FLOAT_EQ(grid->size().y, 4 * 120 + 3 * 10);
+}
+
+// Runs a change once, in the Update of the next frame: after the frame's input, before its drawing.
+class ChangeInUpdate : public Copyable<ChangeInUpdate> {
+public:
+    std::function<void()> change;
+
+protected:
+    void Update() override {
+        if (auto f = std::exchange(change, nullptr)) f();
+    }
+};
+
+// Whatever changes during a frame's Update is drawn laid out in that same frame: the drawn place
+// of an element at the end of a list equals its place after another pass, and it moved.
+TEST_F(LayoutGroupTest, ChangesMadeInAFrameAreLaidOutInThatFrame) {
+    if (!Font::GetDefault(20)) GTEST_SKIP() << "Nanum Gothic is not installed";
+    RectTransform* content = MakeRect("Content", canvas->gameObject(), {500, 100}, {0, 300});
+    content->pivot = {0.5f, 1};
+    content->gameObject()->AddComponent<VerticalLayoutGroup>()->spacing = 10;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform* first = MakeImage("First", content->gameObject(), {200, 100})->rectTransform();
+    RectTransform* label = MakeRect("Label", content->gameObject(), {400, 40});
+    auto* text = label->gameObject()->AddComponent<Text>();
+    text->text = "One";
+    text->fontSize = 30;
+    label->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    Image* probe = MakeImage("Probe", content->gameObject(), {100, 50}, {}, Color(0.25f, 0.5f, 0.75f, 1));
+    RectTransform* other = MakeRect("Other", canvas->gameObject(), {300, 300}, {0, -200});
+    auto* changer = GameObject::Create("Changer")->AddComponent<ChangeInUpdate>();
+    auto drawnCorner = [&]() -> std::optional<Vec2> {
+        for (const DrawItem& item : driver->render().drawList().items())
+            if (item.color == probe->color) return Vec2{item.transform.tx, item.transform.ty};
+        return std::nullopt;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"anchor",
+         [&] {
+             content->anchorMin = content->anchorMax = {0.3f, 0.6f};
+         }},
+        {"size", [&] { first->sizeDelta.y = 160; }},
+        {"text", [&] { text->SetText("One\nTwo\nThree"); }},
+        {"active", [&] { first->gameObject()->SetActive(false); }},
+        {"sibling order", [&] { probe->transform().SetAsFirstSibling(); }},
+        {"parent", [&] { probe->transform().SetParent(&other->transform(), false); }},
+        {"pivot",
+         [&] {
+             other->pivot = {0, 0};
+         }},
+    };
+    Step();
+    for (const Case& k : cases) {
+        const std::optional<Vec2> before = drawnCorner();
+        ASSERT_TRUE(before) << k.what;
+        changer->change = k.change;
+        Step();
+        const std::optional<Vec2> drawn = drawnCorner();
+        ASSERT_TRUE(drawn) << k.what;
+        UISystem::Existing()->LayoutAll();
+        RectTransform* rt = probe->rectTransform();
+        const Rect r = rt->rect();
+        const Vec2 settled = rt->LocalToWorld().Apply({r.x, r.y});
+        EXPECT_GT(std::abs(drawn->x - before->x) + std::abs(drawn->y - before->y), 1.0f) << k.what << ": moved";
+        EXPECT_NEAR(drawn->x, settled.x, 0.01f) << k.what;
+        EXPECT_NEAR(drawn->y, settled.y, 0.01f) << k.what;
+    }
 }
 
 }  // namespace

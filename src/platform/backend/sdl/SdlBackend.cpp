@@ -36,9 +36,14 @@ SdlBackend::SdlBackend(Engine& engine, Options options) : _engine(engine), _opti
 }
 
 SdlBackend::~SdlBackend() {
-    if (_frames > 0)
+    if (_frames > 0) {
+        const double screen = std::max(1.0, static_cast<double>(_box.width()) * _box.height());
+        const uint64_t drawn = _frames > _skipped ? _frames - _skipped : 0;
+        const int share = drawn ? static_cast<int>(std::lround(100.0 * _redrawnTotal / screen / drawn)) : 0;
         Log::Info("sdl: " + std::to_string(_frames) + " frames, " + std::to_string(_skipped) +
-                  " of them unchanged and not redrawn");
+                  " of them unchanged and not redrawn; the drawn ones redrew " + std::to_string(share) +
+                  " % of the screen on average");
+    }
     if (TextInputService::Current() == _textInput.get()) TextInputService::SetCurrent(nullptr);
     _vibrator.reset();
     Vibrator::SetCurrent(nullptr);
@@ -269,19 +274,38 @@ bool SdlBackend::StepFrame() {
 void SdlBackend::Present() {
     RenderSystem* rs = RenderSystem::Current();
     // A frame that would look exactly like the one on screen is neither drawn nor presented:
-    // an idle screen then costs only the engine step.
-    if (rs && _screenshotPath.empty() && _shown.Matches(rs->drawList())) {
-        ++_skipped;
-        RecordWork();
-        return;
+    // an idle screen then costs only the engine step. Else only where it changed is drawn anew
+    // (a screenshot always draws the whole frame).
+    if (rs && _screenshotPath.empty() && _shown.ChangedAreas(rs->drawList(), _changed)) {
+        if (_changed.empty()) {
+            ++_skipped;
+            RecordWork();
+            return;
+        }
+        _draw->SetChangedAreas(_changed, _shown.UnchangedPrefix(rs->drawList()));
     }
-    if (rs) _draw->SetUnchangedPrefix(_shown.UnchangedPrefix(rs->drawList()));
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     const SDL_Rect viewport{_box.x(), _box.y(), _box.width(), _box.height()};
-    if (rs) _draw->Draw(rs->drawList(), viewport);
+    // The frame covers the letterboxed area: only the bars around it are cleared (on a software
+    // GL a full clear is a fill of the whole window every frame).
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    if (!rs || rs->drawList().width() <= 0 || rs->drawList().height() <= 0) {
+        SDL_RenderClear(_renderer);
+    } else {
+        const SDL_Rect bars[] = {{0, 0, outW, viewport.y},
+                                 {0, viewport.y + viewport.h, outW, outH - viewport.y - viewport.h},
+                                 {0, viewport.y, viewport.x, viewport.h},
+                                 {viewport.x + viewport.w, viewport.y, outW - viewport.x - viewport.w, viewport.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_renderer, &bar);
+    }
+    if (rs) {
+        _draw->Draw(rs->drawList(), viewport);
+        _redrawnTotal += static_cast<double>(_draw->redrawnPixels());
+    }
     if (!_screenshotPath.empty()) CaptureScreenshot();
     SDL_RenderPresent(_renderer);
     if (rs) _shown.Capture(rs->drawList());
@@ -332,7 +356,7 @@ void SdlBackend::CaptureScreenshot() {
     _screenshotPath.clear();
 }
 
-size_t SdlBackend::itemsFromKeptPicture() const { return _draw ? _draw->itemsFromKeptPicture() : 0; }
+size_t SdlBackend::redrawnPixels() const { return _draw ? _draw->redrawnPixels() : 0; }
 
 bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
 

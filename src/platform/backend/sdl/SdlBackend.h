@@ -89,8 +89,8 @@ public:
     uint64_t frames() const { return _frames; }
     // Frames not drawn because they would have looked like the one on screen.
     uint64_t framesSkipped() const { return _skipped; }
-    // Items of the last drawn frame taken from the kept picture of still items.
-    size_t itemsFromKeptPicture() const;
+    // Output pixels the last drawn frame drew anew (the rest came from the kept last picture).
+    size_t redrawnPixels() const;
 
     // Translates one SDL event into engine input or window state (exposed for tests).
     void HandleEvent(const SDL_Event& e);
@@ -128,6 +128,9 @@ private:
     bool _screenshotOk = false;
     DrawListStamp _shown;  // what the window shows now
     uint64_t _skipped = 0;
+    double _redrawnTotal = 0;
+    std::vector<Rect>
+        _changed;  // scratch of the frame's changed areas  // output pixels drawn anew, over all drawn frames
 };
 
 }  // namespace ob

@@ -72,6 +72,7 @@ SdlDrawListRenderer::~SdlDrawListRenderer() {
     if (_layerTex) SDL_DestroyTexture(_layerTex);
     if (_coverageTex) SDL_DestroyTexture(_coverageTex);
     if (_kept) SDL_DestroyTexture(_kept);
+    if (_prefix) SDL_DestroyTexture(_prefix);
     *_alive = false;
 }
 
@@ -156,12 +157,13 @@ void SdlDrawListRenderer::DrawComposed(const DrawList& list, const SDL_Rect& vie
 }
 
 void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
+    _redrawnPixels = static_cast<size_t>(std::max(0, viewport.w)) * static_cast<size_t>(std::max(0, viewport.h));
     if (composeOnCpu) {
+        _changeKnown = false;
         DrawComposed(list, viewport);
         return;
     }
     _drawCalls = 0;
-    _fromKept = 0;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     if (DrawWithKeptPicture(list, viewport)) return;
     const auto& sorted = list.Sorted();
@@ -194,55 +196,154 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
-bool SdlDrawListRenderer::DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport) {
-    const auto& sorted = list.Sorted();
-    const size_t unchanged = std::min(_unchangedPrefix, sorted.size());
-    _unchangedPrefix = 0;
-    // Only for screens without render-texture targets (their pictures are redrawn each frame),
-    // and where enough is still to be worth the copy of the kept picture.
+void SdlDrawListRenderer::DirtyRects(const SDL_Rect& viewport, float sx, float sy) {
+    _dirty.clear();
+    // One pixel wider all round, so that rounding never leaves a changed pixel outside.
+    for (const Rect& c : _changes) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(c.x * sx)) - 1);
+        const int x1 = std::min(viewport.w, static_cast<int>(std::ceil((c.x + c.width) * sx)) + 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(viewport.h - (c.y + c.height) * sy)) - 1);
+        const int y1 = std::min(viewport.h, static_cast<int>(std::ceil(viewport.h - c.y * sy)) + 1);
+        if (x1 > x0 && y1 > y0) _dirty.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    // Overlapping rectangles become their bounding box (no pixel is drawn twice); many small
+    // ones, one box (each rectangle costs a pass over the items).
+    constexpr size_t kMaxRects = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < _dirty.size() && !merged; ++i)
+            for (size_t j = i + 1; j < _dirty.size(); ++j) {
+                SDL_Rect& a = _dirty[i];
+                const SDL_Rect& b = _dirty[j];
+                const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+                if (!overlap && _dirty.size() <= kMaxRects) continue;
+                SDL_Rect u;
+                SDL_UnionRect(&a, &b, &u);
+                a = u;
+                _dirty.erase(_dirty.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                break;
+            }
+    }
+}
+
+bool SdlDrawListRenderer::EnsureTarget(SDL_Texture*& t, int& w, int& h, const SDL_Rect& viewport) {
+    if (t && w == viewport.w && h == viewport.h) return true;
+    if (t) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, viewport.w, viewport.h);
+    w = viewport.w;
+    h = viewport.h;
+    if (!t) return false;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return false;  // new: holds nothing yet
+}
+
+bool SdlDrawListRenderer::UpdatePrefixPicture(const DrawList& list, const SDL_Rect& viewport) {
+    // Worth keeping only when enough is still; rebuilt when fewer items than it holds are still.
     constexpr size_t kMinKept = 4;
-    const bool keptValid = _kept && _keptW == viewport.w && _keptH == viewport.h && _keptCount > 0;
-    if (list.targets().size() > 1 || unchanged < kMinKept || viewport.w <= 0 || viewport.h <= 0) {
-        _keptCount = 0;
+    const size_t unchanged = std::min(_unchangedPrefix, list.Sorted().size());
+    if (!EnsureTarget(_prefix, _prefixW, _prefixH, viewport)) _prefixCount = 0;
+    if (!_prefix || unchanged < kMinKept) {
+        _prefixCount = 0;
         return false;
     }
-    if (!keptValid || _keptCount > unchanged) {
-        if (!_kept || _keptW != viewport.w || _keptH != viewport.h) {
-            if (_kept) SDL_DestroyTexture(_kept);
-            _kept =
-                SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, viewport.w, viewport.h);
-            _keptW = viewport.w;
-            _keptH = viewport.h;
-            if (!_kept) {
-                _keptCount = 0;
-                return false;
-            }
-            SDL_SetTextureBlendMode(_kept, SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(_kept, SDL_ScaleModeNearest);
-        }
-        // The kept picture is drawn exactly as the screen would be: the clear, then the items, at
-        // the viewport's scale.
-        SDL_SetRenderTarget(_renderer, _kept);
-        const SDL_Rect keptViewport{0, 0, viewport.w, viewport.h};
-        SDL_RenderSetViewport(_renderer, &keptViewport);
-        const SDL_Color c = ToSdl(list.clearColor());
-        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
-        SDL_RenderClear(_renderer);
-        _targetItems.assign(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(unchanged));
-        DrawItems(list, _targetItems, list.width(), list.height(), &keptViewport, _kept);
-        Flush();
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        _keptCount = unchanged;
+    if (_prefixCount > 0 && _prefixCount <= unchanged) return true;
+    // Drawn exactly as the screen would be: the clear, then the items, at the viewport's scale.
+    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    SDL_SetRenderTarget(_renderer, _prefix);
+    SDL_RenderSetViewport(_renderer, &whole);
+    const SDL_Color c = ToSdl(list.clearColor());
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(_renderer);
+    _targetItems.assign(list.Sorted().begin(), list.Sorted().begin() + static_cast<std::ptrdiff_t>(unchanged));
+    DrawItems(list, _targetItems, list.width(), list.height(), &whole, _prefix);
+    _prefixCount = unchanged;
+    return true;
+}
+
+bool SdlDrawListRenderer::DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport) {
+    const bool known = _changeKnown;
+    _changeKnown = false;
+    const bool afterSmall = _lastSmall;
+    _lastSmall = false;
+    // Screens with render-texture targets redraw those pictures every frame: drawn directly.
+    if (list.targets().size() > 1 || viewport.w <= 0 || viewport.h <= 0 || list.width() <= 0 || list.height() <= 0) {
+        _keptValid = false;
+        _prefixCount = 0;
+        return false;
     }
+    const float sx = static_cast<float>(viewport.w) / list.width(), sy = static_cast<float>(viewport.h) / list.height();
+    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    long area = static_cast<long>(viewport.w) * viewport.h;
+    if (known) {
+        DirtyRects(viewport, sx, sy);
+        area = 0;
+        for (const SDL_Rect& r : _dirty) area += static_cast<long>(r.w) * r.h;
+    } else {
+        _prefixCount = 0;  // nothing is known to be as it was
+    }
+    // Small changes are drawn into the kept picture of the last frame, which is then shown with
+    // one copy. Larger ones would cost more that way than drawing the frame anew over the
+    // picture of its still leading items: the copy of the kept picture is itself a fill of the
+    // whole screen (with software GL, measured: a change over 40 % of the screen cost 88 % of a
+    // core that way against 50 % drawn anew). The first large frame after small ones still goes
+    // into the kept picture, so that the small changes after a single large one (a panel
+    // opening) can be drawn over it.
+    const bool smallChange = known && area * 8 <= static_cast<long>(viewport.w) * viewport.h;
+    _lastSmall = smallChange;
+    const bool fromPrefix = known && UpdatePrefixPicture(list, viewport);
+    const auto& sorted = list.Sorted();
+    if (!smallChange && !afterSmall) {
+        _keptValid = false;
+        if (!fromPrefix) return false;
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderSetViewport(_renderer, &viewport);
+        SDL_RenderCopy(_renderer, _prefix, nullptr, &whole);
+        ++_drawCalls;
+        _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(_prefixCount), sorted.end());
+        DrawItems(list, _targetItems, list.width(), list.height(), &viewport, nullptr);
+        return true;
+    }
+    if (!EnsureTarget(_kept, _keptW, _keptH, viewport)) _keptValid = false;
+    if (!_kept) return false;
+    if (!_keptValid || !smallChange) _dirty.assign(1, whole);
+    _redrawnPixels = 0;
+    SDL_SetRenderTarget(_renderer, _kept);
+    SDL_RenderSetViewport(_renderer, &whole);
+    for (const SDL_Rect& r : _dirty) {
+        // Inside the rectangle the picture is drawn exactly as the screen would be (the still
+        // items' picture or the clear, then every item above that reaches it); outside it stays.
+        if (fromPrefix) {
+            SDL_RenderCopy(_renderer, _prefix, &r, &r);
+        } else {
+            const SDL_Color c = ToSdl(list.clearColor());
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+            SDL_RenderFillRect(_renderer, &r);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        }
+        // The same rectangle in list pixels, to leave out items that cannot reach it.
+        const float lx0 = r.x / sx, lx1 = (r.x + r.w) / sx;
+        const float ly0 = (viewport.h - r.y - r.h) / sy, ly1 = (viewport.h - r.y) / sy;
+        _targetItems.clear();
+        for (size_t n = fromPrefix ? _prefixCount : 0; n < sorted.size(); ++n) {
+            const Rect b = list.Bounds(list.items()[sorted[n]]);
+            if (b.x < lx1 && b.x + b.width > lx0 && b.y < ly1 && b.y + b.height > ly0)
+                _targetItems.push_back(sorted[n]);
+        }
+        _limit = r;
+        _limitOn = true;
+        DrawItems(list, _targetItems, list.width(), list.height(), &whole, _kept);
+        _limitOn = false;
+        _redrawnPixels += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _keptValid = true;
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetViewport(_renderer, &viewport);
-    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
     SDL_RenderCopy(_renderer, _kept, nullptr, &whole);
     ++_drawCalls;
-    _fromKept = _keptCount;
-    _targetItems.assign(sorted.begin() + static_cast<std::ptrdiff_t>(_keptCount), sorted.end());
-    DrawItems(list, _targetItems, list.width(), list.height(), &viewport, nullptr);
-    SDL_RenderSetClipRect(_renderer, nullptr);
     return true;
 }
 
@@ -286,13 +387,19 @@ void SdlDrawListRenderer::AppendItem(const DrawList& list, const DrawItem& item,
 
 void SdlDrawListRenderer::ApplyClip(bool on, const Rect& clip, const Out& out) {
     if (!on) {
-        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, _limitOn ? &_limit : nullptr);
         return;
     }
-    const int x0 = static_cast<int>(std::lround(clip.x * out.sx));
-    const int x1 = static_cast<int>(std::lround((clip.x + clip.width) * out.sx));
-    const int y0 = static_cast<int>(std::lround(out.height - (clip.y + clip.height) * out.sy));
-    const int y1 = static_cast<int>(std::lround(out.height - clip.y * out.sy));
+    int x0 = static_cast<int>(std::lround(clip.x * out.sx));
+    int x1 = static_cast<int>(std::lround((clip.x + clip.width) * out.sx));
+    int y0 = static_cast<int>(std::lround(out.height - (clip.y + clip.height) * out.sy));
+    int y1 = static_cast<int>(std::lround(out.height - clip.y * out.sy));
+    if (_limitOn) {
+        x0 = std::max(x0, _limit.x);
+        y0 = std::max(y0, _limit.y);
+        x1 = std::min(x1, _limit.x + _limit.w);
+        y1 = std::min(y1, _limit.y + _limit.h);
+    }
     const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(_renderer, &r);
 }
@@ -311,6 +418,7 @@ void SdlDrawListRenderer::DrawItems(const DrawList& list, const std::vector<uint
     out.target = target;
     bool clipOn = false;
     Rect clip{};
+    ApplyClip(false, clip, out);
     for (size_t n = 0; n < items.size(); ++n) {
         const DrawItem& item = list.items()[items[n]];
         if (item.color.a <= 0) continue;
@@ -391,10 +499,16 @@ bool SdlDrawListRenderer::DrawMaskedOnGpu(const DrawList& list, const std::vecto
         minY = std::max(minY, out.height - (lead.clipRect.y + lead.clipRect.height) * out.sy);
         maxY = std::min(maxY, out.height - lead.clipRect.y * out.sy);
     }
-    const int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
-    const int by0 = std::max(0, static_cast<int>(std::floor(minY)));
-    const int bx1 = std::min(out.pixelWidth, static_cast<int>(std::ceil(maxX)));
-    const int by1 = std::min(out.pixelHeight, static_cast<int>(std::ceil(maxY)));
+    int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
+    int by0 = std::max(0, static_cast<int>(std::floor(minY)));
+    int bx1 = std::min(out.pixelWidth, static_cast<int>(std::ceil(maxX)));
+    int by1 = std::min(out.pixelHeight, static_cast<int>(std::ceil(maxY)));
+    if (_limitOn) {  // the layer is composed over the output: only inside the area being redrawn
+        bx0 = std::max(bx0, _limit.x);
+        by0 = std::max(by0, _limit.y);
+        bx1 = std::min(bx1, _limit.x + _limit.w);
+        by1 = std::min(by1, _limit.y + _limit.h);
+    }
     if (bx1 <= bx0 || by1 <= by0) return true;  // nothing of it on the output
     const SDL_Rect box{bx0, by0, bx1 - bx0, by1 - by0};
 

@@ -33,13 +33,20 @@ public:
     // SDL's own software renderer for large textured triangles. Set by the backend without GPU.
     bool composeOnCpu = false;
 
-    // Tells the next Draw that the first `count` items of the list's drawing order look exactly
-    // as in the list it drew before (DrawListStamp::UnchangedPrefix). The renderer keeps the
-    // picture of such a prefix (the still background under a pulsing button) and draws only
-    // what comes after it, so an animated screen costs the fill of its moving part.
-    void SetUnchangedPrefix(size_t count) { _unchangedPrefix = count; }
-    // Items the last Draw took from the kept picture instead of drawing them.
-    size_t itemsFromKeptPicture() const { return _fromKept; }
+    // Tells the next Draw where its list differs from the list drawn before, in list pixels
+    // (DrawListStamp::ChangedAreas), and how many items at the start of its drawing order are
+    // drawn exactly as before (DrawListStamp::UnchangedPrefix); without them the next Draw draws
+    // everything. The renderer keeps the picture of the unchanged leading items (the still
+    // background) and draws only what lies above it. When the areas are small (a pulsing button
+    // on a still screen) it also keeps the picture of the last frame, redraws only inside them,
+    // and shows that picture with one copy.
+    void SetChangedAreas(const std::vector<Rect>& areas, size_t unchangedPrefix) {
+        _changes = areas;
+        _changeKnown = true;
+        _unchangedPrefix = unchangedPrefix;
+    }
+    // Output pixels the last Draw drew anew (the whole viewport when it drew everything).
+    size_t redrawnPixels() const { return _redrawnPixels; }
 
     // Whether masks are drawn with render targets and blend modes (else composed on the CPU).
     bool gpuMasks() const { return _gpuMasks; }
@@ -93,11 +100,28 @@ private:
     SDL_Texture* _layerTex = nullptr;
     SDL_Texture* _coverageTex = nullptr;
     int _layerW = 0, _layerH = 0, _coverageW = 0, _coverageH = 0;
-    // The kept picture of the first _keptCount screen items, at the viewport's size.
+    // The kept picture of the last screen frame, at the viewport's size.
     bool DrawWithKeptPicture(const DrawList& list, const SDL_Rect& viewport);
+    // The changed areas in output pixels, merged until none overlaps another.
+    void DirtyRects(const SDL_Rect& viewport, float sx, float sy);
+    // The kept picture of the first _prefixCount items of the drawing order (0: none).
+    bool UpdatePrefixPicture(const DrawList& list, const SDL_Rect& viewport);
+    // A render target of the viewport's size; false when it is new (or could not be made).
+    bool EnsureTarget(SDL_Texture*& t, int& w, int& h, const SDL_Rect& viewport);
     SDL_Texture* _kept = nullptr;
     int _keptW = 0, _keptH = 0;
-    size_t _keptCount = 0, _unchangedPrefix = 0, _fromKept = 0;
+    bool _keptValid = false;
+    bool _lastSmall = true;  // the last frame changed little (at first: as if)
+    SDL_Texture* _prefix = nullptr;
+    int _prefixW = 0, _prefixH = 0;
+    size_t _prefixCount = 0, _unchangedPrefix = 0;
+    std::vector<Rect> _changes;
+    std::vector<SDL_Rect> _dirty;
+    bool _changeKnown = false;
+    size_t _redrawnPixels = 0;
+    // While redrawing part of the kept picture: nothing is drawn outside this output rectangle.
+    SDL_Rect _limit{};
+    bool _limitOn = false;
 };
 
 }  // namespace ob

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -186,9 +188,10 @@ TEST_F(SdlBackendTest, QuitEndsTheLoopAndTeardownFollows) {
 // The SDL geometry path (with masked items) against the software renderer. On the dummy driver
 // masks are composed on the CPU; with a display (xvfb-run) and a GPU renderer, through render
 // targets and blend modes.
-// With `mover`, a small sprite on top of everything moves between frames: the frame is then
-// drawn from the kept picture of the still items under it, and must look the same.
-void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, bool mover = false) {
+// With `mover` (its side in pixels), a sprite on top of everything moves between frames: a small
+// one is drawn anew only around it, over the kept picture of the frame before; a large one anew
+// over the kept picture of the still items under it. Either way the frame must look the same.
+void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, int mover = 0) {
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
     camObject->transform().localPosition = {0, 0, -10};
@@ -217,20 +220,31 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, bool mover = false
     if (mover) {
         GameObject* top = GameObject::Create("Mover");
         top->transform().localPosition = {-2, -3.5f, 0};
-        auto* sprite = top->AddComponent<SpriteRenderer>(solid(20, 20, Color::White()));
+        auto* sprite = top->AddComponent<SpriteRenderer>(solid(mover, mover, Color::White()));
         sprite->sortingOrder = 100;
         ASSERT_TRUE(backend.RunFrame());
         ASSERT_TRUE(backend.RunFrame());
         EXPECT_EQ(backend.framesSkipped(), 1u) << "the second frame looks like the first";
         top->transform().localPosition = {-1.5f, -3.5f, 0};
     }
-    backend.RequestScreenshot(dir / "frame.png");
-    ASSERT_TRUE(backend.RunFrame());
+    std::shared_ptr<Texture> shot;
     if (mover) {
-        EXPECT_GT(backend.itemsFromKeptPicture(), 0u);
+        // What the window shows after the partial redraw (SDL's software output keeps it).
+        ASSERT_TRUE(backend.RunFrame());
+        EXPECT_GT(backend.redrawnPixels(), 0u);
+        if (mover < 100) EXPECT_LT(backend.redrawnPixels(), 540u * 960u / 10);
+        else EXPECT_EQ(backend.redrawnPixels(), 540u * 960u);
+        shot = std::make_shared<Texture>(540, 960);
+        ASSERT_EQ(SDL_RenderReadPixels(backend.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels(),
+                                       static_cast<int>(shot->stride())),
+                  0);
+        for (size_t i = 3; i < shot->stride() * 960; i += 4) shot->pixels()[i] = 255;
+    } else {
+        backend.RequestScreenshot(dir / "frame.png");
+        ASSERT_TRUE(backend.RunFrame());
+        ASSERT_TRUE(backend.lastScreenshotOk());
+        shot = Texture::LoadPng(dir / "frame.png");
     }
-    ASSERT_TRUE(backend.lastScreenshotOk());
-    auto shot = Texture::LoadPng(dir / "frame.png");
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width(), 540);
     ASSERT_EQ(shot->height(), 960);
@@ -269,7 +283,14 @@ TEST_F(SdlBackendTest, AFrameDrawnOverTheKeptStillPictureMatchesTheSoftwareRende
     SdlBackend::Options options;
     options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
     OPEN_OR_SKIP(options);
-    DrawSceneAndCompare(*engine, *backend, true);
+    DrawSceneAndCompare(*engine, *backend, 20);
+}
+
+TEST_F(SdlBackendTest, ALargeChangeDrawnOverTheStillItemsPictureMatchesTheSoftwareRenderer) {
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    OPEN_OR_SKIP(options);
+    DrawSceneAndCompare(*engine, *backend, 300);
 }
 
 TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
@@ -280,6 +301,88 @@ TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
     OPEN_OR_SKIP(options);
     if (!backend->gpuMasks()) GTEST_SKIP() << "renderer " << backend->rendererName() << " has no GPU masks";
     DrawSceneAndCompare(*engine, *backend);
+}
+
+// A few animated frames (a pulsing glow over a masked sprite, a sprite sliding across the mask's
+// edge, a fading panel) drawn as changed areas over the kept picture, then the same frame drawn
+// whole for a screenshot: the two pictures are the same, pixel for pixel.
+TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    OPEN_OR_SKIP(options);
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->transform().localPosition = {0, 0, -10};
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 4.8f;
+    cam->backgroundColor = Color::FromBytes(10, 20, 40);
+    auto solid = [](int w, int h, Color c) { return Sprite::FromTexture(Texture::Create(w, h, c)); };
+    // A soft round glow: bilinear edges and partial alpha, where a seam would show.
+    auto glowTexture = std::make_shared<Texture>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(x - 31.5f, y - 31.5f) / 32.0f;
+            glowTexture->SetPixel(x, y, Color(1, 0.8f, 0.3f, std::max(0.0f, 1 - d)));
+        }
+    GameObject::Create("Back")->AddComponent<SpriteRenderer>(solid(400, 700, Color(0.2f, 0.4f, 0.6f)));
+    // Still items under the moving ones, kept as a picture of their own.
+    for (int i = 0; i < 4; ++i) {
+        GameObject* star = GameObject::Create("Star");
+        star->transform().localPosition = {-1.5f + i * 0.9f, 0.4f * i - 0.6f, 0};
+        star->AddComponent<SpriteRenderer>(Sprite::FromTexture(glowTexture))->color = Color(0.6f, 0.9f, 1, 0.5f);
+    }
+    GameObject* half = GameObject::Create("Half");
+    auto* masked = half->AddComponent<SpriteRenderer>(solid(240, 120, Color::Green()));
+    masked->maskInteraction = MaskInteraction::VisibleInsideMask;
+    GameObject* maskObject = GameObject::Create("Mask", half);
+    maskObject->transform().localPosition = {-0.6f, 0, 0};
+    maskObject->AddComponent<SpriteMask>(solid(120, 120, Color::White()));
+    GameObject* glow = GameObject::Create("Glow");
+    glow->transform().localPosition = {0.3f, 0.2f, 0};
+    auto* glowSprite = glow->AddComponent<SpriteRenderer>(Sprite::FromTexture(glowTexture));
+    glowSprite->sortingOrder = 5;
+    GameObject* slider = GameObject::Create("Slider");
+    auto* slide = slider->AddComponent<SpriteRenderer>(solid(30, 30, Color(1, 0, 1, 0.7f)));
+    slide->maskInteraction = MaskInteraction::VisibleInsideMask;
+    slide->sortingOrder = 6;
+    GameObject* panel = GameObject::Create("Panel");
+    panel->transform().localPosition = {1.2f, -2.5f, 0};
+    auto* panelSprite = panel->AddComponent<SpriteRenderer>(solid(150, 80, Color::White()));
+    panelSprite->sortingOrder = 7;
+
+    engine->app().targetFrameRate = 0;
+    ASSERT_TRUE(backend->RunFrame());
+    for (int frame = 1; frame <= 6; ++frame) {
+        glow->transform().localScale = {1 + 0.13f * frame, 1 + 0.13f * frame, 1};
+        glowSprite->color.a = 0.4f + 0.1f * frame;
+        slider->transform().localPosition = {-1.4f + 0.37f * frame, 0.1f * frame, 0};
+        panelSprite->color = Color(1, 1, 1, 1 - 0.15f * frame);
+        ASSERT_TRUE(backend->RunFrame());
+        EXPECT_GT(backend->redrawnPixels(), 0u) << frame;
+        EXPECT_LT(backend->redrawnPixels(), 540u * 960u / 2) << frame << ": only the changed area";
+    }
+    Texture shown(540, 960);
+    ASSERT_EQ(SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.pixels(),
+                                   static_cast<int>(shown.stride())),
+              0);
+    for (size_t i = 3; i < shown.stride() * 960; i += 4) shown.pixels()[i] = 255;
+
+    const auto dir = test::MakeTempDir("ob-sdl-dirty");
+    backend->RequestScreenshot(dir / "whole.png");
+    ASSERT_TRUE(backend->RunFrame());
+    ASSERT_TRUE(backend->lastScreenshotOk());
+    EXPECT_EQ(backend->redrawnPixels(), 540u * 960u) << "a screenshot draws the whole frame";
+    auto whole = Texture::LoadPng(dir / "whole.png");
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->width(), 540);
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (std::memcmp(shown.PixelAt(x, y), whole->PixelAt(x, y), 4) != 0 && differing++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
 }
 
 }  // namespace
