@@ -185,7 +185,10 @@ if [[ -n $gamesPid ]]; then
 fi
 
 source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null)
-commit=$(git -C "${source:-$build}" rev-parse --short HEAD 2>/dev/null || echo "not a git tree")
+commit="not a git tree"
+if [[ -n $source && $(git -C "$source" rev-parse --show-toplevel 2>/dev/null) == "$source" ]]; then
+    commit=$(git -C "$source" rev-parse --short HEAD)$(git -C "$source" diff --quiet HEAD 2>/dev/null || echo " with changes")
+fi
 echo
 echo "Build $build (source ${source:-?}, commit $commit), $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
