@@ -45,6 +45,10 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
                    "text, screenshot, dump, clock, advance-clock); before --autoplay's plan")
         ->check(CLI::ExistingFile);
     app.add_option("--clock", clock, "Start the wall clock at this local time, e.g. 2026-12-24T23:59:30");
+    std::string frameTimes;
+    app.add_option("--frame-times", frameTimes,
+                   "Write how long each frame's work took (step and present, not the wait for the next) to "
+                   "FILE, in milliseconds, one a line");
     std::vector<std::string> shots;
     app.add_option("--screenshot-at", shots, "FRAME:FILE, a PNG of that frame");
     try {
@@ -62,6 +66,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
     o.assets = assets;
     if (*seedOpt) o.seed = seed;
     o.script = script;
+    o.frameTimes = frameTimes;
     if (!clock.empty()) {
         o.clock = WallClock::ParseIso(clock);
         if (!o.clock)

@@ -36,6 +36,8 @@ struct AppOptions {
     std::filesystem::path script;   // the script mode's file (before the plan, if any)
     std::optional<DateTime> clock;  // the wall clock's local time at start
     bool versus = false;            // the autoplayer plays a versus game
+    // Where each frame's work is written, in milliseconds, one a line (empty: nowhere).
+    std::filesystem::path frameTimes;
 };
 
 struct ParseResult {

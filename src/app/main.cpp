@@ -1,6 +1,7 @@
 // orbit-breaker: the game. Opens a window (SDL2) or runs headless for automation.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -227,17 +228,49 @@ private:
     int _failures = 0;
 };
 
+// --frame-times: the work of each frame (its step and present, not the wait for the next one),
+// for finding stalls from outside. Line-buffered, so a run that is killed keeps what it wrote.
+class FrameTimes {
+public:
+    bool Open(const std::filesystem::path& file) {
+        if (file.empty()) return true;
+        _out = std::fopen(file.c_str(), "w");
+        if (_out) std::setvbuf(_out, nullptr, _IOLBF, 0);
+        return _out != nullptr;
+    }
+    ~FrameTimes() {
+        if (_out) std::fclose(_out);
+    }
+    void Start() { _start = std::chrono::steady_clock::now(); }
+    void Stop() {
+        if (!_out) return;
+        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - _start;
+        std::fprintf(_out, "%.3f\n", ms.count());
+    }
+
+private:
+    std::FILE* _out = nullptr;
+    std::chrono::steady_clock::time_point _start;
+};
+
 // The one run loop, for either backend.
 int Run(ob::Engine& engine, const ob::AppOptions& options, FrameSource& frames) {
     RunExtras extras;
     int exitCode = 0;
     if (!extras.Init(engine, options, frames, exitCode)) return exitCode;
+    FrameTimes times;
+    if (!times.Open(options.frameTimes)) {
+        std::fprintf(stderr, "orbit-breaker: cannot write %s\n", options.frameTimes.c_str());
+        return 1;
+    }
     engine.LoadSceneAsync(FirstScene(options));
     while (!extras.LimitReached(frames.frames())) {
+        times.Start();
         if (!frames.Step()) break;
         extras.Screenshots(frames.frames());
         const bool more = extras.Tick(frames.frames());
         frames.Present();
+        times.Stop();
         if (!more) break;
         frames.Pace();
     }

@@ -43,14 +43,37 @@ void DropHomeless() {
     if (files.empty()) Kept().told = false;
 }
 
-// Writes what earlier saves could not, other than `except` (just written or just kept).
+void SavedAfterFailure(const std::filesystem::path& file) {
+    Log::Info("saved " + file.string() + " after an earlier failure");
+}
+
+// A kept save written again through the frame's writes: written, it is no longer kept (unless a
+// newer failed save of the file replaced it meanwhile); failed, it waits for the next save. It
+// does not retry the others itself, so failing retries never feed each other.
+void Retried(const std::filesystem::path& file, const std::string& bytes, const FrameWrites::Result& r) {
+    if (!r.written) return;
+    auto& kept = Kept();
+    auto it = kept.files.find(file);
+    if (it == kept.files.end() || it->second != bytes) return;
+    kept.files.erase(it);
+    SavedAfterFailure(file);
+    if (kept.files.empty()) kept.told = false;
+}
+
+// Writes what earlier saves could not, other than `except` (just written or just kept). While
+// an engine runs they join the frame's writes, in order behind what is already on its way; a
+// file with a newer save on its way is left to that save.
 void RetryKept(const std::filesystem::path& except) {
     auto& files = Kept().files;
+    std::string newer;
     for (auto it = files.begin(); it != files.end();) {
         if (it->first == except) {
             ++it;
+        } else if (FrameWrites::Gathering()) {
+            if (!FrameWrites::Held(it->first, newer)) FrameWrites::Put(it->first, it->second, Retried);
+            ++it;
         } else if (AtomicFile::Write(it->first, it->second)) {
-            Log::Info("saved " + it->first.string() + " after an earlier failure");
+            SavedAfterFailure(it->first);
             it = files.erase(it);
         } else {
             ++it;
@@ -116,7 +139,7 @@ void BinaryStream::Settle(const std::filesystem::path& file, std::string_view by
 
 bool BinaryStream::LoadBytes(const std::filesystem::path& dataPath, std::string_view fileName, std::string& bytes) {
     const std::filesystem::path file = FilePath(dataPath, fileName);
-    // A save of this frame not written yet is the newest record.
+    // A save not on disk yet (gathered in this frame or on its way there) is the newest record.
     if (FrameWrites::Held(file, bytes)) return true;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {

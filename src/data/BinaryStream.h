@@ -54,8 +54,9 @@ public:
     }
 
     // True when the file now holds the record. While an engine runs, the write is gathered and
-    // done at the end of the frame (a file saved several times in a frame is written once, with
-    // the last record): the result is then true and a failure is told through SaveFailed.
+    // done after the frame, off the main thread (a file saved several times in a frame is written
+    // once, with the last record; see FrameWrites): the result is then true and a failure is told
+    // through SaveFailed at the end of a later frame.
     template <StoredRecord T>
     static bool Save(const T& target, const std::filesystem::path& dataPath, std::string_view fileName) {
         std::string bytes;

@@ -14,7 +14,7 @@ ParseResult Parse(std::vector<const char*> args) {
 
 TEST(AppOptions, ReadsFlags) {
     auto r = Parse({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--max-frames", "90", "--screenshot-at",
-                    "30:/tmp/a.png", "--screenshot-at", "60:/tmp/b.png"});
+                    "30:/tmp/a.png", "--screenshot-at", "60:/tmp/b.png", "--frame-times", "/tmp/frames.txt"});
     ASSERT_TRUE(r.options) << r.message;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->dataDir, "/tmp/x");
@@ -23,6 +23,7 @@ TEST(AppOptions, ReadsFlags) {
     ASSERT_EQ(r.options->screenshots.size(), 2u);
     EXPECT_EQ(r.options->screenshots[1].frame, 60u);
     EXPECT_EQ(r.options->screenshots[1].file, "/tmp/b.png");
+    EXPECT_EQ(r.options->frameTimes, "/tmp/frames.txt");
     EXPECT_FALSE(r.options->clock);
 }
 

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -22,6 +24,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/AtomicFile.h"
+#include "platform/io/FrameWrites.h"
+#include "platform/io/Settings.h"
 #include "support/TestDriver.h"
 
 namespace ob {
@@ -195,55 +199,115 @@ bool IsVersion(const PlayerData& p) {
     return p.SameContent(expected);
 }
 
+// Killed while saving at once, and while an engine's writer thread saves frame after frame.
 TEST(BinaryStream, KilledSavesLeaveTheOldOrTheNewRecord) {
-    const auto dir = test::MakeTempDir("ob-bin-crash");
-    ASSERT_TRUE(BinaryStream::Save(Version(0), dir, "PlayerData"));
-    std::mt19937 rng(4242);
-    int last = 0;
-    int advanced = 0;
-    for (int round = 0; round < 300; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int n = last + 1;; ++n) BinaryStream::Save(Version(n), dir, "PlayerData");
+    for (const bool engine : {false, true}) {
+        SCOPED_TRACE(engine ? "writer thread" : "at once");
+        const auto dir = test::MakeTempDir("ob-bin-crash");
+        ASSERT_TRUE(BinaryStream::Save(Version(0), dir, "PlayerData"));
+        std::mt19937 rng(4242);
+        int last = 0;
+        int advanced = 0;
+        for (int round = 0; round < 300; ++round) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (!engine)
+                    for (int n = last + 1;; ++n) BinaryStream::Save(Version(n), dir, "PlayerData");
+                Engine running;
+                for (int n = last + 1;; ++n) {
+                    BinaryStream::Save(Version(n), dir, "PlayerData");
+                    running.Step(1.0 / 30);
+                }
+            }
+            // The engine's child starts its writer first: it is given longer before the kill.
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % (engine ? 12000 : 4000)));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            auto loaded = BinaryStream::Load<PlayerData>(dir, "PlayerData");
+            ASSERT_TRUE(loaded.has_value()) << "round " << round;
+            ASSERT_TRUE(IsVersion(*loaded)) << "round " << round;
+            ASSERT_GE(loaded->gold, last) << "round " << round;
+            if (loaded->gold > last) ++advanced;
+            last = loaded->gold;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        auto loaded = BinaryStream::Load<PlayerData>(dir, "PlayerData");
-        ASSERT_TRUE(loaded.has_value()) << "round " << round;
-        ASSERT_TRUE(IsVersion(*loaded)) << "round " << round;
-        ASSERT_GE(loaded->gold, last) << "round " << round;
-        if (loaded->gold > last) ++advanced;
-        last = loaded->gold;
+        EXPECT_GT(advanced, 0);
+        for (const auto& f : Listing(dir)) EXPECT_TRUE(f == "PlayerData" || f == "PlayerData.tmp") << f;
+        std::filesystem::remove_all(dir);
     }
-    EXPECT_GT(advanced, 0);
-    for (const auto& f : Listing(dir)) EXPECT_TRUE(f == "PlayerData" || f == "PlayerData.tmp") << f;
-    std::filesystem::remove_all(dir);
 }
 
-// Records the target of every atomic write while alive (the write itself goes on).
 // The gold of the record stored in `file` (-1 when none loads).
 int GoldIn(const std::filesystem::path& dir, const char* file) {
     const auto p = BinaryStream::Load<PlayerData>(dir, file);
     return p && IsVersion(*p) ? p->gold : -1;
 }
 
+std::string OnDisk(const std::filesystem::path& file) {
+    std::string bytes;
+    return AtomicFile::Read(file, bytes) ? bytes : std::string("(none)");
+}
+
+// The gold of the record in the file itself, whatever is on its way to it.
+int GoldOnDisk(const std::filesystem::path& file) {
+    const std::string bytes = OnDisk(file);
+    return bytes == "(none)" ? -1 : BinaryStream::Decode<PlayerData>(bytes).gold;
+}
+
+// Records the target of every atomic write while alive (on whichever thread writes); the write
+// goes on unless `hold` is set, which keeps the writer inside the write until released.
 class WriteLog {
 public:
     WriteLog() {
         AtomicFile::SetWriteFaultForTests([this](const std::filesystem::path& f) {
+            std::unique_lock lock(_m);
             targets.push_back(f.filename().string());
+            _cv.wait(lock, [this] { return !_hold; });
             return 0;
         });
     }
-    ~WriteLog() { AtomicFile::SetWriteFaultForTests(nullptr); }
+    ~WriteLog() {
+        Release();
+        AtomicFile::SetWriteFaultForTests(nullptr);
+    }
+    void Hold() {
+        std::lock_guard lock(_m);
+        _hold = true;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(_m);
+            _hold = false;
+        }
+        _cv.notify_all();
+    }
+    // Read once the writes are drained (or under a hold).
     std::vector<std::string> targets;
+
+private:
+    std::mutex _m;
+    std::condition_variable _cv;
+    bool _hold = false;
 };
 
-TEST(BinaryStream, SavesOfAFrameAreWrittenOncePerFileAtItsEndInOrder) {
-    const auto dir = test::MakeTempDir("ob-bin-frame");
+// The gathered writes of a running engine, with the writer thread and without it (the browser
+// build's way, chosen here by the setting).
+class GatheredSaves : public ::testing::TestWithParam<const char*> {
+protected:
+    GatheredSaves() { Settings::Set(Settings::kSaveWriter, GetParam()); }
+    ~GatheredSaves() override {
+        Settings::Set(Settings::kSaveWriter, "thread");
+        BinaryStream::ForgetUnsaved();
+        std::filesystem::remove_all(dir);
+    }
+    bool Threaded() const { return std::string(GetParam()) == "thread"; }
+    const std::filesystem::path dir = test::MakeTempDir("ob-bin-frame");
+};
+
+INSTANTIATE_TEST_SUITE_P(Writer, GatheredSaves, ::testing::Values("thread", "sync"));
+
+TEST_P(GatheredSaves, AreWrittenOncePerFileAfterTheFrameInTheOrderSaved) {
     Engine engine;
     WriteLog log;
     for (int n = 1; n <= 5; ++n) BinaryStream::Save(Version(n), dir, "PlayerData");
@@ -254,55 +318,74 @@ TEST(BinaryStream, SavesOfAFrameAreWrittenOncePerFileAtItsEndInOrder) {
     EXPECT_TRUE(log.targets.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "PlayerData"));
     engine.Step(1.0 / 30);
-    // One write per file, in the order each was first saved, with the last bytes.
-    EXPECT_EQ(log.targets, (std::vector<std::string>{"PlayerData", "QuestData", "DecoData"}));
-    EXPECT_EQ(GoldIn(dir, "PlayerData"), 6);
-    EXPECT_EQ(GoldIn(dir, "DecoData"), 7);
+    // The next frames' writes queue behind the first one's, across files.
+    BinaryStream::Save(Version(8), dir, "DecoData");
+    engine.Step(1.0 / 30);
+    BinaryStream::Save(Version(9), dir, "PlayerData");
+    engine.Step(1.0 / 30);
+    FrameWrites::Drain();
+    // One write per file and frame, in the order each was first saved, with the last bytes.
+    EXPECT_EQ(log.targets, (std::vector<std::string>{"PlayerData", "QuestData", "DecoData", "DecoData", "PlayerData"}));
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 9);
+    EXPECT_EQ(GoldIn(dir, "DecoData"), 8);
     EXPECT_TRUE(BinaryStream::Load<ClearQuestData>(dir, "QuestData").has_value());
     // A frame without saves writes nothing.
     engine.Step(1.0 / 30);
-    EXPECT_EQ(log.targets.size(), 3u);
-    std::filesystem::remove_all(dir);
+    FrameWrites::Drain();
+    EXPECT_EQ(log.targets.size(), 5u);
+    EXPECT_EQ(FrameWrites::Pending(), 0u);
 }
 
-TEST(BinaryStream, TheEngineTeardownWritesWhatTheFrameGathered) {
-    const auto dir = test::MakeTempDir("ob-bin-teardown");
+TEST_P(GatheredSaves, TheEngineTeardownWritesEverythingSaved) {
     {
         Engine engine;
         engine.Step(1.0 / 30);
+        BinaryStream::Save(Version(2), dir, "DecoData");
+        engine.Step(1.0 / 30);  // handed over, maybe still being written
         BinaryStream::Save(Version(3), dir, "PlayerData");
         BinaryStream::Save(Version(4), dir, "PlayerData");
         EXPECT_FALSE(std::filesystem::exists(dir / "PlayerData"));
     }
+    EXPECT_EQ(FrameWrites::Pending(), 0u);
     EXPECT_EQ(GoldIn(dir, "PlayerData"), 4);
-    std::string onDisk;
-    ASSERT_TRUE(AtomicFile::Read(dir / "PlayerData", onDisk));
-    // The next engine gathers again and flushes at the end of its frames.
+    EXPECT_EQ(GoldIn(dir, "DecoData"), 2);
+    const std::string onDisk = OnDisk(dir / "PlayerData");
+    // The next engine gathers again and writes after its frames.
     Engine next;
     BinaryStream::Save(Version(5), dir, "PlayerData");
-    std::string stillOnDisk;
-    ASSERT_TRUE(AtomicFile::Read(dir / "PlayerData", stillOnDisk));
-    EXPECT_EQ(stillOnDisk, onDisk);
+    EXPECT_EQ(OnDisk(dir / "PlayerData"), onDisk);
     next.Step(1.0 / 30);
+    FrameWrites::Drain();
     EXPECT_EQ(GoldIn(dir, "PlayerData"), 5);
-    std::filesystem::remove_all(dir);
 }
 
-TEST(BinaryStream, ALoadInTheFrameOfASaveReadsTheSave) {
-    const auto dir = test::MakeTempDir("ob-bin-frame-load");
+TEST_P(GatheredSaves, ALoadReadsTheNewestSaveNotYetOnDisk) {
     Engine engine;
     BinaryStream::Save(Version(1), dir, "PlayerData");
     engine.Step(1.0 / 30);
-    // Not on disk yet, but newer than what is: a load must not bring back the older record.
+    FrameWrites::Drain();
+    // Gathered in this frame: newer than the disk, so a load must not bring back the older record.
     BinaryStream::Save(Version(2), dir, "PlayerData");
     EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
+    if (Threaded()) {
+        // Handed to the writer, which is held inside the write of 2; 3 waits behind it.
+        WriteLog log;
+        log.Hold();
+        engine.Step(1.0 / 30);
+        EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
+        BinaryStream::Save(Version(3), dir, "PlayerData");
+        engine.Step(1.0 / 30);
+        EXPECT_EQ(GoldIn(dir, "PlayerData"), 3);
+        EXPECT_EQ(GoldOnDisk(dir / "PlayerData"), 1) << "the writer is still held";
+        log.Release();
+    }
     engine.Step(1.0 / 30);
-    EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
-    std::filesystem::remove_all(dir);
+    FrameWrites::Drain();
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), Threaded() ? 3 : 2);
+    EXPECT_EQ(GoldOnDisk(dir / "PlayerData"), Threaded() ? 3 : 2);
 }
 
-TEST(BinaryStream, AGatheredSaveThatFailsIsToldOnceAtTheFrameEndAndRetried) {
-    const auto dir = test::MakeTempDir("ob-bin-frame-fail");
+TEST_P(GatheredSaves, AFailedSaveIsToldOnceAfterTheFrameAndRetriedThroughTheWrites) {
     Engine engine;
     int told = 0;
     const int listener = BinaryStream::SaveFailed().Add([&] { ++told; });
@@ -312,20 +395,33 @@ TEST(BinaryStream, AGatheredSaveThatFailsIsToldOnceAtTheFrameEndAndRetried) {
     BinaryStream::Save(Version(2), dir, "PlayerData");
     EXPECT_EQ(told, 0);
     engine.Step(1.0 / 30);
+    FrameWrites::Drain();
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(BinaryStream::HasUnsaved());
+    // Another file's save retries it (and fails again): not told again.
     BinaryStream::Save(ClearQuestData(), dir, "QuestData");
     engine.Step(1.0 / 30);
+    FrameWrites::Drain();
     EXPECT_EQ(told, 1);
-    // Once the disk has room, the next save writes the kept one too.
+    EXPECT_TRUE(BinaryStream::HasUnsaved());
+    // Once the disk has room, the next save writes the kept one too, behind it in the queue.
     AtomicFile::SetWriteFaultForTests(nullptr);
+    WriteLog log;
+    BinaryStream::Save(Version(5), dir, "DecoData");
+    engine.Step(1.0 / 30);
+    FrameWrites::Drain();
+    EXPECT_FALSE(BinaryStream::HasUnsaved());
+    EXPECT_EQ(log.targets, (std::vector<std::string>{"DecoData", "PlayerData"}));
+    EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
+    // A later failure is told again.
+    AtomicFile::SetWriteFaultForTests(
+        [](const std::filesystem::path& f) { return f.filename() == "QuestData" ? ENOSPC : 0; });
     BinaryStream::Save(ClearQuestData(), dir, "QuestData");
     engine.Step(1.0 / 30);
-    EXPECT_FALSE(BinaryStream::HasUnsaved());
-    EXPECT_EQ(GoldIn(dir, "PlayerData"), 2);
+    FrameWrites::Drain();
+    EXPECT_EQ(told, 2);
+    AtomicFile::SetWriteFaultForTests(nullptr);
     BinaryStream::SaveFailed().Remove(listener);
-    BinaryStream::ForgetUnsaved();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

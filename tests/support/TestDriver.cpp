@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -84,7 +82,9 @@ TestDriver::~TestDriver() {
 bool TestDriver::LoadScene(int buildIndex, int maxFrames) {
     auto op = _engine->LoadSceneAsync(buildIndex, LoadSceneMode::Single);
     if (!op) return false;
-    return _backend->RunUntil([&] { return op->isDone; }, maxFrames);
+    const bool loaded = _backend->RunUntil([&] { return op->isDone; }, maxFrames);
+    FrameWrites::Drain();
+    return loaded;
 }
 
 void TestDriver::StepSeconds(double seconds) {
@@ -101,13 +101,6 @@ bool TestDriver::Tap(const std::string& path, int pointerId) {
 void TestDriver::TapAt(Vec2 screen, int pointerId) {
     _engine->scripted().QueueTap(screen, pointerId);
     Step(2);
-}
-
-bool TestDriver::Screenshot(const std::filesystem::path& png) {
-    std::string error;
-    if (HeadlessScreenshot::Save(png, &error)) return true;
-    ADD_FAILURE() << "screenshot failed: " << error;
-    return false;
 }
 
 std::string TestDriver::RunScript(const std::string& text, DumpWriter dump, int maxFrames) {

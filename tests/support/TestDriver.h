@@ -13,6 +13,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/io/FrameWrites.h"
 #include "platform/render/RenderSystem.h"
 
 namespace ob::test {
@@ -64,10 +65,17 @@ public:
     // Loads a registered scene (single mode) and steps until it is active.
     bool LoadScene(int buildIndex, int maxFrames = 120);
 
-    void Step(int frames = 1) { _backend->RunFrames(frames); }
+    // Each of these waits, after its frames, for the saves they made to be written and told
+    // (FrameWrites::Drain), so a test finds them on disk as after a frame without a writer thread.
+    void Step(int frames = 1) {
+        _backend->RunFrames(frames);
+        FrameWrites::Drain();
+    }
     void StepSeconds(double seconds);
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        return _backend->RunUntil(done, maxFrames);
+        const bool reached = _backend->RunUntil(done, maxFrames);
+        FrameWrites::Drain();
+        return reached;
     }
 
     GameObject* Find(const std::string& path) const { return GameObject::Find(path); }
@@ -91,6 +99,8 @@ public:
     std::string RunScript(const std::string& text, DumpWriter dump = {}, int maxFrames = 30 * 60 * 5);
 
     // The last frame drawn with the software renderer, as a PNG (for reviewers and pixel checks).
+    // A failure also fails the running test; it comes with ob_test_support (GoogleTest), not
+    // with the driver alone.
     bool Screenshot(const std::filesystem::path& png);
     // Only when the driver draws (Options::render).
     RenderSystem& render() { return *_render; }

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kRealtimeServer = "realtimeServer";
     static constexpr const char* kRealtimeAppId = "realtimeAppId";
     static constexpr const char* kRealtimePort = "realtimePort";
+    // "sync" writes saves on the main thread at the end of the frame instead of a writer thread.
+    static constexpr const char* kSaveWriter = "saveWriter";
 
     // Reads a file like {"networkCheckUrl": "http://127.0.0.1:7350/health"}; values must be strings
     // (numbers and booleans are taken as their text). False with `error` on a missing or bad file.
