@@ -102,6 +102,8 @@ SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
                                 tex.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         h->revision = tex.revision();
         ++_uploads;
+        // The SDL texture holds the picture now; one from a file is decoded again if ever asked for.
+        tex.ReleasePixels();
     }
     return h->texture;
 }
