@@ -308,6 +308,12 @@ bool Texture::ReleasePixels() const {
     return true;
 }
 
+bool Texture::NeedsDecode() const {
+    if (pixelsResident() || _file.empty()) return false;
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    return !(_premultipliedRevision == _revision && _premultiplied.size() == static_cast<size_t>(_width) * _height);
+}
+
 bool Texture::SetPendingDecode(std::shared_ptr<PngDecodeJob> job) const {
     std::lock_guard<std::mutex> lock(_decodeMutex);
     if (_resident.load(std::memory_order_relaxed) || _pending || _file.empty()) return false;

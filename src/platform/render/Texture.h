@@ -112,6 +112,9 @@ public:
     // Whether the straight pixels are in memory (false before the first use of an opened file and
     // after ReleasePixels).
     bool pixelsResident() const { return _resident.load(std::memory_order_acquire); }
+    // Whether a use would have to decode the file: neither the pixels nor the premultiplied copy
+    // are in memory (a backend's own copy aside).
+    bool NeedsDecode() const;
     // The file the pixels are decoded from; empty once the texture was written to or was made by code.
     const std::filesystem::path& sourceFile() const { return _file; }
 

@@ -188,15 +188,32 @@ Queue& TheQueue() {
     return queue;
 }
 
+bool g_prefetch = false;
+
+// Announced textures and their jobs, until TakeDecoded hands them on (main thread only).
+struct Announced {
+    std::weak_ptr<Texture> texture;
+    std::shared_ptr<PngDecodeJob> job;
+};
+std::vector<Announced>& TheAnnounced() {
+    static std::vector<Announced> list;
+    return list;
+}
+
 }  // namespace
 
+void TextureDecoder::SetPrefetchEnabled(bool on) { g_prefetch = on; }
+
+bool TextureDecoder::PrefetchEnabled() { return g_prefetch; }
+
 void TextureDecoder::Prefetch(const TexturePtr& texture) {
-    if (!texture || texture->pixelsResident() || texture->sourceFile().empty()) return;
+    if (!g_prefetch || !texture || !texture->NeedsDecode()) return;
     auto job = std::make_shared<PngDecodeJob>();
     job->file = texture->sourceFile();
     job->width = texture->width();
     job->height = texture->height();
     if (!texture->SetPendingDecode(job)) return;
+    TheAnnounced().push_back({texture, job});
     Queue& q = TheQueue();
     q.EnsureStarted();
     q.Push(std::move(job));
@@ -214,6 +231,30 @@ void TextureDecoder::Pump(double budgetSeconds) {
 }
 
 size_t TextureDecoder::Pending() { return TheQueue().Size(); }
+
+std::vector<TexturePtr> TextureDecoder::TakeDecoded(size_t max) {
+    std::vector<TexturePtr> out;
+    auto& list = TheAnnounced();
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Announced& a = list[i];
+        TexturePtr tex = a.texture.lock();
+        if (!tex) continue;  // gone: dropped
+        bool done;
+        {
+            std::lock_guard<std::mutex> lock(a.job->mutex);
+            done = a.job->state == PngDecodeJob::State::Done;
+        }
+        if (done && out.size() < max) {
+            out.push_back(std::move(tex));
+            continue;
+        }
+        if (kept != i) list[kept] = std::move(a);
+        ++kept;
+    }
+    list.resize(kept);
+    return out;
+}
 
 void TextureDecoder::SetThreaded(bool on) {
 #if !OB_DECODE_THREADS

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
 namespace ob {
@@ -38,13 +39,24 @@ struct PngDecodeJob {
 class TextureDecoder {
 public:
     // Queues the texture's pixels for decoding before their first use. Nothing for a texture
-    // whose pixels are in memory, that has no file, or that is queued already.
+    // whose pixels are in memory, that has no file, or that is queued already, and nothing at
+    // all unless decoding ahead is on.
     static void Prefetch(const TexturePtr& texture);
+    static void Prefetch(const SpritePtr& sprite) {
+        if (sprite) Prefetch(sprite->texture);
+    }
+    // Decoding ahead is for a backend that draws every frame (the window turns it on); without
+    // one (headless) pictures decode only when something reads them, say for a screenshot.
+    static void SetPrefetchEnabled(bool on);
+    static bool PrefetchEnabled();
     // Without a worker: decodes queued files until `budgetSeconds` have passed (at least one
     // file when any is queued). With one: nothing to do.
     static void Pump(double budgetSeconds = kFrameBudget);
     // Files queued and not yet decoded.
     static size_t Pending();
+    // Textures announced through Prefetch whose decode has finished since the last call (at
+    // most `max`), for a backend that uploads them before their first frame. Main thread.
+    static std::vector<TexturePtr> TakeDecoded(size_t max);
     // Whether workers decode (the default where threads exist). Turning them off finishes the
     // files they are on; what is queued then waits for Pump.
     static void SetThreaded(bool on);
