@@ -94,17 +94,13 @@ TEST_F(TextureFiles, BadFilesFailAtOpenOrReadAsClear) {
     std::string error;
     EXPECT_FALSE(Texture::OpenPng(dir / "missing.png", &error));
     EXPECT_NE(error.find("missing.png"), std::string::npos);
-    {
-        std::ofstream(dir / "text.png") << "not a picture at all, only some text";
-    }
+    { std::ofstream(dir / "text.png") << "not a picture at all, only some text"; }
     EXPECT_FALSE(Texture::OpenPng(dir / "text.png", &error));
 
     // A sound header over a cut body: opens (the size is known), reads as clear, once.
     std::string bytes;
     ASSERT_TRUE(Pattern(16, 16, 2)->EncodePng(bytes));
-    {
-        std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-    }
+    { std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2); }
     TexturePtr cut = Texture::OpenPng(dir / "cut.png", &error);
     ASSERT_TRUE(cut) << error;
     EXPECT_FALSE(Texture::LoadPng(dir / "cut.png", &error)) << "the eager load still refuses it";
