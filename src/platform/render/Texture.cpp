@@ -8,6 +8,10 @@
 #include <fstream>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/render/TextureDecoder.h"
 
@@ -28,7 +32,23 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
     return std::make_shared<Texture>(width, height, fill);
 }
 
+namespace {
+
+// Pictures are decoded, freed and decoded again all through a run. glibc raises its mmap
+// threshold after the first large free, and from then on serves such buffers from the heap,
+// whose holes it seldom gives back: a long run's memory then only grows. A fixed threshold keeps
+// every pixel buffer in its own mapping, returned whole when freed.
+void KeepLargeBuffersMapped() {
+#if defined(__GLIBC__)
+    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1; }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::OpenPng(const std::filesystem::path& file, std::string* error) {
+    KeepLargeBuffersMapped();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open " + file.string();

@@ -49,7 +49,7 @@ public:
 
     // Bytes of SDL textures of pictures from files kept beyond those drawn in the last few
     // seconds; past it the longest unused are freed (and uploaded again when next drawn).
-    size_t uploadBudgetBytes = size_t{64} << 20;
+    size_t uploadBudgetBytes = size_t{48} << 20;
     static constexpr uint64_t kIdleFrames = 150;
 
     // Textures uploaded so far, and SDL copies freed as idle (for tests and stats).
