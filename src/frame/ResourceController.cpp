@@ -90,7 +90,7 @@ SpritePtr ResourceController::LoadSprite(const std::string& path) {
     auto file = Resources::Find(path, {".png"});
     if (!file) return nullptr;
     std::string error;
-    auto texture = Texture::LoadPng(*file, &error);
+    auto texture = Texture::OpenPng(*file, &error);
     if (!texture) {
         Log::Error("Picture " + path + ": " + error);
         return nullptr;
@@ -128,7 +128,7 @@ std::shared_ptr<ResourceController::SheetMap> ResourceController::LoadSheet(cons
     if (image.size() > 4 && image.compare(image.size() - 4, 4, ".png") == 0) image.resize(image.size() - 4);
     auto file = Resources::Find(folder + image, {".png"});
     std::string error;
-    auto texture = file ? Texture::LoadPng(*file, &error) : nullptr;
+    auto texture = file ? Texture::OpenPng(*file, &error) : nullptr;
     if (!texture) {
         Log::Error("Picture sheet " + path + ": picture " + folder + image + " " + (file ? error : "not found"));
         return nullptr;

@@ -7,6 +7,7 @@
 #include "frame/Function.h"
 #include "frame/LocalizeController.h"
 #include "frame/NicknameRule.h"
+#include "frame/ResourceController.h"
 #include "frame/SceneChanger.h"
 #include "frame/TimeController.h"
 #include "platform/anim/Animator.h"
@@ -14,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TextureDecoder.h"
 #include "platform/services/WebRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -64,6 +66,8 @@ void LoadingScene::Awake() {
 
 // Routines run only on a component that is on, which it is from OnEnable, after Awake.
 void LoadingScene::Start() {
+    ResourceController* pictures = ResourceController::Instance();
+    for (const std::string& path : firstScreenPictures) TextureDecoder::Prefetch(pictures->GetSpriteForKey(path));
     StartRoutine(ConnectionCheck([this](bool connected) {
         if (onConnectionChecked) onConnectionChecked(connected);
         OnTouchCancelButton();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -42,6 +43,9 @@ public:
     // Settings: the always-reachable address of the connection check, and the ad service's id.
     std::string networkCheckAddress;
     std::string adGameId;
+    // Resource paths of the pictures the first screen after loading draws: decoded ahead, while
+    // the bar fills, so that screen's first frame does not decode them all at once.
+    std::vector<std::string> firstScreenPictures;
     // The connection check's result, for the start-up's log and tests (set once it reported).
     std::function<void(bool)> onConnectionChecked;
 

@@ -198,6 +198,24 @@ void BuildLoadingScene(Scene&, const SceneSettings& settings) {
     loading->_loadingLabel = loadingLabel;
     loading->networkCheckAddress = settings.networkCheckAddress;
     loading->adGameId = settings.adGameId;
+    // What the home screen draws on its first frame, decoded while the bar fills. A picture left
+    // out still draws: it is decoded in the frame that first needs it.
+    loading->firstScreenPictures = {"Sprites/Background/SpaceBackground",
+                                    "Sprites/Background/StarTileBig",
+                                    "Sprites/Background/StarTileSmall",
+                                    "Sprites/Home/HomePlanet",
+                                    "Sprites/Effects/TrailIdle",
+                                    "Sprites/UI/NameTag",
+                                    "Sprites/UI/ButtonBlue",
+                                    "Sprites/UI/ButtonRound",
+                                    "Sprites/Icons/Gold",
+                                    "Sprites/Icons/Versus",
+                                    "Sprites/Icons/Play",
+                                    "Sprites/Icons/Collection",
+                                    "Sprites/Icons/Deco",
+                                    "Sprites/Game/StageLine",
+                                    "Sprites/Game/StageNormal",
+                                    "Sprites/Game/StageCurrent"};
     InputField* field = nickname.input;
     field->onValueChanged.Add([loading, field](const std::string&) { loading->OnNickNameValueChange(field); });
     nickname.ok->onClick.Add([loading, field] { loading->OnTouchNicknameOKButton(field); });

@@ -105,6 +105,15 @@ void PlanetController::PrepareNextPlanet(int idx) {
     }
     _nextPlanetData = stagePlanetList[static_cast<size_t>(idx)];
     _nextPlanet = PlanetObjectForPixelSize(_nextPlanetData.pixelSize);
+    // Its picture (and aura) decode ahead, so the planet's first frame does not stall on them.
+    if (PlanetResourceStorage* storage = _planetResourceStorage.get()) {
+        std::string aura;
+        if (_nextPlanetData.isBoss) {
+            for (const PlanetData* data : DataController::Instance()->AllPlanetData())
+                if (data->number == _nextPlanetData.number) aura = data->bossEffectKey;
+        }
+        storage->PrefetchPlanet(_nextPlanetData.spriteKey, aura);
+    }
 }
 
 PlanetScript* PlanetController::CallCurrentPlanet() {
@@ -160,7 +169,9 @@ CrackEffectSet PlanetController::GetRandomCrackEffectSet() const {
     PlanetResourceStorage* storage = _planetResourceStorage.get();
     if (!storage || storage->crackEffectSetList().empty()) return {};
     const auto& sets = storage->crackEffectSetList();
-    return sets[static_cast<size_t>(Random::Range(0, static_cast<int>(sets.size())))];
+    const CrackEffectSet& set = sets[static_cast<size_t>(Random::Range(0, static_cast<int>(sets.size())))];
+    PlanetResourceStorage::PrefetchCrackSet(set);
+    return set;
 }
 
 CrackEffectSet PlanetController::GetRandomCrackEffectSet(int pixelSize) const {
@@ -171,7 +182,10 @@ CrackEffectSet PlanetController::GetRandomCrackEffectSet(int pixelSize) const {
         if (set.mainCrackSprite && static_cast<int>(set.mainCrackSprite->rect.width) == pixelSize)
             fitting.push_back(&set);
     if (fitting.empty()) return GetRandomCrackEffectSet();
-    return *fitting[static_cast<size_t>(Random::Range(0, static_cast<int>(fitting.size())))];
+    // The set shows when the planet breaks, seconds from now: its pictures decode meanwhile.
+    const CrackEffectSet& set = *fitting[static_cast<size_t>(Random::Range(0, static_cast<int>(fitting.size())))];
+    PlanetResourceStorage::PrefetchCrackSet(set);
+    return set;
 }
 
 const PlanetData* PlanetController::GetPlanetCollectData() const {

@@ -2,6 +2,7 @@
 
 #include "frame/ResourceController.h"
 #include "platform/core/Log.h"
+#include "platform/render/TextureDecoder.h"
 
 namespace ob {
 
@@ -48,6 +49,22 @@ void PlanetResourceStorage::BuildBossDictionary() {
     AddAll(bossPlanetEffectDictionary, _bossEffectSpriteList);
 }
 
+void PlanetResourceStorage::PrefetchPlanet(const std::string& spriteKey, const std::string& bossEffectKey) const {
+    if (auto it = planetSpriteDictionary.find(spriteKey); it != planetSpriteDictionary.end())
+        TextureDecoder::Prefetch(it->second);
+    if (bossEffectKey.empty()) return;
+    if (auto it = bossPlanetEffectDictionary.find(bossEffectKey); it != bossPlanetEffectDictionary.end())
+        TextureDecoder::Prefetch(it->second);
+}
+
+void PlanetResourceStorage::PrefetchCrackSet(const CrackEffectSet& set) {
+    for (const SpritePtr& s : {set.mainCrackSprite, set.leftCrackSprite, set.rightCrackSprite,
+                               set.leftCrackedMaskSprite, set.rightCrackedMaskSprite})
+        TextureDecoder::Prefetch(s);
+}
+
+// Opens every file and reads only its header (the size sorts the planets); the pixels are decoded
+// when first drawn, or ahead of that through the Prefetch calls.
 void PlanetResourceStorage::LoadGeneratedArt(const std::vector<std::string>& planetKeys) {
     ResourceController* rc = ResourceController::Instance();
     std::vector<SpritePtr> small, middle, large;

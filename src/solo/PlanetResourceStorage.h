@@ -30,6 +30,11 @@ public:
     // crack sets of each size.
     void LoadGeneratedArt(const std::vector<std::string>& planetKeys);
 
+    // Decodes ahead (where the backend wants it) the picture of a planet by asset name and, when
+    // `bossEffectKey` is not empty, its aura; and the pictures of a crack set.
+    void PrefetchPlanet(const std::string& spriteKey, const std::string& bossEffectKey) const;
+    static void PrefetchCrackSet(const CrackEffectSet& set);
+
     std::string TypeName() const override { return "PlanetResourceStorage"; }
 
 protected:

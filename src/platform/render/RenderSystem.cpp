@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextureDecoder.h"
 
 namespace ob {
 
@@ -38,7 +39,11 @@ bool Visible(const Camera& camera, const GameObject* o) {
 RenderSystem::RenderSystem(Engine& engine) : _engine(engine) {
     if (g_current) Log::Error("render: a second RenderSystem replaces the first");
     g_current = this;
-    _hook = _engine.AddHook(FramePhase::Render, [this] { BuildFrame(); });
+    _hook = _engine.AddHook(FramePhase::Render, [this] {
+        // Without decoding threads, pictures announced ahead decode here, a few each frame.
+        TextureDecoder::Pump();
+        BuildFrame();
+    });
 }
 
 RenderSystem::~RenderSystem() {

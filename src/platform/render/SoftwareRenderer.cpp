@@ -53,9 +53,11 @@ struct Sampler {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;  // inclusive texel limits
     int iMaxX = 0, iMaxY = 0;
 
-    void Init(const Texture* t, const Rect& r, bool linear) {
+    // `bytes`: RGBA texels of `t` as the caller reads them (straight for Sample; Alpha reads
+    // either copy, their alpha bytes are the same; null where only the limits are used).
+    void Init(const Texture* t, const Rect& r, bool linear, const uint8_t* bytes) {
         tex = t;
-        pixels = t->pixels();
+        pixels = bytes;
         stride = t->width() * 4;
         bilinear = linear;
         minX = std::max(0.0f, std::floor(r.x));
@@ -608,12 +610,24 @@ void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint3
         return;
     }
     if (!_pool || _pool->workers() != bands - 1) _pool = std::make_unique<Pool>(bands - 1);
-    // Lazy per-texture data is made here, so the bands only read shared state.
-    for (uint32_t idx : items)
-        if (const Texture* t = list.items()[idx].texture.get()) {
-            t->PremultipliedPixels();
-            t->ClearBlocks();
+    // Lazy per-texture data is made here, so the bands only read shared state: quads and masks
+    // read the premultiplied copy, meshes the straight pixels.
+    for (uint32_t idx : items) {
+        const DrawItem& item = list.items()[idx];
+        if (const Texture* t = item.texture.get()) {
+            if (item.vertexCount == 0) {
+                t->PremultipliedPixels();
+                t->ClearBlocks();
+            } else {
+                t->pixels();
+            }
         }
+        for (uint32_t k = 0; item.maskInteraction != MaskInteraction::None && k < item.maskCount; ++k) {
+            const size_t ref = static_cast<size_t>(item.maskFirst) + k;
+            if (ref < list.maskRefs().size() && list.maskRefs()[ref] < list.masks().size())
+                if (const Texture* m = list.masks()[list.maskRefs()[ref]].texture.get()) m->PremultipliedPixels();
+        }
+    }
     const int h = out.height();
     const std::function<void(int)> job = [&](int band) {
         const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
@@ -655,14 +669,16 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
         MaskProbe p;
         p.inverse = m.transform.Inverse();
         p.hasTexture = m.texture && m.texture->width() > 0;
-        if (p.hasTexture) p.sampler.Init(m.texture.get(), m.uv, true);
+        if (p.hasTexture)
+            p.sampler.Init(m.texture.get(), m.uv, true,
+                           reinterpret_cast<const uint8_t*>(m.texture->PremultipliedPixels()));
         p.uv = m.uv;
         p.cutoff = m.alphaCutoff;
         if (probeCount < 8) probes[probeCount++] = p;
         else extraProbes.push_back(p);
     };
     if (item.maskInteraction != MaskInteraction::None)
-        for (uint32_t k = 0; k < item.maskCount; ++k) {
+        for (uint32_t k = 0; item.maskInteraction != MaskInteraction::None && k < item.maskCount; ++k) {
             const size_t ref = static_cast<size_t>(item.maskFirst) + k;
             if (ref < list.maskRefs().size() && list.maskRefs()[ref] < list.masks().size())
                 addProbe(list.masks()[list.maskRefs()[ref]]);
@@ -810,7 +826,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                                 uv.y == std::floor(uv.y);
         const bool smooth = bilinear && !pixelExact;
         if (tex) {
-            sampler.Init(tex, uv, smooth);
+            sampler.Init(tex, uv, smooth, nullptr);  // quads draw through FastSpan
             samplerPtr = &sampler;
         }
         Affine2 m = item.transform;
@@ -863,7 +879,8 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
 
     // Mesh: each triangle is its own piece; uv of the whole texture.
     if (tex) {
-        sampler.Init(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())}, bilinear);
+        sampler.Init(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())}, bilinear,
+                     tex->pixels());
         samplerPtr = &sampler;
     }
     const auto& verts = list.vertices();

@@ -33,7 +33,7 @@ TexturePtr SpriteAssets::LoadTexture(std::string_view resourcePath) {
         return nullptr;
     }
     std::string error;
-    auto texture = Texture::LoadPng(*file, &error);
+    auto texture = Texture::OpenPng(*file, &error);
     if (!texture) {
         Log::Error("render: " + error);
         return nullptr;

@@ -33,7 +33,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::filesystem::path& json
     // The picture sits beside the JSON; a name with folders in it is not followed.
     const std::filesystem::path imageFile = jsonFile.parent_path() / std::filesystem::path(imageName).filename();
     std::string why;
-    auto texture = Texture::LoadPng(imageFile, &why);
+    auto texture = Texture::OpenPng(imageFile, &why);
     if (!texture) {
         Fail(error, jsonFile.string() + ": " + why);
         return nullptr;

@@ -8,7 +8,12 @@
 #include <fstream>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Log.h"
+#include "platform/render/TextureDecoder.h"
 
 namespace ob {
 
@@ -27,20 +32,65 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
     return std::make_shared<Texture>(width, height, fill);
 }
 
-std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std::string* error) {
+namespace {
+
+// Pictures are decoded, freed and decoded again all through a run. glibc raises its mmap
+// threshold after the first large free, and from then on serves such buffers from the heap,
+// whose holes it seldom gives back: a long run's memory then only grows. A fixed threshold keeps
+// every pixel buffer in its own mapping, returned whole when freed.
+void KeepLargeBuffersMapped() {
+#if defined(__GLIBC__)
+    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1; }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::OpenPng(const std::filesystem::path& file, std::string* error) {
+    KeepLargeBuffersMapped();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open " + file.string();
         return nullptr;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why;
-    auto tex = DecodePng(bytes.data(), bytes.size(), &why);
-    if (!tex) {
-        if (error) *error = file.string() + ": " + why;
+    // Signature, then the IHDR chunk: length, type, width and height (big-endian).
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() != static_cast<std::streamsize>(sizeof head) || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        if (error) *error = file.string() + ": not a PNG";
         return nullptr;
     }
+    auto be32 = [&](int at) {
+        return (static_cast<uint32_t>(head[at]) << 24) | (static_cast<uint32_t>(head[at + 1]) << 16) |
+               (static_cast<uint32_t>(head[at + 2]) << 8) | head[at + 3];
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    // Refuse absurd sizes before anything is allocated (a corrupt header must not exhaust memory).
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+        if (error) *error = file.string() + ": picture size out of range";
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>();
+    tex->_width = static_cast<int>(w);
+    tex->_height = static_cast<int>(h);
+    tex->_file = file;
+    tex->_resident.store(false, std::memory_order_release);
     tex->name = file.stem().string();
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std::string* error) {
+    auto tex = OpenPng(file, error);
+    if (!tex) return nullptr;
+    std::string why;
+    if (!TextureDecoder::DecodeFile(file, tex->_width, tex->_height, tex->_pixels, &why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    tex->_resident.store(true, std::memory_order_release);
     return tex;
 }
 
@@ -122,15 +172,18 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 void Texture::Fill(Color c) {
+    Detach();
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
     MarkDirty();
 }
 
 const uint32_t* Texture::PremultipliedPixels() const {
-    if (_premultipliedRevision != _revision || _premultiplied.size() != _pixels.size() / 4) {
-        _premultiplied.resize(_pixels.size() / 4);
-        for (size_t i = 0; i < _premultiplied.size(); ++i) {
+    const size_t count = static_cast<size_t>(_width) * _height;
+    if (_premultipliedRevision != _revision || _premultiplied.size() != count) {
+        EnsurePixels();
+        _premultiplied.resize(count);
+        for (size_t i = 0; i < count; ++i) {
             const uint8_t* p = &_pixels[i * 4];
             const uint32_t a = p[3];
             auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
@@ -139,22 +192,36 @@ const uint32_t* Texture::PremultipliedPixels() const {
             std::memcpy(&_premultiplied[i], bytes, 4);
         }
         _premultipliedRevision = _revision;
+        // A picture from a file is drawn from this copy alone; the file gives the other back.
+        if (!_file.empty() && !_keepStraight) {
+            std::lock_guard<std::mutex> lock(_decodeMutex);
+            std::vector<uint8_t>().swap(_pixels);
+            _resident.store(false, std::memory_order_release);
+        }
     }
     return _premultiplied.data();
+}
+
+const uint8_t* Texture::AlphaBytes() const {
+    const size_t count = static_cast<size_t>(_width) * _height;
+    if (!pixelsResident() && _premultipliedRevision == _revision && _premultiplied.size() == count)
+        return reinterpret_cast<const uint8_t*>(_premultiplied.data()) + 3;
+    return pixels() + 3;
 }
 
 const uint8_t* Texture::ClearBlocks() const {
     constexpr int B = kClearBlock;
     const int bw = (_width + B - 1) / B, bh = (_height + B - 1) / B;
     if (_clearBlocksRevision != _revision || _clearBlocks.size() != static_cast<size_t>(bw) * bh) {
+        const uint8_t* alpha = AlphaBytes();
         // Opaque texels marked per block, each texel also on the blocks whose +1 ring it is in.
         std::vector<uint8_t> inked(static_cast<size_t>(bw) * bh, 0);
-        bool opaque = !_pixels.empty();
+        bool opaque = _width > 0 && _height > 0;
         for (int y = 0; y < _height; ++y) {
-            const uint8_t* row = _pixels.data() + static_cast<size_t>(y) * _width * 4;
+            const uint8_t* row = alpha + static_cast<size_t>(y) * _width * 4;
             for (int x = 0; x < _width; ++x) {
-                if (row[x * 4 + 3] != 255) opaque = false;
-                if (row[x * 4 + 3] == 0) continue;
+                if (row[x * 4] != 255) opaque = false;
+                if (row[x * 4] == 0) continue;
                 const int bx = x / B, by = y / B;
                 inked[static_cast<size_t>(by) * bw + bx] = 1;
                 const bool left = x % B == 0 && bx > 0, up = y % B == 0 && by > 0;
@@ -211,7 +278,76 @@ const uint32_t* Texture::HalfPixels(int phaseX, int phaseY) const {
     return out.data();
 }
 
+void Texture::EnsurePixels() const {
+    if (!_resident.load(std::memory_order_acquire)) EnsurePixelsSlow();
+}
+
+void Texture::EnsurePixelsSlow() const {
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    if (_resident.load(std::memory_order_relaxed)) return;
+    std::vector<uint8_t> decoded;
+    std::string error;
+    bool ok = false;
+    if (std::shared_ptr<PngDecodeJob> job = std::move(_pending)) {
+        job->RunOrWait();
+        std::lock_guard<std::mutex> jobLock(job->mutex);
+        ok = job->ok;
+        decoded = std::move(job->pixels);
+        error = job->error;
+    } else {
+        ok = TextureDecoder::DecodeFile(_file, _width, _height, decoded, &error);
+    }
+    if (!ok) {
+        // Drawn as nothing rather than not at all; the file is not tried again.
+        Log::Error("render: " + error);
+        decoded.assign(static_cast<size_t>(_width) * _height * 4, 0);
+        _file.clear();
+    }
+    // Asked for again after the premultiplied copy replaced them: both are needed, keep both.
+    if (!_premultiplied.empty()) _keepStraight = true;
+    _pixels = std::move(decoded);
+    _resident.store(true, std::memory_order_release);
+}
+
+void Texture::Detach() {
+    EnsurePixels();
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    _file.clear();
+    _pending.reset();
+}
+
+bool Texture::ReleasePixels() const {
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    if (_file.empty()) return false;
+    _pending.reset();
+    std::vector<uint8_t>().swap(_pixels);
+    std::vector<uint32_t>().swap(_premultiplied);
+    _premultipliedRevision = 0;
+    _halves.reset();
+    _resident.store(false, std::memory_order_release);
+    return true;
+}
+
+bool Texture::NeedsDecode() const {
+    if (pixelsResident() || _file.empty()) return false;
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    return !(_premultipliedRevision == _revision && _premultiplied.size() == static_cast<size_t>(_width) * _height);
+}
+
+bool Texture::SetPendingDecode(std::shared_ptr<PngDecodeJob> job) const {
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    if (_resident.load(std::memory_order_relaxed) || _pending || _file.empty()) return false;
+    _pending = std::move(job);
+    return true;
+}
+
 void Texture::Resize(int width, int height) {
+    {
+        std::lock_guard<std::mutex> lock(_decodeMutex);
+        _file.clear();
+        _pending.reset();
+        _resident.store(true, std::memory_order_release);
+    }
     _width = width > 0 ? width : 0;
     _height = height > 0 ? height : 0;
     _pixels.assign(static_cast<size_t>(_width) * _height * 4, 0);

@@ -1,12 +1,17 @@
-// Texture: an RGBA8 picture in memory (straight alpha, rows from the top), loaded from PNG or
-// made by code (font atlases, render targets). Renderers read the pixels; a backend that keeps
-// its own copy (an SDL texture) attaches it as the backend handle and re-uploads when
-// `revision()` changes. Textures are shared through std::shared_ptr by sprites and draw items.
+// Texture: an RGBA8 picture (straight alpha, rows from the top), opened from a PNG file or made
+// by code (font atlases, render targets). Renderers read the pixels; a backend that keeps its own
+// copy (an SDL texture) attaches it as the backend handle and re-uploads when `revision()`
+// changes. Textures are shared through std::shared_ptr by sprites and draw items.
+// A texture opened from a file knows its size from the header and decodes its pixels on first
+// use (TextureDecoder may decode them ahead, on a worker); while nothing has written to it, its
+// pixels can be freed once a backend holds its own copy and are decoded again if asked for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,8 @@ public:
 
 enum class FilterMode : uint8_t { Point, Bilinear };
 
+struct PngDecodeJob;
+
 class Texture {
 public:
     Texture() = default;
@@ -30,7 +37,11 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     static std::shared_ptr<Texture> Create(int width, int height, Color fill = Color::Clear());
-    // nullptr (and `error` filled) when the file is missing or not a readable PNG.
+    // Reads only the file's header; the pixels are decoded on first use (a body that turns out
+    // corrupt then logs an error and reads as transparent). nullptr (and `error` filled) when the
+    // file is missing or its header is not a PNG's. Named after the file's stem.
+    static std::shared_ptr<Texture> OpenPng(const std::filesystem::path& file, std::string* error = nullptr);
+    // OpenPng and decode now: nullptr (and `error` filled) when the file is not a readable PNG.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, std::string* error = nullptr);
     static std::shared_ptr<Texture> DecodePng(const void* data, size_t size, std::string* error = nullptr);
     bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;
@@ -38,13 +49,21 @@ public:
 
     int width() const { return _width; }
     int height() const { return _height; }
-    uint8_t* pixels() { return _pixels.data(); }
-    const uint8_t* pixels() const { return _pixels.data(); }
+    // Reading decodes a file's pixels if they are not in memory (or waits for the worker on
+    // them). Writing access cuts the texture from its file: its pixels are kept from then on.
+    uint8_t* pixels() {
+        Detach();
+        return _pixels.data();
+    }
+    const uint8_t* pixels() const {
+        EnsurePixels();
+        return _pixels.data();
+    }
     size_t stride() const { return static_cast<size_t>(_width) * 4; }
 
     // Bytes of one pixel; (x, y) from the top-left corner, no bounds check beyond an assert.
-    uint8_t* PixelAt(int x, int y) { return _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4; }
-    const uint8_t* PixelAt(int x, int y) const { return _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4; }
+    uint8_t* PixelAt(int x, int y) { return pixels() + (static_cast<size_t>(y) * _width + x) * 4; }
+    const uint8_t* PixelAt(int x, int y) const { return pixels() + (static_cast<size_t>(y) * _width + x) * 4; }
     // Colour of a pixel, (x, y) from the top-left; Clear outside the picture.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
@@ -62,7 +81,9 @@ public:
     bool isRenderTarget = false;
 
     // The pixels with colour multiplied by alpha, one uint32 per pixel in memory order R, G, B, A;
-    // rebuilt on first use after a change (for the software renderer).
+    // rebuilt on first use after a change (for the software renderer). A texture read from a file
+    // then keeps only this copy (its straight pixels are decoded again if something asks for
+    // them, and both are kept from then on). Alpha bytes are the straight pixels' own.
     const uint32_t* PremultipliedPixels() const;
     // Blocks of kClearBlock x kClearBlock texels, row by row ((width + kClearBlock - 1) /
     // kClearBlock a row): 1 where the block and the texel column and row just after it are all
@@ -84,9 +105,35 @@ public:
     ITextureHandle* backendHandle() const { return _handle.get(); }
     void SetBackendHandle(std::unique_ptr<ITextureHandle> handle) const { _handle = std::move(handle); }
 
+    // Frees the pixels (and the premultiplied copy) of a texture that can decode them again: one
+    // opened from a file and never written since. A backend calls it once it holds its own copy.
+    // False, and nothing freed, for any other texture. Main thread, outside any drawing.
+    bool ReleasePixels() const;
+    // Whether the straight pixels are in memory (false before the first use of an opened file and
+    // after ReleasePixels).
+    bool pixelsResident() const { return _resident.load(std::memory_order_acquire); }
+    // Whether a use would have to decode the file: neither the pixels nor the premultiplied copy
+    // are in memory (a backend's own copy aside).
+    bool NeedsDecode() const;
+    // The file the pixels are decoded from; empty once the texture was written to or was made by code.
+    const std::filesystem::path& sourceFile() const { return _file; }
+
+    // For TextureDecoder: the decode of this texture's file that it has queued; the first use
+    // takes its pixels (or waits for it). False, and nothing kept, when the pixels are in memory
+    // or a decode is queued already.
+    bool SetPendingDecode(std::shared_ptr<PngDecodeJob> job) const;
+
 private:
+    // Straight pixels in memory: decoded from the file (or taken from the worker) if needed.
+    void EnsurePixels() const;
+    void EnsurePixelsSlow() const;
+    // Before a write: the pixels are in memory and stay; the file no longer describes them.
+    void Detach();
+    // Alpha of texel i, from whichever copy is in memory.
+    const uint8_t* AlphaBytes() const;
+
     int _width = 0, _height = 0;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
     uint64_t _revision = 1;
     mutable std::unique_ptr<ITextureHandle> _handle;
     mutable std::vector<uint32_t> _premultiplied;
@@ -95,6 +142,12 @@ private:
     mutable uint64_t _clearBlocksRevision = 0;
     mutable bool _opaque = false;
     mutable std::shared_ptr<struct TextureHalves> _halves;  // HalfPixels, made once asked for
+    mutable std::filesystem::path _file;
+    mutable std::atomic<bool> _resident{true};
+    // Set once the straight pixels were asked for after the premultiplied copy replaced them.
+    mutable bool _keepStraight = false;
+    mutable std::mutex _decodeMutex;
+    mutable std::shared_ptr<PngDecodeJob> _pending;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

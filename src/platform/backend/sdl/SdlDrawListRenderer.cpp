@@ -6,27 +6,52 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/render/TextureDecoder.h"
 
 namespace ob {
 
-namespace {
-
-// The SDL copy of a Texture. Frees it only while the renderer that made it lives.
+// The SDL copy of a Texture. Frees it only while the renderer that made it lives. A copy of a
+// picture from a file may be evicted (its SDL texture freed) when it has not been drawn for a
+// while and the uploads pass their budget; the next draw decodes and uploads it again.
 class SdlTextureHandle final : public ITextureHandle {
 public:
-    SdlTextureHandle(SDL_Texture* t, std::weak_ptr<bool> alive, const void* owner, int w, int h, bool target)
-        : texture(t), renderer(std::move(alive)), owner(owner), width(w), height(h), isTarget(target) {}
+    SdlTextureHandle(SDL_Texture* t, std::weak_ptr<bool> alive, const void* owner, int w, int h, bool target,
+                     std::vector<SdlTextureHandle*>* registry)
+        : texture(t),
+          renderer(std::move(alive)),
+          owner(owner),
+          width(w),
+          height(h),
+          isTarget(target),
+          _registry(registry) {
+        if (_registry) _registry->push_back(this);
+    }
     ~SdlTextureHandle() override {
         auto alive = renderer.lock();
         if (texture && alive && *alive) SDL_DestroyTexture(texture);
+        if (_registry && alive && *alive) {
+            auto it = std::find(_registry->begin(), _registry->end(), this);
+            if (it != _registry->end()) {
+                *it = _registry->back();
+                _registry->pop_back();
+            }
+        }
     }
+    size_t bytes() const { return texture ? static_cast<size_t>(width) * height * 4 : 0; }
     SDL_Texture* texture;
     std::weak_ptr<bool> renderer;
     const void* owner;  // the SdlDrawListRenderer that made it
     int width, height;
     bool isTarget;
     uint64_t revision = 0;
+    uint64_t lastUsed = 0;            // the renderer's frame of the last draw or upload
+    const Texture* source = nullptr;  // set for copies of pictures from files: these may be evicted
+
+private:
+    std::vector<SdlTextureHandle*>* _registry;
 };
+
+namespace {
 
 SDL_Color ToSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
@@ -39,6 +64,8 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _alive(std::make_shared<bool>(true)) {
     _vertices.reserve(4096);
     _indices.reserve(6144);
+    // Every frame is drawn: pictures the game announces are decoded before their first frame.
+    TextureDecoder::SetPrefetchEnabled(true);
     // CPU-composed frames share the picture among a few cores.
     _software.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     _addBlend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
@@ -79,23 +106,25 @@ SdlDrawListRenderer::~SdlDrawListRenderer() {
 SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
     if (tex.isRenderTarget) return TargetFor(tex);
     auto* h = dynamic_cast<SdlTextureHandle*>(tex.backendHandle());
+    const bool evicted = h && h->owner == this && !h->texture && h->source;
     if (!h || h->owner != this || h->width != tex.width() || h->height != tex.height() || h->isTarget ||
-        !h->renderer.lock()) {
+        !h->renderer.lock() || evicted) {
         SDL_Texture* t =
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tex.width(), tex.height());
         if (!t) {
             // Remembered as failed (an empty handle), so the error is logged once, not every frame.
             Log::Error("sdl: cannot create texture " + tex.name + ": " + SDL_GetError());
             tex.SetBackendHandle(
-                std::make_unique<SdlTextureHandle>(nullptr, _alive, this, tex.width(), tex.height(), false));
+                std::make_unique<SdlTextureHandle>(nullptr, _alive, this, tex.width(), tex.height(), false, nullptr));
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        auto handle = std::make_unique<SdlTextureHandle>(t, _alive, this, tex.width(), tex.height(), false);
+        auto handle = std::make_unique<SdlTextureHandle>(t, _alive, this, tex.width(), tex.height(), false, &_handles);
         h = handle.get();
         tex.SetBackendHandle(std::move(handle));
     }
     if (!h->texture) return nullptr;
+    h->lastUsed = _drawFrame;
     if (h->revision != tex.revision()) {
         Flush();
         SDL_UpdateTexture(h->texture, nullptr, tex.pixels(), static_cast<int>(tex.stride()));
@@ -103,8 +132,32 @@ SDL_Texture* SdlDrawListRenderer::TextureFor(const Texture& tex) {
                                 tex.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         h->revision = tex.revision();
         ++_uploads;
+        // The SDL texture holds the picture now; one from a file is decoded again if ever asked for.
+        h->source = tex.ReleasePixels() ? &tex : nullptr;
     }
     return h->texture;
+}
+
+void SdlDrawListRenderer::EvictIdle() {
+    // Pictures from files not drawn for a while give their SDL copies back once the uploads pass
+    // the budget, the longest unused first: memory stays flat however many pictures a long run
+    // shows (GL memory is process memory on a software GL).
+    size_t total = 0;
+    for (const SdlTextureHandle* h : _handles) total += h->bytes();
+    if (total <= uploadBudgetBytes) return;
+    std::vector<SdlTextureHandle*> idle;
+    for (SdlTextureHandle* h : _handles)
+        if (h->texture && h->source && _drawFrame - h->lastUsed > kIdleFrames) idle.push_back(h);
+    std::sort(idle.begin(), idle.end(),
+              [](const SdlTextureHandle* a, const SdlTextureHandle* b) { return a->lastUsed < b->lastUsed; });
+    for (SdlTextureHandle* h : idle) {
+        if (total <= uploadBudgetBytes) break;
+        total -= h->bytes();
+        SDL_DestroyTexture(h->texture);
+        h->texture = nullptr;
+        h->revision = 0;
+        ++_evictions;
+    }
 }
 
 SDL_Texture* SdlDrawListRenderer::TargetFor(const Texture& tex) {
@@ -115,11 +168,11 @@ SDL_Texture* SdlDrawListRenderer::TargetFor(const Texture& tex) {
         if (!t) {
             Log::Error("sdl: cannot create render texture " + tex.name + ": " + SDL_GetError());
             tex.SetBackendHandle(
-                std::make_unique<SdlTextureHandle>(nullptr, _alive, this, tex.width(), tex.height(), true));
+                std::make_unique<SdlTextureHandle>(nullptr, _alive, this, tex.width(), tex.height(), true, nullptr));
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        auto handle = std::make_unique<SdlTextureHandle>(t, _alive, this, tex.width(), tex.height(), true);
+        auto handle = std::make_unique<SdlTextureHandle>(t, _alive, this, tex.width(), tex.height(), true, nullptr);
         h = handle.get();
         tex.SetBackendHandle(std::move(handle));
     }
@@ -156,7 +209,38 @@ void SdlDrawListRenderer::DrawComposed(const DrawList& list, const SDL_Rect& vie
     _drawCalls = 1;
 }
 
+void SdlDrawListRenderer::DecodeAhead(const DrawList& list) {
+    // Pictures this frame needs that are neither uploaded nor decoded go to the decoder's
+    // workers together, so a frame that meets several new pictures decodes them side by side
+    // while the first ones upload.
+    auto ahead = [this](const TexturePtr& tex) {
+        if (!tex || !tex->NeedsDecode() || tex->isRenderTarget) return;
+        auto* h = dynamic_cast<SdlTextureHandle*>(tex->backendHandle());
+        if (h && h->owner == this && h->texture && h->revision == tex->revision()) return;
+        TextureDecoder::Prefetch(tex);
+    };
+    for (const DrawItem& item : list.items()) ahead(item.texture);
+    for (const DrawMask& mask : list.masks()) ahead(mask.texture);
+}
+
+void SdlDrawListRenderer::UploadAhead() {
+    if (composeOnCpu) return;
+    // Pictures decoded ahead are uploaded (and their decoded copy freed) a few a frame, before
+    // the frame that first shows them, within about a fifth of a 30 fps frame.
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 budget = SDL_GetPerformanceFrequency() / 150;
+    while (SDL_GetPerformanceCounter() - start < budget) {
+        const std::vector<TexturePtr> ready = TextureDecoder::TakeDecoded(1);
+        if (ready.empty()) break;
+        TextureFor(*ready.front());
+    }
+}
+
 void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
+    ++_drawFrame;
+    DecodeAhead(list);
+    UploadAhead();
+    if (_drawFrame % 30 == 0) EvictIdle();
     _redrawnPixels = static_cast<size_t>(std::max(0, viewport.w)) * static_cast<size_t>(std::max(0, viewport.h));
     if (composeOnCpu) {
         _changeKnown = false;

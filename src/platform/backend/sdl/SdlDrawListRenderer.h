@@ -19,6 +19,8 @@
 
 namespace ob {
 
+class SdlTextureHandle;
+
 class SdlDrawListRenderer {
 public:
     explicit SdlDrawListRenderer(SDL_Renderer* renderer);
@@ -52,11 +54,20 @@ public:
     bool gpuMasks() const { return _gpuMasks; }
     void SetGpuMasks(bool on) { _gpuMasks = on && _gpuMasksSupported; }
 
-    // Textures uploaded so far (for tests and stats).
+    // Bytes of SDL textures of pictures from files kept beyond those drawn in the last few
+    // seconds; past it the longest unused are freed (and uploaded again when next drawn).
+    size_t uploadBudgetBytes = size_t{48} << 20;
+    static constexpr uint64_t kIdleFrames = 150;
+
+    // Textures uploaded so far, and SDL copies freed as idle (for tests and stats).
     size_t uploads() const { return _uploads; }
+    size_t evictions() const { return _evictions; }
     size_t drawCalls() const { return _drawCalls; }
 
 private:
+    void DecodeAhead(const DrawList& list);
+    void UploadAhead();
+    void EvictIdle();
     SDL_Texture* TextureFor(const Texture& texture);
     SDL_Texture* TargetFor(const Texture& texture);
     // Where items go: scale from list pixels, height for the y flip, size in pixels, and the
@@ -94,7 +105,9 @@ private:
     std::vector<uint32_t> _maskItem;
     SDL_Texture* _maskTexture = nullptr;
     int _maskTexW = 0, _maskTexH = 0;
-    size_t _uploads = 0, _drawCalls = 0;
+    size_t _uploads = 0, _drawCalls = 0, _evictions = 0;
+    uint64_t _drawFrame = 0;
+    std::vector<SdlTextureHandle*> _handles;
     bool _gpuMasks = false, _gpuMasksSupported = false;
     SDL_BlendMode _addBlend{}, _keepInside{}, _keepOutside{}, _premultipliedBlend{};
     SDL_Texture* _layerTex = nullptr;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The window's frames while loading, under Xvfb with Mesa's GL: the game starts on a folder whose
+# nickname is set and runs FRAMES frames (the loading scene, the switch to the home screen and a
+# few seconds of it); a preloaded library (frame-times-preload.c, built here) notes each frame's
+# work and the time between frame starts. Prints the longest work and the longest gap between
+# frames with their frame numbers, and the three longest of each.
+# Usage: bench/scripts/window-loading-frames.sh [BUILD_DIR] [FRAMES]   (build/release, 240)
+# TIMES=file keeps the per-frame table (frame, work ms, ms since the previous frame started).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build/release}
+frames=${2:-240}
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+cc -O2 -shared -fPIC -o "$data/frame-times.so" "$here/frame-times-preload.c" -ldl -lpthread
+"$build/tools/orbit-save/orbit-save" set --assets "$build/assets" "$data" PlayerData.nickName=Bench >/dev/null
+times=${TIMES:-$data/times}
+xvfb-run -a -s "-screen 0 540x960x24" env OB_FRAME_TIMES="$times" LD_PRELOAD="$data/frame-times.so" \
+    "$build/src/app/orbit-breaker" --assets "$build/assets" --data-dir "$data" --max-frames "$frames" \
+    >"$data/log" 2>&1
+awk 'NR > 1 { print }' "$times" | sort -k2 -nr | head -3 | awk '{ printf "longest work: frame %d %.1f ms\n", $1, $2 }'
+awk 'NR > 1 { print }' "$times" | sort -k3 -nr | head -3 | awk '{ printf "longest gap:  frame %d %.1f ms\n", $1, $3 }'

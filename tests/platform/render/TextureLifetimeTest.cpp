@@ -1,0 +1,197 @@
+// Pictures opened from files: decoded on first use or ahead of it (on workers or in per-frame
+// slices), freed once another copy holds them and decoded again when asked for; the pixels a
+// renderer sees are always the file's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "RenderFixture.h"
+#include "platform/render/SpriteMask.h"
+#include "platform/render/TextureDecoder.h"
+
+namespace ob::test {
+namespace {
+
+// A picture with colour and partial alpha everywhere, so premultiplying changes every texel.
+TexturePtr Pattern(int w, int h, int seed) {
+    TexturePtr t = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = t->PixelAt(x, y);
+            p[0] = static_cast<uint8_t>(x * 7 + seed);
+            p[1] = static_cast<uint8_t>(y * 5 + seed * 3);
+            p[2] = static_cast<uint8_t>((x ^ y) + seed);
+            p[3] = static_cast<uint8_t>((x + y) % 4 == 0 ? 0 : 40 + (x * y + seed) % 216);
+        }
+    return t;
+}
+
+// Reads through the const side, as renderers do (the writing side would cut a file's link).
+bool SameBytes(const Texture& a, const Texture& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::memcmp(a.pixels(), b.pixels(), a.stride() * a.height()) == 0;
+}
+
+TexturePtr CopyOf(const Texture& t) {
+    TexturePtr c = Texture::Create(t.width(), t.height());
+    std::memcpy(c->pixels(), t.pixels(), t.stride() * t.height());
+    return c;
+}
+
+class TextureFiles : public ::testing::Test {
+protected:
+    void TearDown() override {
+        TextureDecoder::SetPrefetchEnabled(false);
+        TextureDecoder::SetThreaded(true);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path Write(const std::string& name, const TexturePtr& t) {
+        const auto file = dir / name;
+        std::string error;
+        EXPECT_TRUE(t->SavePng(file, &error)) << error;
+        return file;
+    }
+    std::filesystem::path dir = MakeTempDir("ob-texture-files");
+};
+
+TEST_F(TextureFiles, OpenedPictureDecodesOnFirstReadAndAgainAfterItsPixelsAreFreed) {
+    const TexturePtr sourcePtr = Pattern(37, 23, 1);
+    const Texture& source = *sourcePtr;
+    const auto file = Write("p.png", sourcePtr);
+    std::string error;
+    TexturePtr t = Texture::OpenPng(file, &error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->name, "p");
+    EXPECT_EQ(t->width(), 37);
+    EXPECT_EQ(t->height(), 23);
+    EXPECT_FALSE(t->pixelsResident());
+    EXPECT_TRUE(t->NeedsDecode());
+
+    const uint64_t revision = t->revision();
+    EXPECT_TRUE(SameBytes(*t, source));
+    EXPECT_TRUE(t->pixelsResident());
+    EXPECT_TRUE(t->ReleasePixels());
+    EXPECT_FALSE(t->pixelsResident());
+    EXPECT_EQ(t->GetPixel(5, 3), source.GetPixel(5, 3));
+    EXPECT_TRUE(SameBytes(*t, source));
+    EXPECT_EQ(t->revision(), revision) << "freeing and decoding again is no change of the picture";
+
+    // Written to: the file no longer describes it, so its pixels stay.
+    t->SetPixel(0, 0, Color::Red());
+    EXPECT_FALSE(t->ReleasePixels());
+    EXPECT_TRUE(t->sourceFile().empty());
+    EXPECT_EQ(t->GetPixel(0, 0), Color::Red());
+    EXPECT_EQ(t->GetPixel(6, 2), source.GetPixel(6, 2));
+
+    // Pictures made by code have nothing to decode from.
+    EXPECT_FALSE(Texture::Create(4, 4, Color::Green())->ReleasePixels());
+}
+
+TEST_F(TextureFiles, BadFilesFailAtOpenOrReadAsClear) {
+    std::string error;
+    EXPECT_FALSE(Texture::OpenPng(dir / "missing.png", &error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+    { std::ofstream(dir / "text.png") << "not a picture at all, only some text"; }
+    EXPECT_FALSE(Texture::OpenPng(dir / "text.png", &error));
+
+    // A sound header over a cut body: opens (the size is known), reads as clear, once.
+    std::string bytes;
+    ASSERT_TRUE(Pattern(16, 16, 2)->EncodePng(bytes));
+    { std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2); }
+    TexturePtr cut = Texture::OpenPng(dir / "cut.png", &error);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_FALSE(Texture::LoadPng(dir / "cut.png", &error)) << "the eager load still refuses it";
+    EXPECT_EQ(cut->GetPixel(3, 3), Color::Clear());
+    EXPECT_FALSE(cut->ReleasePixels());
+}
+
+// One scene drawn twice: from pictures made in memory and from the same pictures opened from
+// files. The frames are the same to the byte, and afterwards the opened quad and mask pictures
+// hold only the renderer's premultiplied copy.
+TEST_F(TextureFiles, SoftwareFrameFromOpenedPicturesIsTheSameAndKeepsOneCopy) {
+    const TexturePtr body = Pattern(64, 64, 3), mask = Pattern(64, 64, 9);
+    const auto bodyFile = Write("body.png", body), maskFile = Write("mask.png", mask);
+    auto draw = [](TexturePtr bodyTex, TexturePtr maskTex) {
+        RenderWorld w(120, 100);
+        w.AddCamera(0.5f, {0, 0}, Color::FromBytes(20, 30, 60));
+        w.AddSprite("Plain", Sprite::FromTexture(bodyTex), {-0.25f, 0, 0});
+        SpriteRenderer* inside = w.AddSprite("Inside", Sprite::FromTexture(bodyTex), {0.3f, 0, 0}, 1);
+        inside->maskInteraction = MaskInteraction::VisibleInsideMask;
+        inside->gameObject()->transform().localEulerAngles = {0, 0, 20};
+        GameObject* m = GameObject::Create("Mask");
+        m->transform().localPosition = {0.3f, 0, 0};
+        m->transform().localScale = {1.3f, 1.3f, 1};
+        auto* sm = m->AddComponent<SpriteMask>(Sprite::FromTexture(maskTex));
+        sm->isCustomRangeActive = true;
+        sm->backSortingOrder = 0;
+        sm->frontSortingOrder = 1;
+        return CopyOf(w.Frame());
+    };
+    const TexturePtr fromMemory = draw(CopyOf(*body), CopyOf(*mask));
+    TexturePtr bodyTex = Texture::OpenPng(bodyFile), maskTex = Texture::OpenPng(maskFile);
+    ASSERT_TRUE(bodyTex && maskTex);
+    const TexturePtr fromFiles = draw(bodyTex, maskTex);
+    EXPECT_TRUE(SameBytes(*fromMemory, *fromFiles));
+    EXPECT_FALSE(bodyTex->pixelsResident());
+    EXPECT_FALSE(maskTex->pixelsResident());
+    EXPECT_FALSE(bodyTex->NeedsDecode());
+    // Asked for the straight pixels again: decoded, the same as the file's.
+    EXPECT_TRUE(SameBytes(*bodyTex, *body));
+}
+
+TEST_F(TextureFiles, NothingIsDecodedAheadUnlessABackendAsks) {
+    TexturePtr t = Texture::OpenPng(Write("a.png", Pattern(8, 8, 4)));
+    TextureDecoder::SetThreaded(false);
+    TextureDecoder::Prefetch(t);
+    EXPECT_EQ(TextureDecoder::Pending(), 0u);
+    TextureDecoder::Pump();
+    EXPECT_FALSE(t->pixelsResident());
+}
+
+// The worker path and the path without threads (the browser build's), alike: every announced
+// picture ends up with its file's pixels, one read before its turn decodes at once, and one
+// dropped before its turn costs nothing.
+TEST_F(TextureFiles, PicturesDecodedAheadWithAndWithoutWorkers) {
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "workers" : "slices per frame");
+        TextureDecoder::SetThreaded(threaded);
+        TextureDecoder::SetPrefetchEnabled(true);
+        std::vector<TexturePtr> sources;
+        std::vector<TexturePtr> opened;
+        for (int i = 0; i < 6; ++i) {
+            sources.push_back(Pattern(300 + i, 200, 10 + i));
+            opened.push_back(Texture::OpenPng(Write("ahead" + std::to_string(i) + ".png", sources.back())));
+            ASSERT_TRUE(opened.back());
+        }
+        for (const TexturePtr& t : opened) TextureDecoder::Prefetch(t);
+        TextureDecoder::Prefetch(opened[0]);  // twice: queued once
+        {
+            TexturePtr dropped = Texture::OpenPng(Write("dropped.png", Pattern(50, 50, 1)));
+            TextureDecoder::Prefetch(dropped);
+        }
+        // Read before its turn (or while a worker is on it).
+        EXPECT_TRUE(SameBytes(*opened[5], *sources[5]));
+        if (!threaded) {
+            EXPECT_GT(TextureDecoder::Pending(), 0u) << "without workers nothing happens until Pump";
+            for (int frame = 0; frame < 20 && TextureDecoder::Pending() > 0; ++frame) TextureDecoder::Pump(0.0);
+        }
+        std::vector<TexturePtr> decoded;
+        for (int wait = 0; wait < 500 && decoded.size() < opened.size(); ++wait) {
+            for (TexturePtr& t : TextureDecoder::TakeDecoded(100)) decoded.push_back(std::move(t));
+            if (decoded.size() < opened.size()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(decoded.size(), opened.size());
+        EXPECT_EQ(TextureDecoder::Pending(), 0u);
+        for (size_t i = 0; i < opened.size(); ++i) {
+            EXPECT_TRUE(SameBytes(*opened[i], *sources[i])) << i;
+            TextureDecoder::Prefetch(opened[i]);  // in memory now: nothing to queue
+        }
+        EXPECT_EQ(TextureDecoder::Pending(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace ob::test
