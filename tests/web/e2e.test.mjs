@@ -70,9 +70,10 @@ after(async () => {
   if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
 });
 
-// A fresh browser profile (empty IndexedDB) with a phone-sized portrait viewport.
-async function newPage(viewport = { width: 390, height: 844 }) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+// A fresh browser profile (empty IndexedDB) with a phone-sized portrait viewport: by default a
+// touch screen with three device pixels to the CSS pixel.
+async function newPage(options = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true }) {
+  const context = await browser.newContext(options);
   const page = await context.newPage();
   page.on('console', (m) => { if (process.env.OB_WEB_VERBOSE) console.log(`[page] ${m.text()}`); });
   page.on('pageerror', (e) => console.log(`[page error] ${e.message}`));
@@ -100,7 +101,7 @@ const atHome = (d) => (d.controls || []).some((c) => c.path.startsWith(kHome + '
 
 // The page point at the middle of a control: the dump's rects are the game's screen pixels
 // (bottom-left origin) of the 9:16 area centred in the canvas.
-async function clickControl(page, c) {
+async function tapControl(page, c) {
   const point = await page.evaluate((r) => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
@@ -112,7 +113,7 @@ async function clickControl(page, c) {
     const y = (dh - gh) / 2 + (gh - (r.y + r.height / 2));
     return { x: box.left + x * sx, y: box.top + y * sy };
   }, c.rect);
-  await page.mouse.click(point.x, point.y);
+  await page.touchscreen.tap(point.x, point.y);
 }
 
 async function shot(page, name) {
@@ -129,10 +130,15 @@ test('a first start takes a nickname typed on the keyboard and reaches home', as
     let d = await waitForDump(page, (x) => control(x, kNicknameInput), 'the nickname field');
     const firstScreen = (Date.now() - started) / 1000;
     await shot(page, 'phone-nickname.png');
-    await clickControl(page, control(d, kNicknameInput));
+    assert.deepEqual(await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height];
+    }), [390 * 3, 844 * 3],
+                     'the canvas has a pixel for each device pixel');
+    await tapControl(page, control(d, kNicknameInput));
     await page.keyboard.type('WebPilot', { delay: 30 });
     d = await waitForDump(page, (x) => control(x, kNicknameOK)?.interactable, 'the OK button to be enabled', 10);
-    await clickControl(page, control(d, kNicknameOK));
+    await tapControl(page, control(d, kNicknameOK));
     d = await waitForDump(page, atHome, 'the home screen');
     console.log(`# web: nickname screen ${firstScreen.toFixed(2)} s, home ${((Date.now() - started) / 1000).toFixed(2)} s after the first request`);
     assert.equal(d.nickname, 'WebPilot');
@@ -144,7 +150,7 @@ test('a first start takes a nickname typed on the keyboard and reaches home', as
 });
 
 test('the autoplayer clears stage 1 and a reload keeps the progress', async () => {
-  const { context, page } = await newPage();
+  const { context, page } = await newPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1 });
   try {
     await page.goto(origin + '/?autoplay=perfect&games=1&then=home&nickname=Autopilot&dump-state');
     await page.waitForSelector('body[data-ob-exit]', { timeout: 240000 });
@@ -155,8 +161,10 @@ test('the autoplayer clears stage 1 and a reload keeps the progress', async () =
     assert.ok(ended.gold > 0, `the stage paid gold (dump gold ${ended.gold})`);
     // Every save has been stored in IndexedDB before the reload.
     await page.waitForFunction(() => !Module.obStoring(), null, { timeout: 10000 });
+    const reloaded = Date.now();
     await page.goto(origin + '/');
     const d = await waitForDump(page, atHome, 'the home screen after the reload');
+    console.log(`# web: home ${((Date.now() - reloaded) / 1000).toFixed(2)} s after the reload's first request`);
     assert.equal(d.nickname, 'Autopilot', 'no nickname asked again');
     assert.equal(d.stage, 2);
     assert.equal(d.gold, ended.gold);
