@@ -20,7 +20,7 @@ PACKAGES=(
   # a real window without a display, for window tests and screenshots
   xvfb xauth
   # the browser build (scripts/web.sh): compiler, unpacking of source packages, the test browser
-  emscripten dpkg-dev chromium chromium-driver
+  dpkg-dev chromium chromium-driver
 )
 
 # The browser build compiles SDL2 and friends from Debian's source packages: a deb-src entry

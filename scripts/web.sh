@@ -4,7 +4,8 @@
 # 1. The libraries the game needs (SDL2, SDL2_mixer, FreeType, libpng, zlib) are compiled with
 #    emscripten from Debian's source packages into a static prefix in the user's cache folder,
 #    once per set of versions (emscripten's own ports download from the internet).
-# 2. The asset baker runs natively (build/web-host), since it is a host tool.
+# 2. The asset baker runs natively (build/web-host), since it is a host tool, in the assets' web
+#    form (Ogg sound, palette pictures, fonts cut to the game's characters).
 # 3. The game is configured with the `web` preset and built.
 #
 # Options: --prefix-only (step 1 only), -j N (parallel jobs, default 6).
@@ -129,11 +130,11 @@ else
 fi
 [ $prefix_only -eq 1 ] && exit 0
 
-# The baker is a host program: a small native tree of the tools alone.
+# The baker is a host program: a native tree, of which only the asset targets are built.
 t0=$(now)
 say "baking the assets natively (build/web-host)"
 cmake -S . -B build/web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DOB_BUILD_TESTS=OFF -DOB_BUILD_BENCH=OFF \
-  -DOB_SKIP="server;tests;bench;fuzz" >/dev/null
+  -DOB_SKIP="server;tests;bench;fuzz" -DOB_WEB_ASSETS=ON >/dev/null
 cmake --build build/web-host -j "$jobs" --target assets ob_animation_assets
 say "assets baked in $(($(now) - t0)) s"
 

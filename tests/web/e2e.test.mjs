@@ -1,13 +1,15 @@
 // End-to-end tests of the browser build: the page in headless Chromium (Debian's), driven by
-// Playwright through real mouse and key events. The page is served from OB_WEB_DIR (default
-// build/web/web) by a small static server started here on a free loopback port.
+// Playwright through real touches, clicks and key events. The page and its rooms come from one
+// orbit-server (--web-root, started here on a free loopback port), as players get them.
 //
-// Run: node --test tests/web/   (scripts/test.sh does, after scripts/web.sh)
+// Run: node --test tests/web/   (scripts/test.sh does, after scripts/web.sh and the debug build)
+// OB_WEB_DIR: the page folder (default build/web/web); OB_SERVER: the orbit-server to run
+// (default build/debug/server/orbit-server, else build/release's); OB_WEB_SHOTS: a folder to
+// keep screenshots in.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -16,21 +18,25 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const webDir = path.resolve(process.env.OB_WEB_DIR || path.join(root, 'build/web/web'));
-const shotDir = process.env.OB_WEB_SHOTS || '';  // where to keep screenshots (none when empty)
+const shotDir = process.env.OB_WEB_SHOTS || '';
 
 const kNicknameInput = 'Canvas/NicknamePanel/NicknameInput';
 const kNicknameOK = 'Canvas/NicknamePanel/OKButton';
 const kHome = 'Canvas/Home';
 
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.json': 'application/json',
-};
-
 let server;
 let origin;
 let browser;
-let userDataDir;
+let tempDir;
+
+function findServer() {
+  if (process.env.OB_SERVER) return process.env.OB_SERVER;
+  for (const preset of ['debug', 'release']) {
+    const exe = path.join(root, 'build', preset, 'server', 'orbit-server');
+    if (fs.existsSync(exe)) return exe;
+  }
+  throw new Error('no orbit-server built (build the debug preset or set OB_SERVER)');
+}
 
 function findChromium() {
   if (process.env.OB_CHROMIUM) return process.env.OB_CHROMIUM;
@@ -43,19 +49,18 @@ function findChromium() {
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(webDir, 'index.html')), `no page in ${webDir} (run scripts/web.sh)`);
-  server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    const file = path.resolve(webDir, '.' + decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ob-web-chromium-'));
+  tempDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ob-web-test-'));
+  const portFile = path.join(tempDir, 'port');
+  server = spawn(findServer(), ['--web-root', webDir, '--port', '0', '--port-file', portFile, '--threads', '2',
+                                '--ranking-file', '', '--log-level', 'warn'], { stdio: ['ignore', 'inherit', 'inherit'] });
+  const exited = new Promise((resolve) => server.once('exit', resolve));
+  for (let i = 0; i < 200 && !(fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').trim()); ++i) {
+    if (server.exitCode !== null) break;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.ok(fs.existsSync(portFile), 'orbit-server started');
+  origin = `http://127.0.0.1:${fs.readFileSync(portFile, 'utf8').trim()}`;
+  server.exited = exited;
   browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
@@ -66,13 +71,17 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) await new Promise((resolve) => server.close(resolve));
-  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+  if (server && server.exitCode === null) {
+    server.kill('SIGTERM');
+    await server.exited;
+  }
+  if (tempDir) fs.rmSync(tempDir, { recursive: true, force: true });
 });
 
 // A fresh browser profile (empty IndexedDB) with a phone-sized portrait viewport: by default a
 // touch screen with three device pixels to the CSS pixel.
-async function newPage(options = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true }) {
+async function newPage(options = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+                                   hasTouch: true }) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
   page.on('console', (m) => { if (process.env.OB_WEB_VERBOSE) console.log(`[page] ${m.text()}`); });
@@ -136,11 +145,21 @@ test('a first start takes a nickname typed on the keyboard and reaches home', as
     }), [390 * 3, 844 * 3],
                      'the canvas has a pixel for each device pixel');
     await tapControl(page, control(d, kNicknameInput));
-    await page.keyboard.type('WebPilot', { delay: 30 });
+    // The phone keyboard's field took the focus without moving the page.
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'ob-text', null,
+                               { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.scrollY), 0, 'no scroll as the field takes the focus');
+    // Real key events, a deletion, then text put in the way a phone keyboard does (no key events).
+    await page.keyboard.type('WebPilox', { delay: 30 });
+    await page.keyboard.press('Backspace');
+    await page.keyboard.insertText('t');
     d = await waitForDump(page, (x) => control(x, kNicknameOK)?.interactable, 'the OK button to be enabled', 10);
     await tapControl(page, control(d, kNicknameOK));
     d = await waitForDump(page, atHome, 'the home screen');
     console.log(`# web: nickname screen ${firstScreen.toFixed(2)} s, home ${((Date.now() - started) / 1000).toFixed(2)} s after the first request`);
+    const bytes = await page.evaluate(() => performance.getEntriesByType('navigation').concat(
+      performance.getEntriesByType('resource')).map((e) => `${e.name.replace(/^.*\//, '') || '/'} ${e.transferSize}`));
+    console.log(`# web: first start transferred ${bytes.join(', ')}`);
     assert.equal(d.nickname, 'WebPilot');
     assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page never scrolls');
     await shot(page, 'phone-home.png');

@@ -97,6 +97,55 @@
     document.body.dataset.obExit = String(code);
   };
 
+  // A phone's keyboard: the game's text field gets a focused page field over it. Text a phone
+  // keyboard puts in (an input event with no keypress before it) goes to the game; a keypress is
+  // already the game's through SDL's own listener. One space stays in the field so that a
+  // deletion on an empty game field still arrives.
+  var field = document.getElementById('ob-text');
+  var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  var keyed = false;
+  function resetField() {
+    field.value = ' ';
+    field.setSelectionRange(1, 1);
+  }
+  Module.obTextInput = function (on, x, y, w, h) {
+    if (!field || !touch) return;
+    if (on) {
+      field.style.left = x + 'px';
+      field.style.top = y + 'px';
+      field.style.width = Math.max(1, w) + 'px';
+      field.style.height = Math.max(1, h) + 'px';
+      resetField();
+      field.focus({ preventScroll: true });
+    } else if (document.activeElement === field) {
+      field.blur();
+    }
+  };
+  if (field) {
+    field.addEventListener('keypress', function () {
+      keyed = true;
+    });
+    field.addEventListener('keydown', function (e) {
+      if (e.key === 'Backspace' || e.key === 'Enter') keyed = true;
+    });
+    // A key's own input event comes before its keyup; a key SDL kept (no input event) ends here.
+    field.addEventListener('keyup', function () {
+      keyed = false;
+    });
+    field.addEventListener('input', function (e) {
+      var was = keyed;
+      keyed = false;
+      var text = field.value;
+      resetField();
+      if (was || !Module._ob_web_text) return;
+      if (e.inputType === 'deleteContentBackward' || text.length === 0) {
+        Module.ccall('ob_web_text', null, ['string'], ['\b']);
+      } else if (text.charAt(0) === ' ' && text.length > 1) {
+        Module.ccall('ob_web_text', null, ['string'], [text.substring(1)]);
+      }
+    });
+  }
+
   // Nothing scrolls: a focused text field would otherwise move the page and later taps land wrong.
   window.addEventListener('scroll', function () {
     window.scrollTo(0, 0);
