@@ -203,3 +203,17 @@ test('the autoplayer clears stage 1 and a reload keeps the progress', async () =
     await context.close();
   }
 });
+
+test('a script given in the address runs, and ?dump-state writes its dump into the page', async () => {
+  const { context, page } = await newPage({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+  try {
+    const script = [`wait-until ${kNicknameInput}`, `tap ${kNicknameInput}`, 'text Scripted', `tap ${kNicknameOK}`,
+                    `wait-until ${kHome}`].join('\n');
+    await page.goto(`${origin}/?script=${encodeURIComponent(script)}&dump-state`);
+    await page.waitForSelector('body[data-ob-exit]', { timeout: 60000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.obExit), '0', 'the script ran to its end');
+    assert.equal(JSON.parse(await page.textContent('#ob-dump')).nickname, 'Scripted');
+  } finally {
+    await context.close();
+  }
+});
