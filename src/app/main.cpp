@@ -263,8 +263,18 @@ struct WebRun {
     std::unique_ptr<ob::SdlBackend> backend;
     std::unique_ptr<WindowFrames> frames;
     RunExtras extras;
+    bool running = false;  // the extras are set up and the loop is on
 };
 WebRun* g_web = nullptr;
+
+// Tells the page the run is over (tests wait for this), with the exit code a process would have.
+void TellPageRunEnded(int code) {
+    EM_ASM(
+        {
+            if (Module.obRunEnded) Module.obRunEnded($0);
+        },
+        code);
+}
 
 void WebFrame(void*) {
     if (RunFrame(g_web->extras, *g_web->frames)) return;
@@ -273,11 +283,7 @@ void WebFrame(void*) {
     const int code = g_web->extras.Finish(g_web->frames->frames());
     ob::FrameWrites::Flush();
     ob::WebPersistence::Sync();
-    EM_ASM(
-        {
-            if (Module.obRunEnded) Module.obRunEnded($0);
-        },
-        code);
+    TellPageRunEnded(code);
 }
 
 int StartWeb(std::unique_ptr<ob::Engine> engine, const ob::AppOptions& options) {
@@ -286,12 +292,17 @@ int StartWeb(std::unique_ptr<ob::Engine> engine, const ob::AppOptions& options) 
     std::string error;
     if (!g_web->backend->Init(&error)) {
         std::fprintf(stderr, "orbit-breaker: cannot open the canvas: %s\n", error.c_str());
+        TellPageRunEnded(1);
         return 1;
     }
     if (!ob::SdlMixerAudioDevice::InstallDefault()) ob::Log::Warning("no sound device: the game plays silently");
     g_web->frames = std::make_unique<WindowFrames>(*g_web->backend);
     int exitCode = 0;
-    if (!g_web->extras.Init(*g_web->engine, g_web->options, *g_web->frames, exitCode)) return exitCode;
+    if (!g_web->extras.Init(*g_web->engine, g_web->options, *g_web->frames, exitCode)) {
+        TellPageRunEnded(exitCode);
+        return exitCode;
+    }
+    g_web->running = true;
     g_web->engine->LoadSceneAsync(FirstScene(g_web->options));
     // 0 frames per second: the browser's animation frames pace the loop.
     emscripten_set_main_loop_arg(WebFrame, nullptr, 0, 0);
@@ -392,14 +403,14 @@ int main(int argc, char** argv) {
 // Called by the page: the state dump as JSON (what --dump-state writes), for tests and tools.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ob_web_dump() {
     static std::string text;
-    text = g_web && g_web->engine ? g_web->extras.Dump().dump() : std::string("null");
+    text = g_web && g_web->running ? g_web->extras.Dump().dump() : std::string("null");
     return text.c_str();
 }
 
 // Called by the page as it is hidden or left: the teardown that saves never runs in a browser,
 // so what is gathered is written now and the data folder stored.
 extern "C" EMSCRIPTEN_KEEPALIVE void ob_web_page_hidden() {
-    if (!g_web || !g_web->engine) return;
+    if (!g_web || !g_web->running) return;
     ob::FrameWrites::Flush();
     ob::WebPersistence::Sync();
 }
