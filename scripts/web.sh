@@ -47,7 +47,7 @@ for p in "${SOURCES[@]}"; do
   versions+="$p=$v "
 done
 recipe=$(sed -n '/^# --- prefix recipe ---$/,/^# --- end of prefix recipe ---$/p' "$0")
-emver=$(emcc --version | head -1)
+emver=$(emcc --version | sed -n 1p)  # sed reads it all: no broken pipe for emcc
 key=$(printf '%s\n%s\n%s\n' "$versions" "$emver" "$recipe" | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/orbit-breaker
 prefix=$cache/web-prefix-$key
