@@ -36,13 +36,10 @@ if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sou
   done
   if [ -f /etc/apt/sources.list ]; then
     # one-line entries become deb822 ones so all of them sit in one file
-    while read -r _ rest; do
-      set -- $rest
-      opts=""
-      if [[ "$1" == \[* ]]; then opts=$1; shift; fi
-      uri=$1; suite=$2; shift 2
-      entries+="Types: deb-src"$'\n'"URIs: $uri"$'\n'"Suites: $suite"$'\n'"Components: $*"$'\n\n'
-    done < <(grep -E '^deb ' /etc/apt/sources.list || true)
+    # (their [options] are left out)
+    while read -r uri suite components; do
+      entries+="Types: deb-src"$'\n'"URIs: $uri"$'\n'"Suites: $suite"$'\n'"Components: $components"$'\n\n'
+    done < <(grep -E '^deb ' /etc/apt/sources.list | sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]*)?//' || true)
   fi
   if [ -n "$entries" ]; then
     echo "setup: adding source package entries ($src_list)" >&2
