@@ -19,7 +19,34 @@ PACKAGES=(
   libvorbis-dev libogg-dev python3-fonttools pngquant emscripten
   # a real window without a display, for window tests and screenshots
   xvfb xauth
+  # the browser build (scripts/web.sh): compiler, unpacking of source packages, the test browser
+  dpkg-dev chromium chromium-driver
 )
+
+# The browser build compiles SDL2 and friends from Debian's source packages: a deb-src entry
+# mirroring each configured deb entry, written once.
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+need_update=0
+src_list=/etc/apt/sources.list.d/orbit-breaker-src.sources
+if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  entries=""
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && entries+=$(sed -E 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb-src/' "$f")$'\n\n'
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    # one-line entries become deb822 ones so all of them sit in one file
+    # (their [options] are left out)
+    while read -r uri suite components; do
+      entries+="Types: deb-src"$'\n'"URIs: $uri"$'\n'"Suites: $suite"$'\n'"Components: $components"$'\n\n'
+    done < <(grep -E '^deb ' /etc/apt/sources.list | sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]*)?//' || true)
+  fi
+  if [ -n "$entries" ]; then
+    echo "setup: adding source package entries ($src_list)" >&2
+    printf '%s' "$entries" | $SUDO tee "$src_list" >/dev/null
+    need_update=1
+  fi
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -29,12 +56,11 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  if [ $need_update -eq 1 ]; then $SUDO apt-get update -q; fi
   exit 0
 fi
 
 echo "setup: installing ${missing[*]}" >&2
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

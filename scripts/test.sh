@@ -13,3 +13,9 @@ for preset in debug asan; do
   echo "== $preset: tests" >&2
   ctest --preset "$preset" -j "$jobs"
 done
+# The browser build (its library prefix is cached in the user's cache folder) and its
+# end-to-end tests in headless Chromium, once.
+echo "== web: build and browser tests" >&2
+scripts/web.sh -j "$jobs"
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node --test tests/web/

@@ -1,6 +1,10 @@
 // orbit-breaker: the game. Opens a window (SDL2) or runs headless for automation.
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,8 +25,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/WallClock.h"
+#include "platform/io/FrameWrites.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
+#include "platform/io/WebPersistence.h"
 #include "platform/render/RenderSystem.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/GameScenes.h"
@@ -253,6 +259,16 @@ private:
     std::chrono::steady_clock::time_point _start;
 };
 
+// One pass of the run loop, without the wait for the next frame; false once the run is over.
+bool RunFrame(RunExtras& extras, FrameSource& frames) {
+    if (extras.LimitReached(frames.frames())) return false;
+    if (!frames.Step()) return false;
+    extras.Screenshots(frames.frames());
+    const bool more = extras.Tick(frames.frames());
+    frames.Present();
+    return more;
+}
+
 // The one run loop, for either backend.
 int Run(ob::Engine& engine, const ob::AppOptions& options, FrameSource& frames) {
     RunExtras extras;
@@ -264,12 +280,9 @@ int Run(ob::Engine& engine, const ob::AppOptions& options, FrameSource& frames) 
         return 1;
     }
     engine.LoadSceneAsync(FirstScene(options));
-    while (!extras.LimitReached(frames.frames())) {
+    for (;;) {
         times.Start();
-        if (!frames.Step()) break;
-        extras.Screenshots(frames.frames());
-        const bool more = extras.Tick(frames.frames());
-        frames.Present();
+        const bool more = RunFrame(extras, frames);
         times.Stop();
         if (!more) break;
         frames.Pace();
@@ -277,6 +290,62 @@ int Run(ob::Engine& engine, const ob::AppOptions& options, FrameSource& frames) 
     ob::Log::Info("run ended after " + std::to_string(frames.frames()) + " frames");
     return extras.Finish(frames.frames());
 }
+
+#ifdef __EMSCRIPTEN__
+// In the browser the page owns the loop: each animation frame runs one pass. Everything the run
+// needs lives on the heap for the page's lifetime; main returns while the loop goes on.
+struct WebRun {
+    std::unique_ptr<ob::Engine> engine;
+    ob::AppOptions options;
+    std::unique_ptr<ob::SdlBackend> backend;
+    std::unique_ptr<WindowFrames> frames;
+    RunExtras extras;
+    bool running = false;  // the extras are set up and the loop is on
+};
+WebRun* g_web = nullptr;
+
+// Tells the page the run is over (tests wait for this), with the exit code a process would have.
+void TellPageRunEnded(int code) {
+    EM_ASM(
+        {
+            if (Module.obRunEnded) Module.obRunEnded($0);
+        },
+        code);
+}
+
+void WebFrame(void*) {
+    if (RunFrame(g_web->extras, *g_web->frames)) return;
+    emscripten_cancel_main_loop();
+    ob::Log::Info("run ended after " + std::to_string(g_web->frames->frames()) + " frames");
+    const int code = g_web->extras.Finish(g_web->frames->frames());
+    ob::FrameWrites::Flush();
+    ob::WebPersistence::Sync();
+    TellPageRunEnded(code);
+}
+
+int StartWeb(std::unique_ptr<ob::Engine> engine, const ob::AppOptions& options) {
+    g_web = new WebRun{std::move(engine), options, nullptr, nullptr, {}};
+    g_web->backend = std::make_unique<ob::SdlBackend>(*g_web->engine, ob::SdlBackend::Options{});
+    std::string error;
+    if (!g_web->backend->Init(&error)) {
+        std::fprintf(stderr, "orbit-breaker: cannot open the canvas: %s\n", error.c_str());
+        TellPageRunEnded(1);
+        return 1;
+    }
+    if (!ob::SdlMixerAudioDevice::InstallDefault()) ob::Log::Warning("no sound device: the game plays silently");
+    g_web->frames = std::make_unique<WindowFrames>(*g_web->backend);
+    int exitCode = 0;
+    if (!g_web->extras.Init(*g_web->engine, g_web->options, *g_web->frames, exitCode)) {
+        TellPageRunEnded(exitCode);
+        return exitCode;
+    }
+    g_web->running = true;
+    g_web->engine->LoadSceneAsync(FirstScene(g_web->options));
+    // 0 frames per second: the browser's animation frames pace the loop.
+    emscripten_set_main_loop_arg(WebFrame, nullptr, 0, 0);
+    return 0;
+}
+#endif
 
 int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
     HeadlessFrames frames(engine);
@@ -361,5 +430,25 @@ int main(int argc, char** argv) {
     ob::InstallHouseAdService(*mode);
     if (options.gallery) ob::RegisterGalleryScene(*engine);
 
+#ifdef __EMSCRIPTEN__
+    if (!options.headless) return StartWeb(std::move(engine), options);
+#endif
     return options.headless ? RunHeadless(*engine, options) : RunWindow(*engine, options);
 }
+
+#ifdef __EMSCRIPTEN__
+// Called by the page: the state dump as JSON (what --dump-state writes), for tests and tools.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ob_web_dump() {
+    static std::string text;
+    text = g_web && g_web->running ? g_web->extras.Dump().dump() : std::string("null");
+    return text.c_str();
+}
+
+// Called by the page as it is hidden or left: the teardown that saves never runs in a browser,
+// so what is gathered is written now and the data folder stored.
+extern "C" EMSCRIPTEN_KEEPALIVE void ob_web_page_hidden() {
+    if (!g_web || !g_web->running) return;
+    ob::FrameWrites::Flush();
+    ob::WebPersistence::Sync();
+}
+#endif

@@ -1,5 +1,7 @@
 #include "platform/io/AtomicFile.h"
 
+#include "platform/io/WebPersistence.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +121,7 @@ bool AtomicFile::Write(const std::filesystem::path& target, std::string_view con
         return Fail(err, "cannot replace " + target.string(), error, message);
     }
     SyncFolder(target.parent_path());
+    WebPersistence::Sync();
     if (error) error->clear();
     return true;
 }

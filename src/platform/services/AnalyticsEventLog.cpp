@@ -9,7 +9,9 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/services/AnalyticsCurlSender.h"
+#endif
 
 namespace ob {
 
@@ -61,7 +63,9 @@ std::string UtcTimeText() {
 AnalyticsEventLog::AnalyticsEventLog(std::filesystem::path folder, AnalyticsSettings settings,
                                      std::unique_ptr<AnalyticsHttpSender> sender)
     : _folder(std::move(folder)), _settings(std::move(settings)), _sender(std::move(sender)) {
+#ifndef __EMSCRIPTEN__
     if (!_sender && !_settings.endpoint.empty()) _sender = std::make_unique<AnalyticsCurlSender>();
+#endif
     if (_settings.batchSize < 1) _settings.batchSize = 1;
 }
 
@@ -124,6 +128,14 @@ AnalyticsDependencyStatus AnalyticsEventLog::Prepare() {
 }
 
 void AnalyticsEventLog::CheckAndFixDependenciesAsync(std::function<void(AnalyticsDependencyStatus)> done) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the check runs now, and events stay in the log unsent.
+    if (_checkedInline) return;
+    _checkedInline = true;
+    _sender.reset();
+    Run(std::move(done), weak_from_this(), _alive);
+    return;
+#endif
     std::lock_guard lock(_mutex);
     if (_worker.joinable()) return;  // one check per service
     std::weak_ptr<AnalyticsEventLog> self = weak_from_this();

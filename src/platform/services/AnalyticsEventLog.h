@@ -72,6 +72,7 @@ private:
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::thread _worker;
+    bool _checkedInline = false;  // the browser build's check, run on the calling thread
     std::atomic<bool> _ready{false};
     std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
     bool _stop = false;

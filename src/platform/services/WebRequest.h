@@ -1,6 +1,7 @@
-// WebRequest: one HTTP GET with a time-out. The transfer runs on a worker thread; the game polls
-// `isDone()` from the main thread once per frame and then reads the result, so no callback ever
-// runs off the main thread. The real implementation uses libcurl; tests may install a factory.
+// WebRequest: one HTTP GET with a time-out. The transfer runs in the background (a worker thread
+// with libcurl; the browser's fetch in a web build); the game polls `isDone()` from the main
+// thread once per frame and then reads the result, so no callback ever runs off the main thread.
+// Tests may install a factory.
 #pragma once
 
 #include <functional>
@@ -26,5 +27,8 @@ public:
     virtual long responseCode() const = 0;
     virtual std::string text() const = 0;
 };
+
+// The real request of this build (CurlWebRequest.cpp, or FetchWebRequest.cpp in the browser).
+std::unique_ptr<WebRequest> MakeRealWebRequest(const std::string& url, double timeoutSeconds);
 
 }  // namespace ob
