@@ -59,8 +59,8 @@ public:
     // thousands of rooms is not slowed by the traffic of the first ones.
     void Go();
     void Stop();
-    bool InFullRoom() const { return _full; }
-    bool Failed() const { return _failed; }
+    bool InFullRoom() const { return _full.load(std::memory_order_relaxed); }
+    bool Failed() const { return _failed.load(std::memory_order_relaxed); }
 
 private:
     // One WebSocket of our own on a plain socket: many frames go out in one write and come in
@@ -108,7 +108,8 @@ private:
     std::shared_ptr<Conn> _conn;
     boost::asio::steady_timer _tick, _burst;
     std::vector<std::uint8_t> _scratch;
-    bool _full = false, _failed = false, _stopped = false, _going = false;
+    std::atomic<bool> _full{false}, _failed{false};  // also read by the main thread
+    bool _stopped = false, _going = false;
     bool _tickStarted = false, _burstStarted = false, _redirected = false;
     std::uint32_t _lastSeq = 0, _unacked = 0;
     RealtimeValues _values;

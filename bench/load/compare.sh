@@ -85,7 +85,7 @@ start_orbit() {
     shift
     rm -f "$work/$name.port"
     "$build/server/orbit-server" --port 0 --port-file "$work/$name.port" --log-level warn --ranking-file "" \
-        --max-pending-per-address 100000 --max-rooms 20000 "$@" 2> "$work/$name.log" &
+        --max-pending-per-address 100000 --max-rooms 20000 --max-connections 19500 "$@" 2> "$work/$name.log" &
     pid=$!
     pids+=("$pid")
     wait_file "$work/$name.port" "orbit-server ($name)"
@@ -123,6 +123,13 @@ side() {  # kind label, then orbit-load flags
     [ "$kind" = colyseus ] && wire=colyseus
     drive "$label" --wire "$wire" --port "$port" --server-pid "$pid" "$@"
     stop "$pid"
+    server_warnings "$label"
+}
+server_warnings() {  # the most frequent warnings and errors of a server's log, if any
+    local log="$work/$1.log"
+    [ -f "$log" ] || return 0
+    grep -E "level=(warn|error)" "$log" | sed -E 's/ts=[^ ]* //; s/conn=[0-9]+ peer=[^ ]+ //' | sort | uniq -c |
+        sort -rn | head -3 | sed 's/^/   server: /' || true
 }
 
 echo "== orbit-server vs Colyseus RelayRoom, $mode, $(date -u '+%F %H:%M UTC'), $(nproc) cores, load $(load)"

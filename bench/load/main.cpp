@@ -157,7 +157,17 @@ int main(int argc, char** argv) {
             std::make_shared<LoadClient>(*ios[t], opt, *stats[t], i, ports[static_cast<std::size_t>(i) % ports.size()]);
         clients.push_back(c);
         boost::asio::post(*ios[t], [c] { c->Start(); });
-        if (i % 200 == 199) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (i % 200 == 199) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // At most about a thousand players being seated at once: a slow matchmaker (Colyseus
+            // answers over HTTP first) would otherwise see its seat reservations time out.
+            for (int waited = 0; waited < 3000; ++waited) {
+                int done = 0;
+                for (auto& d : clients) done += d->InFullRoom() || d->Failed();
+                if (i + 1 - done <= 1000) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
     }
     // Wait (bounded) until every player sits in a full room.
     int full = 0, failed = 0;

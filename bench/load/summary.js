@@ -98,7 +98,7 @@ p("|---|---|---|---|---|---|");
 for (const [label, name] of [["idle-orbit-default", "orbit-server"], ["idle-orbit-max", "orbit-server (descriptor limit)"], ["idle-colyseus", "Colyseus RelayRoom"]]) {
   const r = find(label, "idle");
   if (!r) continue;
-  p(`| ${name} | ${n(r.rooms)} | ${n(r.base_rss_kb / 1024, 1)} MB | ${n(r.rss_kb / 1024, 1)} MB | ${n(r.kb_per_room, 2)} | ${r.disconnects + r.failed} |`);
+  p(`| ${name} | ${n(r.rooms)} | ${n(r.base_rss_kb / 1024, 1)} MB | ${n(r.rss_kb / 1024, 1)} MB | ${n(r.kb_per_room, 2)} | ${Math.max(r.disconnects, r.failed)} |`);
 }
 const io = find("idle-orbit-default", "idle"), ic = find("idle-colyseus", "idle");
 if (io && ic) p(`\nColyseus / orbit-server per idle room: ${ratio(ic.kb_per_room, io.kb_per_room)}.`);
