@@ -51,14 +51,15 @@ threads=${DRIVER_THREADS:-6}
 if [ "$mode" = full ]; then
     sat_rooms=500 step_warm=2 step_secs=5 pace_rooms=1000 pace_secs=15 big_rooms=5000 big_secs=20
     node_rooms=2000 node_secs=15 idle_both=4000
-    ramp=1,2,3,4,6,8,11,16,22,32,45,64,90
+    ramp=0.25,0.5,0.75,1,1.5,2,3,4,6,8,11,16,22,32,45,64,90
 else
     sat_rooms=300 step_warm=1 step_secs=3 pace_rooms=500 pace_secs=5 big_rooms=1000 big_secs=5
     node_rooms=500 node_secs=5 idle_both=1000
-    ramp=1,2,4,8,16,32,64
+    ramp=0.25,0.5,1,2,4,8,16,32,64
 fi
 # Idle rooms for orbit-server: as many as the descriptors of both processes allow (2 a room each).
-idle_max=$(((limit - 1000) / 2))
+# The server keeps what its player limit leaves of its descriptors for handshakes in progress.
+idle_max=$(((limit - 2500) / 2))
 [ "$idle_max" -gt 9000 ] && idle_max=9000
 [ "$mode" = quick ] && idle_max=$idle_both
 
@@ -85,7 +86,7 @@ start_orbit() {
     shift
     rm -f "$work/$name.port"
     "$build/server/orbit-server" --port 0 --port-file "$work/$name.port" --log-level warn --ranking-file "" \
-        --max-pending-per-address 100000 --max-rooms 20000 --max-connections 19500 "$@" 2> "$work/$name.log" &
+        --max-pending-per-address 100000 --max-rooms 20000 "$@" 2> "$work/$name.log" &
     pid=$!
     pids+=("$pid")
     wait_file "$work/$name.port" "orbit-server ($name)"
@@ -185,7 +186,12 @@ note nodes-load "$(load)"
 
 echo "== idle rooms (seated, nothing in flight)"
 side orbit "idle-orbit-default" --rooms "$idle_both" --idle --duration 5
-[ "$idle_max" -ne "$idle_both" ] && side orbit "idle-orbit-max" --rooms "$idle_max" --idle --duration 5
+[ "$idle_max" -ne "$idle_both" ] && {
+    start_orbit idle-orbit-max --max-connections $((idle_max * 2 + 100))
+    drive idle-orbit-max --port "$port" --server-pid "$pid" --rooms "$idle_max" --idle --duration 5
+    stop "$pid"
+    server_warnings idle-orbit-max
+}
 side colyseus "idle-colyseus" --rooms "$idle_both" --idle --duration 5
 note end "$(load)"
 

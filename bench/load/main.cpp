@@ -170,14 +170,17 @@ int main(int argc, char** argv) {
         }
     }
     // Wait (bounded) until every player sits in a full room.
-    int full = 0, failed = 0;
-    for (int waited = 0; waited < 1200; ++waited) {
+    // A player whose mate failed waits alone: stop after ten seconds without progress.
+    int full = 0, failed = 0, lastDone = -1, still = 0;
+    for (int waited = 0; waited < 1200 && still < 100; ++waited) {
         full = failed = 0;
         for (auto& c : clients) {
             full += c->InFullRoom();
             failed += c->Failed();
         }
         if (full + failed >= players) break;
+        still = full + failed == lastDone ? still + 1 : 0;
+        lastDone = full + failed;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const double setupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
