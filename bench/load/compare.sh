@@ -10,7 +10,8 @@
 #            descriptor limit, longer steps
 # Needs node and npm (the peer is installed into colyseus/node_modules when missing, never
 # committed) and redis-server. Everything listens on 127.0.0.1, on free ports, and is stopped
-# at the end. Environment: OUT=FILE (markdown summary, default build dir), DRIVER_THREADS (6).
+# at the end. Environment: OUT=FILE (markdown summary, default build dir), DRIVER_THREADS (6),
+# SERVER=PATH (another orbit-server binary, e.g. a second build for a before/after).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -31,7 +32,8 @@ command -v node > /dev/null || die "node is missing (Debian package nodejs)"
 command -v npm > /dev/null || die "npm is missing (Debian package npm): it installs the Colyseus peer"
 command -v redis-server > /dev/null || die "redis-server is missing (Debian package redis-server, scripts/setup.sh)"
 
-if [ ! -x "$build/server/orbit-server" ] || [ ! -x "$build/bench/load/orbit-load" ]; then
+server=${SERVER:-$build/server/orbit-server}
+if [ ! -x "$server" ] || [ ! -x "$build/bench/load/orbit-load" ]; then
     [ "$build" = "$root/build/release" ] || die "no orbit-server and orbit-load in $build"
     echo "== building orbit-server and orbit-load (release)"
     (cd "$root" && cmake --preset release > /dev/null && cmake --build --preset release -j 6 --target orbit-server orbit-load)
@@ -85,7 +87,7 @@ start_orbit() {
     local name=$1
     shift
     rm -f "$work/$name.port"
-    "$build/server/orbit-server" --port 0 --port-file "$work/$name.port" --log-level warn --ranking-file "" \
+    "$server" --port 0 --port-file "$work/$name.port" --log-level warn --ranking-file "" \
         --max-pending-per-address 100000 --max-rooms 20000 "$@" 2> "$work/$name.log" &
     pid=$!
     pids+=("$pid")
@@ -134,7 +136,7 @@ server_warnings() {  # the most frequent warnings and errors of a server's log, 
 }
 
 echo "== orbit-server vs Colyseus RelayRoom, $mode, $(date -u '+%F %H:%M UTC'), $(nproc) cores, load $(load)"
-note start "$(date -u '+%F %H:%M UTC') | $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //') | $(nproc) cores | load $(load) | $(git -C "$root" log -1 --format='%h %s' | tr -d '"\\' | cut -c1-60)"
+note start "$(date -u '+%F %H:%M UTC') | $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //') | $(nproc) cores | load $(load) | $(git -C "$root" log -1 --format='%h %s' | tr -d '"\\' | cut -c1-60)${SERVER:+; server binary $SERVER}"
 
 echo "== saturation: $sat_rooms rooms, pace raised step by step (${step_secs} s each) until p99 passes 50 ms"
 for s in orbit1:orbit-1-thread orbit:orbit-default colyseus:colyseus; do
