@@ -82,13 +82,14 @@ wait_file() { for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done;
 load() { uptime | sed 's/.*load average: //'; }
 note() { echo "{\"label\":\"note\",\"kind\":\"$1\",\"text\":\"$2\"}" >> "$results"; }
 
-# Starts orbit-server with extra flags; sets $port and $pid.
+# Starts orbit-server with extra flags; sets $port and $pid. The per-client request limit is
+# lifted: the ramp sends hundreds of events a second per player, which the flood guard cuts off.
 start_orbit() {
     local name=$1
     shift
     rm -f "$work/$name.port"
     "$server" --port 0 --port-file "$work/$name.port" --log-level warn --ranking-file "" \
-        --max-pending-per-address 100000 --max-rooms 20000 "$@" 2> "$work/$name.log" &
+        --max-pending-per-address 100000 --max-rooms 20000 --requests-per-second 1000000 --request-burst 100000 "$@" 2> "$work/$name.log" &
     pid=$!
     pids+=("$pid")
     wait_file "$work/$name.port" "orbit-server ($name)"
