@@ -217,3 +217,53 @@ test('a script given in the address runs, and ?dump-state writes its dump into t
     await context.close();
   }
 });
+
+function findGame() {
+  if (process.env.OB_GAME) return process.env.OB_GAME;
+  for (const preset of ['debug', 'release']) {
+    const exe = path.join(root, 'build', preset, 'src', 'app', 'orbit-breaker');
+    if (fs.existsSync(exe)) return exe;
+  }
+  throw new Error('no orbit-breaker built (build the debug preset or set OB_GAME)');
+}
+
+test('a browser game and a headless desktop game meet in one room and both reach the result', async () => {
+  const dir = fs.mkdtempSync(path.join(tempDir, 'versus-'));
+  const settings = path.join(dir, 'settings.json');
+  fs.writeFileSync(settings, JSON.stringify({ realtimeServer: origin.replace(/^http:\/\//, '') }));
+  const desktopDump = path.join(dir, 'desktop.json');
+  const { context, page } = await newPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1 });
+  let desktop;
+  try {
+    // The browser asks first (it creates the room and hosts); it loses its second round, the
+    // desktop game its fourth, so the desktop wins.
+    await page.goto(origin + '/?versus&autoplay=timeout-at:2&seed=1&nickname=WebPilot&dump-state');
+    await waitForDump(page, (d) => d.versus !== undefined || (d.controls || []).length > 0, 'the page running', 120);
+    let log = '';
+    desktop = spawn(findGame(), ['--headless', '--data-dir', path.join(dir, 'data'), '--nickname', 'DeskPilot',
+                                 '--versus', '--autoplay', 'timeout-at:4', '--seed', '2', '--settings', settings,
+                                 '--dump-state', desktopDump], { stdio: ['ignore', 'pipe', 'pipe'] });
+    desktop.stdout.on('data', (b) => { log += b; });
+    desktop.stderr.on('data', (b) => { log += b; });
+    const desktopExit = new Promise((resolve) => desktop.once('exit', (code) => resolve(code)));
+
+    await page.waitForSelector('body[data-ob-exit]', { timeout: 240000 });
+    const code = await Promise.race([desktopExit, new Promise((r) => setTimeout(() => r('timeout'), 240000))]);
+    assert.equal(code, 0, `the desktop game finished its plan\n${log.slice(-4000)}`);
+    assert.equal(await page.evaluate(() => document.body.dataset.obExit), '0', 'the browser game finished its plan');
+
+    const web = JSON.parse(await page.textContent('#ob-dump')).versus;
+    const desk = JSON.parse(fs.readFileSync(desktopDump, 'utf8')).versus;
+    assert.ok(web.matched && desk.matched, 'both matched');
+    assert.equal(web.roomName, desk.roomName, 'one room');
+    assert.equal(web.opponent.nickname, 'DeskPilot');
+    assert.equal(desk.opponent.nickname, 'WebPilot');
+    assert.notEqual(web.isHost, desk.isHost, 'one host');
+    assert.deepEqual(new Set([web.mark, desk.mark]), new Set(['win', 'lose']), 'both reached the result');
+    assert.equal(desk.mark, 'win');
+    console.log(`# web: versus browser ${JSON.stringify(web.own)} against desktop ${JSON.stringify(desk.own)}`);
+  } finally {
+    if (desktop && desktop.exitCode === null) desktop.kill('SIGKILL');
+    await context.close();
+  }
+});
