@@ -35,6 +35,10 @@ ParseResult ParseAppOptions(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"retry", "home", "continue"}));
     app.add_option("--ads", o.ads, "Rewarded videos: ready, none (never available) or skip")
         ->check(CLI::IsMember({"ready", "none", "skip"}));
+    app.add_option("--present", o.present,
+                   "Window frames: software (drawn on the CPU, only what changed is shown), gpu, or auto "
+                   "(software when the GL renderer is itself a software one)")
+        ->check(CLI::IsMember({"auto", "software", "gpu"}));
     app.add_option("--nickname", o.nickname, "Nickname the autoplayer enters on a first start");
     app.add_flag("--versus", o.versus, "The autoplayer plays one versus game (needs --autoplay and a room server)");
     std::string dump;

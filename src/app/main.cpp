@@ -353,7 +353,11 @@ int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
 }
 
 int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
-    auto backend = std::make_unique<ob::SdlBackend>(engine, ob::SdlBackend::Options{});
+    ob::SdlBackend::Options windowOptions;
+    windowOptions.present = options.present == "software" ? ob::SurfacePresenter::Choice::Software
+                            : options.present == "gpu"    ? ob::SurfacePresenter::Choice::Gpu
+                                                          : ob::SurfacePresenter::Choice::Auto;
+    auto backend = std::make_unique<ob::SdlBackend>(engine, windowOptions);
     std::string error;
     if (!backend->Init(&error)) {
         std::fprintf(stderr, "orbit-breaker: cannot open a window: %s\n(run with --headless to play without one)\n",

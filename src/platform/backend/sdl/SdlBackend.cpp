@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "platform/backend/sdl/SdlDrawListRenderer.h"
@@ -48,6 +49,7 @@ SdlBackend::~SdlBackend() {
     _vibrator.reset();
     Vibrator::SetCurrent(nullptr);
     _draw.reset();
+    _surface.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
     if (_sdlStarted) {
@@ -78,6 +80,9 @@ bool SdlBackend::Init(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is no finger
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    // The window surface is the system's own image (XShm on X11), not a texture of yet another
+    // GL renderer: that is the whole point of presenting through it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         if (error) *error = std::string("SDL video: ") + SDL_GetError();
         return false;
@@ -96,26 +101,44 @@ bool SdlBackend::Init(std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(_window, 90, 160);
-    if (!_options.forceSoftware) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!_renderer) {
+    const bool wantRenderer = _options.present != SurfacePresenter::Choice::Software;
+    if (wantRenderer && !_options.forceSoftware) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (wantRenderer && !_renderer) {
         if (!_options.forceSoftware)
             Log::Info(std::string("sdl: no accelerated renderer, using software: ") + SDL_GetError());
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!_renderer) {
+    if (wantRenderer && !_renderer) {
         if (error) *error = std::string("SDL renderer: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+    SDL_RendererInfo info{};
+    if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
         _accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         _rendererName = info.name ? info.name : "";
     }
-    Log::Info("sdl: renderer " + _rendererName + (_accelerated ? " (accelerated)" : " (software)"));
-    _draw = std::make_unique<SdlDrawListRenderer>(_renderer);
-    _draw->SetGpuMasks(_options.gpuMasks);
-    _draw->composeOnCpu = _options.cpuCompose == Options::CpuCompose::Always ||
-                          (_options.cpuCompose == Options::CpuCompose::Auto && !_accelerated);
+    _glRenderer = SurfacePresenter::GlRendererOf(_renderer);
+    if (SurfacePresenter::UseSurface(_options.present, info.flags, _rendererName, _glRenderer)) {
+        // A software GL costs a whole-window copy and swap per frame: the window surface shows
+        // just the changed rectangles.
+        if (_renderer) SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+        _accelerated = false;
+        _surface = std::make_unique<SurfacePresenter>();
+        if (!SDL_GetWindowSurface(_window)) {
+            if (error) *error = std::string("SDL window surface: ") + SDL_GetError();
+            return false;
+        }
+    }
+    Log::Info("sdl: renderer " + _rendererName + (_glRenderer.empty() ? "" : " on " + _glRenderer) +
+              (_accelerated ? " (accelerated)" : " (software)") +
+              (_surface ? ", frames drawn on the CPU into the window surface" : ""));
+    if (_renderer) {
+        _draw = std::make_unique<SdlDrawListRenderer>(_renderer);
+        _draw->SetGpuMasks(_options.gpuMasks);
+        _draw->composeOnCpu = _options.cpuCompose == Options::CpuCompose::Always ||
+                              (_options.cpuCompose == Options::CpuCompose::Auto && !_accelerated);
+    }
     _textInput = std::make_unique<SdlTextInput>(_box);
     TextInputService::SetCurrent(_textInput.get());
     _vibrator = std::make_unique<SdlVibrator>();
@@ -131,7 +154,8 @@ bool SdlBackend::Init(std::string* error) {
 
 void SdlBackend::UpdateLetterbox() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(_renderer, &dw, &dh);
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &dw, &dh);
+    else SDL_GetWindowSizeInPixels(_window, &dw, &dh);
     SDL_GetWindowSize(_window, &ww, &wh);
     _box.Update(dw, dh, ww, wh, _options.designAspect);
     _engine.app().screenWidth = _box.width();
@@ -172,8 +196,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
             // The window system may have lost or scaled the picture: draw the next frame anew.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_RESIZED)
+                e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 _shown.Clear();
+                if (_surface) _surface->Invalidate();
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateLetterbox();
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllPointers();
@@ -250,7 +276,7 @@ bool SdlBackend::RunFrame() {
 }
 
 bool SdlBackend::StepFrame() {
-    if (!_renderer) return false;
+    if (!_renderer && !_surface) return false;
     _workStart = Now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
@@ -273,6 +299,10 @@ bool SdlBackend::StepFrame() {
 
 void SdlBackend::Present() {
     RenderSystem* rs = RenderSystem::Current();
+    if (_surface) {
+        PresentSurface(rs);
+        return;
+    }
     // A frame that would look exactly like the one on screen is neither drawn nor presented:
     // an idle screen then costs only the engine step. Else only where it changed is drawn anew
     // (a screenshot always draws the whole frame).
@@ -308,6 +338,35 @@ void SdlBackend::Present() {
     }
     if (!_screenshotPath.empty()) CaptureScreenshot();
     SDL_RenderPresent(_renderer);
+    if (rs) _shown.Capture(rs->drawList());
+    else _shown.Clear();
+    RecordWork();
+}
+
+void SdlBackend::PresentSurface(RenderSystem* rs) {
+    static const DrawList kNothing;
+    const std::vector<Rect>* changed = nullptr;
+    if (rs && _screenshotPath.empty() && _shown.ChangedAreas(rs->drawList(), _changed)) {
+        if (_changed.empty()) {
+            ++_skipped;
+            RecordWork();
+            return;
+        }
+        changed = &_changed;
+    }
+    _surface->Present(_window, rs ? rs->drawList() : kNothing, _box, changed);
+    _redrawnTotal += static_cast<double>(_surface->redrawnPixels());
+    if (!_screenshotPath.empty()) {
+        const Texture& frame = _surface->frame();
+        Texture shot(frame.width(), frame.height());
+        if (frame.width() > 0 && frame.height() > 0)
+            std::memcpy(shot.pixels(), frame.pixels(), frame.stride() * static_cast<size_t>(frame.height()));
+        for (size_t i = 3; i < shot.stride() * static_cast<size_t>(shot.height()); i += 4) shot.pixels()[i] = 255;
+        std::string error;
+        _screenshotOk = shot.width() > 0 && shot.SavePng(_screenshotPath, &error);
+        if (!_screenshotOk) Log::Error("sdl: screenshot: " + (error.empty() ? std::string("no frame") : error));
+        _screenshotPath.clear();
+    }
     if (rs) _shown.Capture(rs->drawList());
     else _shown.Clear();
     RecordWork();
@@ -356,7 +415,10 @@ void SdlBackend::CaptureScreenshot() {
     _screenshotPath.clear();
 }
 
-size_t SdlBackend::redrawnPixels() const { return _draw ? _draw->redrawnPixels() : 0; }
+size_t SdlBackend::redrawnPixels() const {
+    if (_surface) return _surface->redrawnPixels();
+    return _draw ? _draw->redrawnPixels() : 0;
+}
 
 bool SdlBackend::gpuMasks() const { return _draw && _draw->gpuMasks() && !_draw->composeOnCpu; }
 

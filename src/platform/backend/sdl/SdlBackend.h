@@ -1,11 +1,12 @@
 // SdlBackend: the desktop (and later web/phone) backend. It opens a resizable portrait window
-// (540 x 960 by default, high-DPI aware) with an accelerated SDL renderer (software when none),
-// letterboxes the game's 9:16 screen inside it, owns the main loop (poll events, Engine::Step
-// with real seconds, draw the frame's draw list, present, wait for the app's target frame rate),
-// and turns mouse, touch, keys and typed text into the engine's Input (mouse is pointer 0, each
-// finger its own id from 1). It installs the SDL text-input service and the gamepad vibrator.
-// Screen pixels in ApplicationInfo are the letterboxed area's drawable size.
-// Not done here: sound (SDL2_mixer lives under audio/), window icons, fullscreen toggling.
+// (540 x 960 by default, high-DPI aware) with an accelerated SDL renderer (software when none;
+// when that renderer is software, GL on llvmpipe included, frames go instead through the window
+// surface, drawn by the software renderer, only the changed rectangles shown), letterboxes the game's 9:16 screen
+// inside it, owns the main loop (poll events, Engine::Step with real seconds, draw the frame's draw list, present, wait
+// for the app's target frame rate), and turns mouse, touch, keys and typed text into the engine's Input (mouse is
+// pointer 0, each finger its own id from 1). It installs the SDL text-input service and the gamepad vibrator. Screen
+// pixels in ApplicationInfo are the letterboxed area's drawable size. Not done here: sound (SDL2_mixer lives under
+// audio/), window icons, fullscreen toggling.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/Letterbox.h"
+#include "platform/backend/sdl/SurfacePresenter.h"
 #include "platform/render/DrawListStamp.h"
 
 struct SDL_Window;
@@ -44,6 +46,10 @@ public:
         enum class CpuCompose { Auto, Always, Never } cpuCompose = CpuCompose::Auto;
         // Sprite masks with render targets and blend modes where the renderer has them.
         bool gpuMasks = true;
+        // Frames drawn by the software renderer into the window surface (only the changed
+        // rectangles shown), or through the SDL renderer; Auto: the surface when the renderer
+        // is software, GL included (llvmpipe).
+        SurfacePresenter::Choice present = SurfacePresenter::Choice::Auto;
     };
 
     // Frame intervals of the loop, in seconds, for the last frames.
@@ -81,6 +87,10 @@ public:
 
     FrameStats Stats() const;
     bool accelerated() const { return _accelerated; }
+    // Frames go to the window surface (no SDL renderer: renderer() is null).
+    bool surfacePresent() const { return _surface != nullptr; }
+    // The GL renderer's name when the SDL renderer was a GL one (even if then left for the surface).
+    const std::string& glRendererName() const { return _glRenderer; }
     bool gpuMasks() const;
     const std::string& rendererName() const { return _rendererName; }
     const Letterbox& letterbox() const { return _box; }
@@ -101,6 +111,7 @@ private:
     int FingerPointerId(int64_t fingerId, bool create);
     void CaptureScreenshot();
     void RecordWork();
+    void PresentSurface(RenderSystem* rs);
 
     Engine& _engine;
     Options _options;
@@ -108,6 +119,8 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<SdlDrawListRenderer> _draw;
+    std::unique_ptr<SurfacePresenter> _surface;
+    std::string _glRenderer;
     std::unique_ptr<SdlTextInput> _textInput;
     std::unique_ptr<SdlVibrator> _vibrator;
     Letterbox _box;
@@ -128,9 +141,8 @@ private:
     bool _screenshotOk = false;
     DrawListStamp _shown;  // what the window shows now
     uint64_t _skipped = 0;
-    double _redrawnTotal = 0;
-    std::vector<Rect>
-        _changed;  // scratch of the frame's changed areas  // output pixels drawn anew, over all drawn frames
+    double _redrawnTotal = 0;    // output pixels drawn anew, over all drawn frames
+    std::vector<Rect> _changed;  // scratch of the frame's changed areas
 };
 
 }  // namespace ob

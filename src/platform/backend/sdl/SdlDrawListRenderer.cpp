@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/backend/sdl/SurfacePresenter.h"
 #include "platform/core/Log.h"
 #include "platform/render/TextureDecoder.h"
 
@@ -281,34 +282,7 @@ void SdlDrawListRenderer::Draw(const DrawList& list, const SDL_Rect& viewport) {
 }
 
 void SdlDrawListRenderer::DirtyRects(const SDL_Rect& viewport, float sx, float sy) {
-    _dirty.clear();
-    // One pixel wider all round, so that rounding never leaves a changed pixel outside.
-    for (const Rect& c : _changes) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(c.x * sx)) - 1);
-        const int x1 = std::min(viewport.w, static_cast<int>(std::ceil((c.x + c.width) * sx)) + 1);
-        const int y0 = std::max(0, static_cast<int>(std::floor(viewport.h - (c.y + c.height) * sy)) - 1);
-        const int y1 = std::min(viewport.h, static_cast<int>(std::ceil(viewport.h - c.y * sy)) + 1);
-        if (x1 > x0 && y1 > y0) _dirty.push_back({x0, y0, x1 - x0, y1 - y0});
-    }
-    // Overlapping rectangles become their bounding box (no pixel is drawn twice); many small
-    // ones, one box (each rectangle costs a pass over the items).
-    constexpr size_t kMaxRects = 8;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < _dirty.size() && !merged; ++i)
-            for (size_t j = i + 1; j < _dirty.size(); ++j) {
-                SDL_Rect& a = _dirty[i];
-                const SDL_Rect& b = _dirty[j];
-                const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-                if (!overlap && _dirty.size() <= kMaxRects) continue;
-                SDL_Rect u;
-                SDL_UnionRect(&a, &b, &u);
-                a = u;
-                _dirty.erase(_dirty.begin() + static_cast<std::ptrdiff_t>(j));
-                merged = true;
-                break;
-            }
-    }
+    SurfacePresenter::DirtyRects(_changes, viewport.w, viewport.h, sx, sy, _dirty);
 }
 
 bool SdlDrawListRenderer::EnsureTarget(SDL_Texture*& t, int& w, int& h, const SDL_Rect& viewport) {

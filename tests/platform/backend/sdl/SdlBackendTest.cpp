@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/sdl/SdlBackend.h"
@@ -275,6 +277,7 @@ void DrawSceneAndCompare(Engine& engine, SdlBackend& backend, int mover = 0) {
 TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
     SdlBackend::Options options;
     options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    options.present = SurfacePresenter::Choice::Gpu;
     OPEN_OR_SKIP(options);
     DrawSceneAndCompare(*engine, *backend);
 }
@@ -282,6 +285,7 @@ TEST_F(SdlBackendTest, DrawnFrameMatchesTheSoftwareRenderer) {
 TEST_F(SdlBackendTest, AFrameDrawnOverTheKeptStillPictureMatchesTheSoftwareRenderer) {
     SdlBackend::Options options;
     options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    options.present = SurfacePresenter::Choice::Gpu;
     OPEN_OR_SKIP(options);
     DrawSceneAndCompare(*engine, *backend, 20);
 }
@@ -289,6 +293,7 @@ TEST_F(SdlBackendTest, AFrameDrawnOverTheKeptStillPictureMatchesTheSoftwareRende
 TEST_F(SdlBackendTest, ALargeChangeDrawnOverTheStillItemsPictureMatchesTheSoftwareRenderer) {
     SdlBackend::Options options;
     options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    options.present = SurfacePresenter::Choice::Gpu;
     OPEN_OR_SKIP(options);
     DrawSceneAndCompare(*engine, *backend, 300);
 }
@@ -298,6 +303,7 @@ TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
     unsetenv("SDL_VIDEODRIVER");
     SdlBackend::Options options;
     options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    options.present = SurfacePresenter::Choice::Gpu;
     OPEN_OR_SKIP(options);
     if (!backend->gpuMasks()) GTEST_SKIP() << "renderer " << backend->rendererName() << " has no GPU masks";
     DrawSceneAndCompare(*engine, *backend);
@@ -306,10 +312,31 @@ TEST_F(SdlBackendTest, GpuMasksMatchTheSoftwareRenderer) {
 // A few animated frames (a pulsing glow over a masked sprite, a sprite sliding across the mask's
 // edge, a fading panel) drawn as changed areas over the kept picture, then the same frame drawn
 // whole for a screenshot: the two pictures are the same, pixel for pixel.
-TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
-    SdlBackend::Options options;
-    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
-    OPEN_OR_SKIP(options);
+// What the window shows now, RGBA with opaque alpha: read from the SDL renderer's output, or
+// from the window surface when frames go there.
+std::shared_ptr<Texture> WindowPicture(SdlBackend& backend) {
+    if (backend.surfacePresent()) {
+        SDL_Surface* surface = SDL_GetWindowSurface(backend.window());
+        if (!surface) return nullptr;
+        auto picture = Texture::Create(surface->w, surface->h);
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, picture->pixels(), static_cast<int>(picture->stride()));
+        for (size_t i = 3; i < picture->stride() * static_cast<size_t>(picture->height()); i += 4)
+            picture->pixels()[i] = 255;
+        return picture;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(backend.renderer(), &w, &h);
+    auto picture = Texture::Create(w, h);
+    SDL_RenderReadPixels(backend.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, picture->pixels(),
+                         static_cast<int>(picture->stride()));
+    for (size_t i = 3; i < picture->stride() * static_cast<size_t>(h); i += 4) picture->pixels()[i] = 255;
+    return picture;
+}
+
+void AnimateAndCompareWithAFullRedraw(Engine& engine, SdlBackend& backend) {
+    Engine* e = &engine;
+    SdlBackend* b = &backend;
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->transform().localPosition = {0, 0, -10};
     Camera* cam = camObject->AddComponent<Camera>();
@@ -349,28 +376,27 @@ TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
     auto* panelSprite = panel->AddComponent<SpriteRenderer>(solid(150, 80, Color::White()));
     panelSprite->sortingOrder = 7;
 
-    engine->app().targetFrameRate = 0;
-    ASSERT_TRUE(backend->RunFrame());
+    e->app().targetFrameRate = 0;
+    ASSERT_TRUE(b->RunFrame());
     for (int frame = 1; frame <= 6; ++frame) {
         glow->transform().localScale = {1 + 0.13f * frame, 1 + 0.13f * frame, 1};
         glowSprite->color.a = 0.4f + 0.1f * frame;
         slider->transform().localPosition = {-1.4f + 0.37f * frame, 0.1f * frame, 0};
         panelSprite->color = Color(1, 1, 1, 1 - 0.15f * frame);
-        ASSERT_TRUE(backend->RunFrame());
-        EXPECT_GT(backend->redrawnPixels(), 0u) << frame;
-        EXPECT_LT(backend->redrawnPixels(), 540u * 960u / 2) << frame << ": only the changed area";
+        ASSERT_TRUE(b->RunFrame());
+        EXPECT_GT(b->redrawnPixels(), 0u) << frame;
+        EXPECT_LT(b->redrawnPixels(), 540u * 960u / 2) << frame << ": only the changed area";
     }
-    Texture shown(540, 960);
-    ASSERT_EQ(SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.pixels(),
-                                   static_cast<int>(shown.stride())),
-              0);
-    for (size_t i = 3; i < shown.stride() * 960; i += 4) shown.pixels()[i] = 255;
+    const auto shownPicture = WindowPicture(*b);
+    ASSERT_TRUE(shownPicture);
+    const Texture& shown = *shownPicture;
+    ASSERT_EQ(shown.width(), 540);
 
     const auto dir = test::MakeTempDir("ob-sdl-dirty");
-    backend->RequestScreenshot(dir / "whole.png");
-    ASSERT_TRUE(backend->RunFrame());
-    ASSERT_TRUE(backend->lastScreenshotOk());
-    EXPECT_EQ(backend->redrawnPixels(), 540u * 960u) << "a screenshot draws the whole frame";
+    b->RequestScreenshot(dir / "whole.png");
+    ASSERT_TRUE(b->RunFrame());
+    ASSERT_TRUE(b->lastScreenshotOk());
+    EXPECT_EQ(b->redrawnPixels(), 540u * 960u) << "a screenshot draws the whole frame";
     auto whole = Texture::LoadPng(dir / "whole.png");
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(whole);
@@ -383,6 +409,124 @@ TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
                 firstY = y;
             }
     EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+}
+
+TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
+    SdlBackend::Options options;
+    options.cpuCompose = SdlBackend::Options::CpuCompose::Never;
+    options.present = SurfacePresenter::Choice::Gpu;
+    OPEN_OR_SKIP(options);
+    AnimateAndCompareWithAFullRedraw(*engine, *backend);
+}
+
+// The same frames drawn by the software renderer into the window surface, only the changed
+// rectangles shown: what the window surface holds is the whole frame, pixel for pixel.
+TEST_F(SdlBackendTest, ChangedRectanglesInTheWindowSurfaceLookLikeAFullRedraw) {
+    SdlBackend::Options options;
+    options.present = SurfacePresenter::Choice::Software;
+    OPEN_OR_SKIP(options);
+    ASSERT_TRUE(backend->surfacePresent());
+    EXPECT_EQ(backend->renderer(), nullptr);
+    AnimateAndCompareWithAFullRedraw(*engine, *backend);
+}
+
+// Resizing the window: the surface changes size, the game's area is letterboxed in it (black
+// bars), drawn whole at the new size, and input maps as before.
+TEST_F(SdlBackendTest, TheWindowSurfaceIsLetterboxedAfterAResize) {
+    SdlBackend::Options options;
+    options.present = SurfacePresenter::Choice::Software;
+    OPEN_OR_SKIP(options);
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->transform().localPosition = {0, 0, -10};
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 4.8f;
+    cam->backgroundColor = Color::FromBytes(0, 0, 200);
+    GameObject* red = GameObject::Create("Red");
+    red->AddComponent<SpriteRenderer>(Sprite::FromTexture(Texture::Create(100, 100, Color::Red())));
+    engine->app().targetFrameRate = 0;
+    ASSERT_TRUE(backend->RunFrame());
+    for (const auto& size : {std::pair{1080, 960}, std::pair{300, 900}}) {
+        SDL_SetWindowSize(backend->window(), size.first, size.second);
+        for (int i = 0; i < 3; ++i) {
+            red->transform().localPosition = {0.1f * i, 0, 0};  // something changes each frame
+            ASSERT_TRUE(backend->RunFrame());
+        }
+        const Letterbox& box = backend->letterbox();
+        ASSERT_EQ(box.width(), std::min(size.first, size.second * 9 / 16)) << size.first;
+        const auto shownPicture = WindowPicture(*backend);
+        ASSERT_TRUE(shownPicture);
+        const Texture& shown = *shownPicture;
+        ASSERT_EQ(shown.width(), size.first);
+        ASSERT_EQ(shown.height(), size.second);
+        Texture reference;
+        SoftwareRenderer().Render(RenderSystem::Current()->drawList(), reference);
+        ASSERT_EQ(reference.width(), box.width());
+        ASSERT_EQ(reference.height(), box.height());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int rx = x - box.x(), ry = y - box.y();
+                const bool inside = rx >= 0 && ry >= 0 && rx < box.width() && ry < box.height();
+                const uint8_t black[4] = {0, 0, 0, 255};
+                uint8_t want[4];
+                std::memcpy(want, inside ? reference.PixelAt(rx, ry) : black, 4);
+                want[3] = 255;
+                if (std::memcmp(shown.PixelAt(x, y), want, 4) != 0) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << size.first << "x" << size.second;
+        EXPECT_GT(shown.GetPixel(box.x() + box.width() / 2, box.y() + box.height() / 2).r, 0.9f) << "red centre";
+    }
+    // A press in the middle of the 300 x 900 window is the middle of the game's area.
+    MouseButton(true, 150, 450);
+    ASSERT_TRUE(backend->RunFrame());
+    ASSERT_EQ(engine->input().pointerEvents().size(), 1u);
+    const Letterbox& box = backend->letterbox();
+    EXPECT_EQ(engine->input().pointerEvents()[0].position,
+              (Vec2{150.0f, static_cast<float>(box.height()) - (450.0f - box.y())}));
+}
+
+TEST(SurfacePresenterChoice, SoftwareGlAndSoftwareRenderersPresentThroughTheSurface) {
+    using C = SurfacePresenter::Choice;
+    const uint32_t gpu = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    const uint32_t soft = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+    const struct {
+        C choice;
+        uint32_t flags;
+        const char* name;
+        const char* gl;
+        bool surface;
+    } cases[] = {
+        {C::Auto, gpu, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {C::Auto, gpu, "opengles2", "softpipe", true},
+        {C::Auto, gpu, "opengl", "Gallium 0.4 on SWR", true},
+        {C::Auto, soft, "software", "", true},
+        {C::Auto, 0, "", "", true},  // no renderer could be made
+        {C::Auto, gpu, "opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {C::Auto, gpu, "opengl", "NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {C::Auto, gpu, "direct3d11", "", false},
+        {C::Auto, gpu, "metal", "", false},
+        {C::Gpu, gpu, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {C::Gpu, soft, "software", "", false},
+        {C::Software, gpu, "opengl", "NVIDIA GeForce RTX 3060/PCIe/SSE2", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SurfacePresenter::UseSurface(c.choice, c.flags, c.name, c.gl), c.surface) << c.name << " " << c.gl;
+}
+
+TEST(SurfacePresenterDirtyRects, OverlappingAreasMergeOthersStayApart) {
+    std::vector<SDL_Rect> rects;
+    // Two apart, two overlapping (bottom-left origin in, top-left out, one pixel wider).
+    SurfacePresenter::DirtyRects({{10, 10, 20, 20}, {100, 100, 10, 10}, {105, 105, 10, 10}}, 200, 200, 1, 1, rects);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].x, 9);
+    EXPECT_EQ(rects[0].y, 200 - 30 - 1);
+    EXPECT_EQ(rects[0].w, 22);
+    EXPECT_EQ(rects[0].h, 22);
+    EXPECT_EQ(rects[1].x, 99);
+    EXPECT_EQ(rects[1].w, 17);
+    // Off the picture: nothing.
+    SurfacePresenter::DirtyRects({{300, 300, 5, 5}}, 200, 200, 1, 1, rects);
+    EXPECT_TRUE(rects.empty());
 }
 
 }  // namespace

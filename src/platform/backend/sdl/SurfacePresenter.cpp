@@ -1,0 +1,200 @@
+#include "platform/backend/sdl/SurfacePresenter.h"
+
+#ifndef __EMSCRIPTEN__
+#include <SDL_opengl.h>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace ob {
+
+namespace {
+
+// As the software renderer clears.
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+bool ContainsNoCase(const std::string& text, const char* word) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(word) != std::string::npos;
+}
+
+}  // namespace
+
+bool SurfacePresenter::UseSurface(Choice choice, uint32_t rendererFlags, const std::string& rendererName,
+                                  const std::string& glRenderer) {
+    if (choice != Choice::Auto) return choice == Choice::Software;
+    if (rendererName.empty()) return true;  // no renderer at all
+    if ((rendererFlags & SDL_RENDERER_SOFTWARE) != 0 || (rendererFlags & SDL_RENDERER_ACCELERATED) == 0) return true;
+    // Mesa's software rasterizers call themselves accelerated GL.
+    for (const char* name : {"llvmpipe", "softpipe", "swr"})
+        if (ContainsNoCase(glRenderer, name)) return true;
+    return false;
+}
+
+std::string SurfacePresenter::GlRendererOf(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return {};
+#else
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext())
+        return {};
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+#endif
+}
+
+void SurfacePresenter::DirtyRects(const std::vector<Rect>& changes, int w, int h, float sx, float sy,
+                                  std::vector<SDL_Rect>& out) {
+    out.clear();
+    // One pixel wider all round, so that rounding never leaves a changed pixel outside.
+    for (const Rect& c : changes) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(c.x * sx)) - 1);
+        const int x1 = std::min(w, static_cast<int>(std::ceil((c.x + c.width) * sx)) + 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(h - (c.y + c.height) * sy)) - 1);
+        const int y1 = std::min(h, static_cast<int>(std::ceil(h - c.y * sy)) + 1);
+        if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    // Overlapping rectangles become their bounding box (no pixel is drawn twice); many small
+    // ones, one box (each rectangle costs a pass over the items).
+    constexpr size_t kMaxRects = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < out.size() && !merged; ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                SDL_Rect& a = out[i];
+                const SDL_Rect& b = out[j];
+                const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+                if (!overlap && out.size() <= kMaxRects) continue;
+                SDL_Rect u;
+                SDL_UnionRect(&a, &b, &u);
+                a = u;
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                break;
+            }
+    }
+}
+
+void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, const Letterbox& box) {
+    const int dx = box.x() + r.x, dy = box.y() + r.y;
+    if (dx < 0 || dy < 0 || dx + r.w > surface->w || dy + r.h > surface->h) return;
+    uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(dy) * surface->pitch +
+                   static_cast<size_t>(dx) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, _frame.PixelAt(r.x, r.y), static_cast<int>(_frame.stride()),
+                      surface->format->format, dst, surface->pitch);
+}
+
+bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const Letterbox& box,
+                               const std::vector<Rect>* changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    const int w = list.width(), h = list.height();
+    const bool newSurface = surface != _surface || surface->w != _surfaceW || surface->h != _surfaceH ||
+                            box.x() != _boxX || box.y() != _boxY || box.width() != _boxW || box.height() != _boxH;
+    _surface = surface;
+    _surfaceW = surface->w;
+    _surfaceH = surface->h;
+    _boxX = box.x();
+    _boxY = box.y();
+    _boxW = box.width();
+    _boxH = box.height();
+    const bool sameSize = w == box.width() && h == box.height();
+    // Render-texture targets are drawn anew each frame; the partial path leaves them out.
+    const bool partial = changed && _valid && !newSurface && sameSize && list.targets().size() <= 1 &&
+                         _frame.width() == w && _frame.height() == h;
+    _shown.clear();
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (!partial) {
+        _valid = false;
+        if (w > 0 && h > 0) _software.Render(list, _frame);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (w > 0 && h > 0 && sameSize) {
+            CopyToSurface(surface, {0, 0, w, h}, box);
+        } else if (w > 0 && h > 0) {
+            // A frame of another size than the window's area (the frame just before a resize
+            // reaches the game): scaled into it.
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(_frame.pixels(), w, h, 32,
+                                                                  static_cast<int>(_frame.stride()),
+                                                                  SDL_PIXELFORMAT_RGBA32);
+            SDL_Rect dst{box.x(), box.y(), box.width(), box.height()};
+            if (src) {
+                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                SDL_BlitScaled(src, nullptr, surface, &dst);
+                SDL_FreeSurface(src);
+            }
+            if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        _redrawnPixels = static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h));
+        _valid = w > 0 && h > 0 && sameSize;
+        _shown.push_back({0, 0, surface->w, surface->h});
+        return SDL_UpdateWindowSurface(window) == 0;
+    }
+    DirtyRects(*changed, w, h, 1.0f, 1.0f, _dirty);
+    // Rows to draw anew: the changed rectangles' rows, overlapping runs joined. Each run is drawn
+    // across the whole width, clipped only above and below, so that every row is stepped from
+    // the same first pixel as in a whole frame: the picture is then the same to the bit (a
+    // rectangle drawn with its own origin differs by rounding).
+    _bands.clear();
+    for (const SDL_Rect& r : _dirty) _bands.push_back({r.y, r.y + r.h});
+    std::sort(_bands.begin(), _bands.end());
+    size_t kept = 0;
+    for (const auto& band : _bands) {
+        if (kept > 0 && band.first <= _bands[kept - 1].second)
+            _bands[kept - 1].second = std::max(_bands[kept - 1].second, band.second);
+        else _bands[kept++] = band;
+    }
+    _bands.resize(kept);
+    _redrawnPixels = 0;
+    _clipped = list;
+    const auto& sorted = list.Sorted();
+    const Color cc = list.clearColor();
+    const uint8_t clear[4] = {ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a)};
+    for (const auto& band : _bands) {
+        const float ly0 = static_cast<float>(h - band.second), ly1 = static_cast<float>(h - band.first);
+        for (int row = band.first; row < band.second; ++row) {
+            uint8_t* p = _frame.PixelAt(0, row);
+            for (int x = 0; x < w; ++x) std::memcpy(p + x * 4, clear, 4);
+        }
+        _items.clear();
+        for (uint32_t idx : sorted) {
+            const DrawItem& item = list.items()[idx];
+            if (item.key.target != 0) continue;
+            const Rect b = list.Bounds(item);
+            if (!(b.y < ly1 && b.y + b.height > ly0)) continue;
+            DrawItem& clipped = _clipped.items()[idx];
+            float y0 = ly0, y1 = ly1, x0 = 0, x1 = static_cast<float>(w);
+            if (item.hasClip) {
+                x0 = std::max(x0, item.clipRect.x);
+                x1 = std::min(x1, item.clipRect.x + item.clipRect.width);
+                y0 = std::max(y0, item.clipRect.y);
+                y1 = std::min(y1, item.clipRect.y + item.clipRect.height);
+                if (x1 <= x0 || y1 <= y0) continue;
+            }
+            clipped.hasClip = true;
+            clipped.clipRect = {x0, y0, x1 - x0, y1 - y0};
+            _items.push_back(idx);
+        }
+        _software.RenderItems(_clipped, _items, _frame);
+        _redrawnPixels += static_cast<size_t>(w) * static_cast<size_t>(band.second - band.first);
+    }
+    for (const SDL_Rect& r : _dirty) {
+        CopyToSurface(surface, r, box);
+        _shown.push_back({box.x() + r.x, box.y() + r.y, r.w, r.h});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    _frame.MarkDirty();
+    if (_shown.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(window, _shown.data(), static_cast<int>(_shown.size())) == 0;
+}
+
+}  // namespace ob
