@@ -122,9 +122,8 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
             // A frame of another size than the window's area (the frame just before a resize
             // reaches the game): scaled into it.
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(_frame.pixels(), w, h, 32,
-                                                                  static_cast<int>(_frame.stride()),
-                                                                  SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+                _frame.pixels(), w, h, 32, static_cast<int>(_frame.stride()), SDL_PIXELFORMAT_RGBA32);
             SDL_Rect dst{box.x(), box.y(), box.width(), box.height()};
             if (src) {
                 SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
