@@ -38,7 +38,7 @@ struct AppOptions {
     bool versus = false;            // the autoplayer plays a versus game
     // Where each frame's work is written, in milliseconds, one a line (empty: nowhere).
     std::filesystem::path frameTimes;
-    std::string present = "auto";   // window: software, gpu or auto (software when GL is)
+    std::string present = "auto";  // window: software, gpu or auto (software when GL is)
 };
 
 struct ParseResult {

@@ -155,7 +155,13 @@ bool SdlBackend::Init(std::string* error) {
 void SdlBackend::UpdateLetterbox() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     if (_renderer) SDL_GetRendererOutputSize(_renderer, &dw, &dh);
-    else SDL_GetWindowSizeInPixels(_window, &dw, &dh);
+    else {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        SDL_GetWindowSizeInPixels(_window, &dw, &dh);
+#else
+        SDL_GetWindowSize(_window, &dw, &dh);
+#endif
+    }
     SDL_GetWindowSize(_window, &ww, &wh);
     _box.Update(dw, dh, ww, wh, _options.designAspect);
     _engine.app().screenWidth = _box.width();
