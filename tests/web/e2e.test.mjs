@@ -248,7 +248,9 @@ test('a browser game and a headless desktop game meet in one room and both reach
     const desktopExit = new Promise((resolve) => desktop.once('exit', (code) => resolve(code)));
 
     await page.waitForSelector('body[data-ob-exit]', { timeout: 240000 });
-    const code = await Promise.race([desktopExit, new Promise((r) => setTimeout(() => r('timeout'), 240000))]);
+    let timer;
+    const code = await Promise.race([desktopExit, new Promise((r) => { timer = setTimeout(() => r('timeout'), 240000); })]);
+    clearTimeout(timer);  // a pending timer would hold the test runner open
     assert.equal(code, 0, `the desktop game finished its plan\n${log.slice(-4000)}`);
     assert.equal(await page.evaluate(() => document.body.dataset.obExit), '0', 'the browser game finished its plan');
 
