@@ -63,6 +63,9 @@ def main():
         options.name_languages = ["*"]
         options.notdef_outline = True
         options.glyph_names = False
+        # No hinting programs: FreeType hints the outlines itself at the game's sizes, and the
+        # programs are about half of the compressed download of these faces.
+        options.hinting = False
         options.drop_tables += ["TSI0", "TSI1", "TSI2", "TSI3", "TSI5", "DSIG"]
         sub = subset.Subsetter(options)
         sub.populate(unicodes=sorted(wanted & set(font.getBestCmap())))
