@@ -29,14 +29,18 @@ let origin;
 let browser;
 let tempDir;
 
-function findServer() {
-  if (process.env.OB_SERVER) return process.env.OB_SERVER;
+// A program of the native build: `env` names it when set, else the debug build's, else the release build's.
+function findBuilt(env, relative, what) {
+  if (process.env[env]) return process.env[env];
   for (const preset of ['debug', 'release']) {
-    const exe = path.join(root, 'build', preset, 'server', 'orbit-server');
+    const exe = path.join(root, 'build', preset, relative);
     if (fs.existsSync(exe)) return exe;
   }
-  throw new Error('no orbit-server built (build the debug preset or set OB_SERVER)');
+  throw new Error(`no ${what} built (build the debug preset or set ${env})`);
 }
+
+const findServer = () => findBuilt('OB_SERVER', 'server/orbit-server', 'orbit-server');
+const findGame = () => findBuilt('OB_GAME', 'src/app/orbit-breaker', 'orbit-breaker');
 
 function findChromium() {
   if (process.env.OB_CHROMIUM) return process.env.OB_CHROMIUM;
@@ -217,15 +221,6 @@ test('a script given in the address runs, and ?dump-state writes its dump into t
     await context.close();
   }
 });
-
-function findGame() {
-  if (process.env.OB_GAME) return process.env.OB_GAME;
-  for (const preset of ['debug', 'release']) {
-    const exe = path.join(root, 'build', preset, 'src', 'app', 'orbit-breaker');
-    if (fs.existsSync(exe)) return exe;
-  }
-  throw new Error('no orbit-breaker built (build the debug preset or set OB_GAME)');
-}
 
 test('a browser game and a headless desktop game meet in one room and both reach the result', async () => {
   const dir = fs.mkdtempSync(path.join(tempDir, 'versus-'));
