@@ -333,7 +333,8 @@ bool RedisLink::Run(std::vector<Pending>& commands, const Failure& failure) {
         void* reply = nullptr;
         if (redisGetReply(_ctx, &reply) != REDIS_OK) {
             Failure f = failure;
-            f.reason += std::string(": ") + _ctx->errstr;
+            f.reason += std::string(": ") + (_ctx->errstr[0] ? _ctx->errstr : "connection lost");
+            _lastError = f.reason;
             redisFree(_ctx);
             _ctx = nullptr;
             freeReplies();
@@ -505,7 +506,7 @@ void RedisLink::Loop() {
         if (commands.empty() || !_ctx) continue;
         Run(commands, Failure{"redis did not answer"});
         if (!_ctx) {
-            outage("redis did not answer", std::chrono::steady_clock::now());
+            outage(_lastError, std::chrono::steady_clock::now());
         } else if (down) {
             ServerLog::Write(ServerLogLevel::Info, "redis_back");
             down = false;

@@ -139,6 +139,7 @@ private:
 
     redisContext* _ctx = nullptr;          // the link thread's only (Start and Stop run before and after it)
     std::map<std::string, Change> _rooms;  // link thread: rooms of this node in the directory
+    std::string _lastError;                // link thread: why the last pipeline failed
 
     std::mutex _mutex;
     std::condition_variable _wake;
