@@ -165,6 +165,7 @@ void Session::ReadAvailable() {
             ConsumePartial();
         }
         if (_moveTo >= 0) return MoveNow();
+        if (_awaiting) return;  // the answer goes on reading
         total += n;
         if (total >= kReadBudget) {
             Post([self = shared_from_this()] { self->ReadAvailable(); });
