@@ -418,15 +418,17 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
     if (!o.Ok()) Refuse(op, o.error, o.message);
 }
 
+void Session::RefuseHello(RealtimeError e, std::string message) {
+    _metrics.errors++;
+    std::string f = Tag();
+    ServerLog::Field(f, "code", RealtimeErrorName(e));
+    ServerLog::Field(f, "message", message);
+    ServerLog::Write(ServerLogLevel::Info, "hello_refused", f);
+    CloseAfterSend(e, std::move(message), true);
+}
+
 void Session::HandleHello(const ClientRequest& req) {
-    auto refuse = [&](RealtimeError e, std::string message) {
-        _metrics.errors++;
-        std::string f = Tag();
-        ServerLog::Field(f, "code", RealtimeErrorName(e));
-        ServerLog::Field(f, "message", message);
-        ServerLog::Write(ServerLogLevel::Info, "hello_refused", f);
-        CloseAfterSend(e, std::move(message), true);
-    };
+    auto refuse = [&](RealtimeError e, std::string message) { RefuseHello(e, std::move(message)); };
     if (req.protocolVersion != kProtocolVersion)
         return refuse(RealtimeError::WrongVersion, "protocol version " + std::to_string(req.protocolVersion) +
                                                        " is not supported (server speaks " +
@@ -465,12 +467,7 @@ void Session::HandleHello(const ClientRequest& req) {
                     std::string f = self->Tag();
                     ServerLog::Field(f, "token", token);
                     ServerLog::Write(ServerLogLevel::Info, "rejoin_refused", f);
-                    self->_metrics.errors++;
-                    f = self->Tag();
-                    ServerLog::Field(f, "code", RealtimeErrorName(o.error));
-                    ServerLog::Field(f, "message", o.message);
-                    ServerLog::Write(ServerLogLevel::Info, "hello_refused", f);
-                    self->CloseAfterSend(o.error, std::move(o.message), true);
+                    self->RefuseHello(o.error, std::move(o.message));
                 }
                 self->Answered();
             });

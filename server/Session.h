@@ -86,6 +86,7 @@ private:
     void OnMessage(std::span<const std::uint8_t> message, bool binary);
     void Handle(std::span<const std::uint8_t> frame);
     void HandleHello(const ClientRequest& req);
+    void RefuseHello(RealtimeError error, std::string message);
     // The ranking requests, answered when the board has (refused like any other request).
     void SubmitScore(const ClientRequest& req);
     void SendRanking(const ClientRequest& req);
