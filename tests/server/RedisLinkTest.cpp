@@ -3,8 +3,8 @@
 // never left waiting.
 #include <hiredis/hiredis.h>
 
-#include <condition_variable>
 #include <gtest/gtest.h>
+#include <condition_variable>
 #include <mutex>
 
 #include "RedisLink.h"
