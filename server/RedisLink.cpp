@@ -415,8 +415,13 @@ void RedisLink::Loop() {
     auto apply = [&](const Change& c, bool send) {
         const std::size_t before = commands.size();
         if (c.seatRecord) {
-            if (c.removed) add({"DEL", c.name});
-            else add({"SET", c.name, _nodeId, "PX", kSeatRecordMs});
+            if (c.removed) {
+                _seats.erase(c.name);
+                add({"DEL", c.name});
+            } else {
+                _seats.insert(c.name);
+                add({"SET", c.name, _nodeId, "PX", kSeatRecordMs});
+            }
         } else if (c.removed) {
             _rooms.erase(c.name);
             add({"EVAL", kDeleteIfOwned, "1", RoomKey(c.name), _nodeId});
@@ -472,6 +477,7 @@ void RedisLink::Loop() {
                 rejoined = true;
                 add({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
                 for (const auto& [name, c] : _rooms) write(c);
+                for (const auto& key : _seats) add({"SET", key, _nodeId, "PX", kSeatRecordMs});
             } else {
                 outage(error, now);
             }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +140,7 @@ private:
 
     redisContext* _ctx = nullptr;          // the link thread's only (Start and Stop run before and after it)
     std::map<std::string, Change> _rooms;  // link thread: rooms of this node in the directory
+    std::set<std::string> _seats;          // link thread: the seat records of this node's players
     std::string _lastError;                // link thread: why the last pipeline failed
 
     std::mutex _mutex;

@@ -310,6 +310,7 @@ TEST(ServerNodes, ALostRedisIsRetriedAndTheDirectoryWrittenAgain) {
         return redis.Command({"KEYS", "ob:node:*"}).size() == 2 * std::string("ob:node:").size() + 2 * 16 + 1;
     })) << "both nodes registered again";
     ASSERT_TRUE(WaitFor([&] { return redis.Command({"ZSCORE", "ob:open", "alpha"}) != "(nil)"; }));
+    EXPECT_TRUE(WaitFor([&] { return !redis.Command({"KEYS", "ob:seat:*"}).empty(); })) << "and its seat's record";
     bool joined = false;
     for (int attempt = 0; attempt < 20 && !joined; ++attempt) {
         const std::size_t failed = b.rec.createFailed.size();
