@@ -124,8 +124,8 @@ redisReply* RedisLink::Call(redisContext* ctx, const std::vector<std::string>& a
     return static_cast<redisReply*>(redisCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()));
 }
 
-redisContext* RedisLink::Open(const Url& url, std::string& error) {
-    const timeval timeout{1, 0};
+redisContext* RedisLink::Open(const Url& url, std::string& error, unsigned timeoutMs) {
+    const timeval timeout{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>((timeoutMs % 1000) * 1000)};
     redisContext* ctx = redisConnectWithTimeout(url.host.c_str(), url.port, timeout);
     if (!ctx || ctx->err) {
         error = "cannot reach redis at " + url.host + ":" + std::to_string(url.port) + ": " +
@@ -178,13 +178,14 @@ bool RedisLink::ParseUrl(const std::string& text, Url& out, std::string& error) 
 }
 
 RedisLink::RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs,
-                     unsigned ticketMs, unsigned callTimeoutMs, std::size_t maxQueuedCalls)
+                     unsigned ticketMs, unsigned replyTimeoutMs, unsigned callTimeoutMs, std::size_t maxQueuedCalls)
     : _url(std::move(url)),
       _nodeId(std::move(nodeId)),
       _nodeAddress(std::move(nodeAddress)),
       _heartbeat(heartbeatMs),
       _ttl(ttlMs),
       _ticketMs(ticketMs),
+      _replyTimeoutMs(replyTimeoutMs),
       _callTimeout(callTimeoutMs),
       _maxQueuedCalls(maxQueuedCalls) {}
 
@@ -306,7 +307,7 @@ void RedisLink::RoomRemoved(const std::string& name) {
 
 bool RedisLink::Connect(std::string& error) {
     if (_ctx) redisFree(_ctx);
-    _ctx = Open(_url, error);
+    _ctx = Open(_url, error, _replyTimeoutMs);
     return _ctx != nullptr;
 }
 

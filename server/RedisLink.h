@@ -38,16 +38,18 @@ public:
     };
     // redis://HOST[:PORT][/DB]
     static bool ParseUrl(const std::string& text, Url& out, std::string& error);
-    // A blocking connection with a one-second time-out on every call, its database selected
-    // (null with a message when Redis cannot be reached).
-    static redisContext* Open(const Url& url, std::string& error);
+    // A blocking connection with a time-out on connecting and on every reply, its database
+    // selected (null with a message when Redis cannot be reached).
+    static redisContext* Open(const Url& url, std::string& error, unsigned timeoutMs = 1000);
     // One command, its arguments binary-safe; null when the connection failed.
     static redisReply* Call(redisContext* ctx, const std::vector<std::string>& args);
 
-    // A seat held for a redirected player's ticket goes back after `ticketMs` unclaimed. Calls
-    // fail when not answered within `callTimeoutMs`; at most `maxQueuedCalls` wait at once.
+    // A seat held for a redirected player's ticket goes back after `ticketMs` unclaimed. A reply
+    // slower than `replyTimeoutMs` breaks the link; a call still queued after `callTimeoutMs`
+    // fails; at most `maxQueuedCalls` wait at once.
     RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs,
-              unsigned ticketMs = 15000, unsigned callTimeoutMs = 2000, std::size_t maxQueuedCalls = 20000);
+              unsigned ticketMs = 15000, unsigned replyTimeoutMs = 1000, unsigned callTimeoutMs = 2000,
+              std::size_t maxQueuedCalls = 20000);
     ~RedisLink();
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
@@ -135,6 +137,7 @@ private:
     const std::string _nodeId, _nodeAddress;
     const std::chrono::milliseconds _heartbeat, _ttl;
     const unsigned _ticketMs;
+    const unsigned _replyTimeoutMs;
     const std::chrono::milliseconds _callTimeout;
     const std::size_t _maxQueuedCalls;
 

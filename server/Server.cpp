@@ -251,9 +251,9 @@ bool Server::Start(std::string& error) {
         if (!RedisLink::ParseUrl(_settings.redis, url, error)) return false;
         const std::string advertised =
             _settings.nodeAddress.empty() ? _settings.address + ":" + std::to_string(_port) : _settings.nodeAddress;
-        _directory =
-            std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
-                                        _settings.nodeHeartbeatMs, _settings.nodeTtlMs, _settings.seatTicketMs);
+        _directory = std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
+                                                 _settings.nodeHeartbeatMs, _settings.nodeTtlMs, _settings.seatTicketMs,
+                                                 _settings.redisTimeoutMs, 2 * _settings.redisTimeoutMs);
         if (!_directory->Start(error)) return false;
         _lobby.SetDirectory(_directory.get(), _directory->NodeId());
         if (!_settings.rankingFile.empty()) _ranking = std::make_unique<RedisRankingBoard>(*_directory);

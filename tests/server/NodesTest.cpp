@@ -224,7 +224,12 @@ TEST(ServerNodes, AnUnclaimedTicketGivesItsSeatBack) {
 // them (a round trip never stalls the thread); once Redis is back the same requests work.
 TEST(ServerNodes, ARoomKeepsRelayingWhileRedisIsStopped) {
     RedisProcess redis;
-    ServerProcess node({{"redis", redis.Url()}, {"threads", 1}, {"nodeHeartbeatMs", 200}, {"nodeTtlMs", 5000}});
+    // Redis's silence breaks the link only after 4 s: the room has all that time to show it goes on.
+    ServerProcess node({{"redis", redis.Url()},
+                        {"threads", 1},
+                        {"nodeHeartbeatMs", 200},
+                        {"nodeTtlMs", 5000},
+                        {"redisTimeoutMs", 4000}});
     TestPlayer a, b, c, d;
     ASSERT_TRUE(a.Connect(node.ClientSettings(), "anna"));
     ASSERT_TRUE(b.Connect(node.ClientSettings(), "benny"));

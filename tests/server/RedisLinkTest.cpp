@@ -91,7 +91,7 @@ TEST(RedisLink, ChangesAndCallsReachRedisInTheOrderTheyWereMade) {
 TEST(RedisLink, EveryCallIsAnsweredWhileRedisIsFrozenAndWorksOnceItIsBack) {
     RedisProcess redis;
     constexpr std::size_t kQueue = 8;
-    RedisLink link(UrlOf(redis), "node-under-test1", "127.0.0.1:1", 1000, 30000, 15000, 2000, kQueue);
+    RedisLink link(UrlOf(redis), "node-under-test1", "127.0.0.1:1", 1000, 30000, 15000, 1000, 2000, kQueue);
     std::string error;
     ASSERT_TRUE(link.Start(error)) << error;
     Answers answers;
