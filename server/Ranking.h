@@ -64,8 +64,9 @@ public:
         bool outage = false;
     };
     virtual ~RankingBoard() = default;
-    // Keeps `score` when it beats the player's best (a tie keeps the earlier one). `done` may run
-    // at once or on the store's own thread: it hops to the caller's loop itself.
+    // Keeps `score` when it beats the player's best (a tie keeps the earlier one). `done` runs
+    // at once (the file) or on the store's own thread (Redis): the caller's `done` hops to its
+    // own loop.
     virtual void Submit(std::string nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
                         std::function<void(Written)> done) = 0;
     // The best `top` and, when a nickname is given, that player's row.
