@@ -154,7 +154,33 @@ void Lobby::DropRoomLocked(const std::shared_ptr<Room>& room) {
     }
 }
 
-Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq) {
+void Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq, Done done) {
+    bool askDirectory = false;
+    Outcome o = ResumeHere(s, token, lastSeq, askDirectory);
+    if (!askDirectory) return done(std::move(o));
+    // Several nodes: the shared directory knows which node held the seat, and whether it lives.
+    _directory->SeatOwner(std::string(token), [s, self = _directory->NodeId(), done = std::move(done)](
+                                                  bool ok, std::string node, bool alive, RedisLink::Failure) mutable {
+        Outcome refusal;
+        if (!ok)
+            refusal = {RealtimeError::SessionExpired,
+                       "this session's seat is gone (the room directory cannot be reached)"};
+        else if (!node.empty() && node != self && !alive)
+            refusal = {RealtimeError::SessionExpired,
+                       "the server that held this seat (node " + node.substr(0, 8) + ") has stopped; its room is gone"};
+        else if (!node.empty() && node != self)
+            refusal = {RealtimeError::SessionExpired,
+                       "this seat is held by another server (node " + node.substr(0, 8) + ")"};
+        else
+            refusal = {RealtimeError::SessionExpired,
+                       "this session's seat is gone (unknown token or grace window over)"};
+        s->RunOnOwnThread(
+            [done = std::move(done), refusal = std::move(refusal)]() mutable { done(std::move(refusal)); });
+    });
+}
+
+Lobby::Outcome Lobby::ResumeHere(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq,
+                                 bool& askDirectory) {
     std::unique_lock lock(_mutex);
     if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     auto it = _seatsByToken.find(token);
@@ -162,8 +188,8 @@ Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view
     std::shared_ptr<Room> room = seat ? seat->room.lock() : nullptr;
     if (!seat || !room || seat->lost || !SessionToken::Equal(seat->token, token)) {
         if (!seat && _directory) {
-            lock.unlock();
-            return UnknownSeatOutcome(token);
+            askDirectory = true;
+            return {};
         }
         return {RealtimeError::SessionExpired, "this session's seat is gone (unknown token or grace window over)"};
     }
@@ -208,42 +234,39 @@ Lobby::Outcome Lobby::Resume(const std::shared_ptr<Session>& s, std::string_view
     return {};
 }
 
-Lobby::Outcome Lobby::UnknownSeatOutcome(std::string_view token) {
-    // Several nodes: the shared directory knows which node held the seat, and whether it lives.
-    std::string node, error;
-    bool alive = false;
-    if (!_directory->SeatOwner(std::string(token), node, alive, error))
-        return {RealtimeError::SessionExpired, "this session's seat is gone (the room directory cannot be reached)"};
-    if (!node.empty() && node != _directory->NodeId() && !alive)
-        return {RealtimeError::SessionExpired,
-                "the server that held this seat (node " + node.substr(0, 8) + ") has stopped; its room is gone"};
-    if (!node.empty() && node != _directory->NodeId())
-        return {RealtimeError::SessionExpired, "this seat is held by another server (node " + node.substr(0, 8) + ")"};
-    return {RealtimeError::SessionExpired, "this session's seat is gone (unknown token or grace window over)"};
-}
-
-Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers,
-                                  bool create, bool search) {
-    // Called without the lobby mutex: the script on Redis takes a round trip, and the other
-    // sessions' joins, relays and leaves must not wait for it.
+void Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create,
+                        bool search, Done done) {
+    // The script on Redis takes a round trip: it runs on the link's thread, and its outcome is
+    // applied on the asking session's own thread when it is back, so neither the lobby mutex
+    // nor the session's worker thread waits for it.
     std::string newName;
     {
         std::lock_guard lock(_mutex);
-        if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
+        if (_shuttingDown) return done({RealtimeError::ShuttingDown, "the server is shutting down"});
         if (create) {
             if (_rooms.size() + _creating.size() >= _settings.maxRooms)
-                return {RealtimeError::ServerFull, "room limit reached"};
+                return done({RealtimeError::ServerFull, "room limit reached"});
             newName = name.empty() ? _autoNamePrefix + std::to_string(_nextRoomId++) : std::string(name);
             auto& c = _creating[newName];
             c.maxPlayers = maxPlayers;
             c.count++;
         }
     }
-    const std::string ticket = SessionToken::Generate();
-    RedisLink::Match m;
-    std::string error;
-    const bool matched = _directory->MatchRoom(newName, maxPlayers, ticket, search, m, error);
+    std::string ticket = SessionToken::Generate();
+    _directory->MatchRoom(newName, maxPlayers, ticket, search,
+                          [this, s, newName, maxPlayers, create, ticket, done = std::move(done)](
+                              bool matched, RedisLink::Match m, RedisLink::Failure failure) mutable {
+                              s->RunOnOwnThread([this, s, newName = std::move(newName), maxPlayers, create,
+                                                 ticket = std::move(ticket), done = std::move(done), matched,
+                                                 m = std::move(m), failure = std::move(failure)]() mutable {
+                                  done(FinishMatch(s, newName, maxPlayers, create, ticket, matched, m, failure.reason));
+                              });
+                          });
+}
 
+Lobby::Outcome Lobby::FinishMatch(const std::shared_ptr<Session>& s, const std::string& newName, unsigned maxPlayers,
+                                  bool create, const std::string& ticket, bool matched, const RedisLink::Match& m,
+                                  const std::string& error) {
     std::lock_guard lock(_mutex);
     // Another session of this node may have been told to sit in the room this one is making:
     // whichever comes back first makes the room here.
@@ -255,7 +278,8 @@ Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string
     if (!matched) {
         std::string f;
         ServerLog::Field(f, "error", error);
-        ServerLog::Write(ServerLogLevel::Error, "directory_failed", f);
+        // An outage is logged once by the link; each refused request only at debug level.
+        ServerLog::Write(ServerLogLevel::Debug, "directory_failed", f);
         return {RealtimeError::ServerFull, "the room directory cannot be reached"};
     }
     switch (m.kind) {
@@ -286,7 +310,8 @@ Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string
         _directory->SeatFreed(m.room);
         return {RealtimeError::NoOpenRoom, "the room found has just gone"};
     }
-    if (_shuttingDown) {
+    if (_shuttingDown || s->Ended()) {
+        // Nobody takes the seat the script gave (the session went while Redis answered).
         if (room->seats.empty()) DropRoomLocked(room);
         else _directory->SeatFreed(m.room);
         return {RealtimeError::ShuttingDown, "the server is shutting down"};
@@ -295,71 +320,81 @@ Lobby::Outcome Lobby::MatchShared(const std::shared_ptr<Session>& s, std::string
     return {};
 }
 
-Lobby::Outcome Lobby::ClaimSeat(const std::shared_ptr<Session>& s, std::string_view ticket) {
+void Lobby::ClaimSeat(const std::shared_ptr<Session>& s, std::string_view ticket, Done done) {
     {
         std::lock_guard lock(_mutex);
-        if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
-        if (!_directory) return {RealtimeError::SessionExpired, "this server hands out no seat tickets"};
+        if (auto o = CheckNotInRoom(*s); !o.Ok()) return done(std::move(o));
+        if (!_directory) return done({RealtimeError::SessionExpired, "this server hands out no seat tickets"});
     }
-    std::string room, error;
-    if (!_directory->ClaimTicket(std::string(ticket), room, error))  // a round trip: outside the mutex
-        return {RealtimeError::ServerFull, "the room directory cannot be reached"};
+    _directory->ClaimTicket(
+        std::string(ticket), [this, s, done = std::move(done)](bool ok, std::string room, RedisLink::Failure) mutable {
+            s->RunOnOwnThread([this, s, ok, room = std::move(room), done = std::move(done)]() mutable {
+                done(FinishClaim(s, ok, room));
+            });
+        });
+}
+
+Lobby::Outcome Lobby::FinishClaim(const std::shared_ptr<Session>& s, bool claimed, const std::string& room) {
+    if (!claimed) return {RealtimeError::ServerFull, "the room directory cannot be reached"};
     std::lock_guard lock(_mutex);
-    if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
     auto it = room.empty() ? _rooms.end() : _rooms.find(room);
+    if (_shuttingDown || s->Ended()) {
+        if (it != _rooms.end()) _directory->SeatFreed(room);  // the claimed seat is given back
+        return {RealtimeError::ShuttingDown, "the server is shutting down"};
+    }
     if (it == _rooms.end()) return {RealtimeError::SessionExpired, "the seat ticket is unknown, used or expired"};
     JoinLocked(s, it->second, false);
     return {};
 }
 
-Lobby::Outcome Lobby::JoinRandom(const std::shared_ptr<Session>& s) {
+void Lobby::JoinRandom(const std::shared_ptr<Session>& s, Done done) {
     std::unique_lock lock(_mutex);
-    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
+    if (auto o = CheckNotInRoom(*s); !o.Ok()) return done(std::move(o));
     if (_directory) {
         lock.unlock();
-        return MatchShared(s, {}, 2, false, true);
+        return MatchShared(s, {}, 2, false, true, std::move(done));
     }
-    if (_joinable.empty()) return {RealtimeError::NoOpenRoom, "no open room with a free seat"};
+    if (_joinable.empty()) return done({RealtimeError::NoOpenRoom, "no open room with a free seat"});
     JoinLocked(s, _joinable.begin()->second, false);
-    return {};
+    done({});
 }
 
-Lobby::Outcome Lobby::CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers) {
+void Lobby::CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, Done done) {
     std::unique_lock lock(_mutex);
-    if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
-    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
-    if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return o;
+    if (_shuttingDown) return done({RealtimeError::ShuttingDown, "the server is shutting down"});
+    if (auto o = CheckNotInRoom(*s); !o.Ok()) return done(std::move(o));
+    if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return done(std::move(o));
     if (!name.empty() && _rooms.count(std::string(name)))
-        return {RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"};
+        return done({RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"});
     if (_directory) {
         // The name must be free on every node: the shared directory decides, in one step.
         lock.unlock();
-        return MatchShared(s, name, maxPlayers, true, false);
+        return MatchShared(s, name, maxPlayers, true, false, std::move(done));
     }
-    if (_rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
+    if (_rooms.size() >= _settings.maxRooms) return done({RealtimeError::ServerFull, "room limit reached"});
     JoinLocked(s, CreateLocked(name, maxPlayers, s->Thread()), true);
-    return {};
+    done({});
 }
 
-Lobby::Outcome Lobby::JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name,
-                                         unsigned maxPlayers) {
+void Lobby::JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers,
+                               Done done) {
     std::unique_lock lock(_mutex);
-    if (_shuttingDown) return {RealtimeError::ShuttingDown, "the server is shutting down"};
-    if (auto o = CheckNotInRoom(*s); !o.Ok()) return o;
-    if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return o;
+    if (_shuttingDown) return done({RealtimeError::ShuttingDown, "the server is shutting down"});
+    if (auto o = CheckNotInRoom(*s); !o.Ok()) return done(std::move(o));
+    if (auto o = CheckRoomRequest(name, maxPlayers); !o.Ok()) return done(std::move(o));
     if (_directory) {
         lock.unlock();
-        return MatchShared(s, name, maxPlayers, true, true);
+        return MatchShared(s, name, maxPlayers, true, true, std::move(done));
     }
     if (!_joinable.empty()) {
         JoinLocked(s, _joinable.begin()->second, false);
-        return {};
+        return done({});
     }
     if (!name.empty() && _rooms.count(std::string(name)))
-        return {RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"};
-    if (_rooms.size() >= _settings.maxRooms) return {RealtimeError::ServerFull, "room limit reached"};
+        return done({RealtimeError::RoomNameTaken, "a room named \"" + std::string(name) + "\" already exists"});
+    if (_rooms.size() >= _settings.maxRooms) return done({RealtimeError::ServerFull, "room limit reached"});
     JoinLocked(s, CreateLocked(name, maxPlayers, s->Thread()), true);
-    return {};
+    done({});
 }
 
 Lobby::Outcome Lobby::SetOpen(const std::shared_ptr<Session>& s, bool open) {

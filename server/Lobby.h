@@ -3,12 +3,13 @@
 // Called by Session on its own thread, and by the server's sweep timer and shutdown.
 // Every membership change happens under one lobby mutex, so two players looking for a room at
 // once always meet and a room never holds more than its maximum. With a shared directory the
-// matching itself is a script on Redis, run outside the mutex; only its outcome is applied
-// under it.
+// matching itself is a script on Redis, run on the link's thread; its outcome is applied under
+// the mutex on the asking session's own thread once Redis has answered.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "Metrics.h"
+#include "RedisLink.h"
 #include "Room.h"
 #include "ServerSettings.h"
 #include "protocol/Messages.h"
@@ -29,7 +31,6 @@ class io_context;
 namespace ob {
 
 class Session;
-class RedisLink;
 
 class Lobby {
 public:
@@ -41,16 +42,20 @@ public:
 
     Lobby(const ServerSettings& settings, Metrics& metrics) : _settings(settings), _metrics(metrics) {}
 
+    // The requests that may need the shared directory answer through `done`, on the session's
+    // own thread: at once when this node decides alone, after Redis's answer otherwise.
+    using Done = std::function<void(Outcome)>;
+
     void AddSession(const std::shared_ptr<Session>& s);
     // Takes back the seat of `token` (a dropped or still-open connection); sends the welcome,
     // the room and the missed reliable events after `lastSeq` to `s`.
-    Outcome Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq);
+    void Resume(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq, Done done);
 
-    Outcome JoinRandom(const std::shared_ptr<Session>& s);
-    Outcome CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers);
-    Outcome JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers);
+    void JoinRandom(const std::shared_ptr<Session>& s, Done done);
+    void CreateRoom(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, Done done);
+    void JoinRandomOrCreate(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, Done done);
     // After a redirect from another node: the seat its ticket holds here.
-    Outcome ClaimSeat(const std::shared_ptr<Session>& s, std::string_view ticket);
+    void ClaimSeat(const std::shared_ptr<Session>& s, std::string_view ticket, Done done);
     Outcome SetOpen(const std::shared_ptr<Session>& s, bool open);
     Outcome Leave(const std::shared_ptr<Session>& s);
     void SetNickname(const std::shared_ptr<Session>& s, std::string_view nickname);
@@ -87,12 +92,17 @@ private:
     void JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room,
                     bool created);  // by value: it may leave _joinable
     // Matching through the shared directory (several nodes), called without the mutex: `search`
-    // looks for a free seat first, `create` allows a new room here.
-    Outcome MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create,
-                        bool search);
+    // looks for a free seat first, `create` allows a new room here. FinishMatch applies Redis's
+    // answer on the session's thread.
+    void MatchShared(const std::shared_ptr<Session>& s, std::string_view name, unsigned maxPlayers, bool create,
+                     bool search, Done done);
+    Outcome FinishMatch(const std::shared_ptr<Session>& s, const std::string& newName, unsigned maxPlayers, bool create,
+                        const std::string& ticket, bool matched, const RedisLink::Match& m, const std::string& error);
+    Outcome FinishClaim(const std::shared_ptr<Session>& s, bool claimed, const std::string& room);
+    // A rejoin of a seat this node holds (askDirectory: not known here, the directory is asked).
+    Outcome ResumeHere(const std::shared_ptr<Session>& s, std::string_view token, std::uint32_t lastSeq,
+                       bool& askDirectory);
     void DropRoomLocked(const std::shared_ptr<Room>& room);  // takes an empty room out
-    // The refusal of a rejoin whose token this node does not know (asks the directory; no mutex).
-    Outcome UnknownSeatOutcome(std::string_view token);
     std::shared_ptr<Room> CreateLocked(std::string_view name, unsigned maxPlayers, unsigned preferThread);
     void RemoveSeatLocked(const std::shared_ptr<Room>& room, const std::shared_ptr<Seat>& seat);
     void UpdateJoinableLocked(const std::shared_ptr<Room>& room);

@@ -127,6 +127,19 @@ std::unique_ptr<SqliteRankingBoard> SqliteRankingBoard::Open(const std::string& 
     return board;
 }
 
+void SqliteRankingBoard::Submit(std::string nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
+                                std::function<void(Written)> done) {
+    Written w;
+    w.ok = Submit(nickname, stage, score, atMs, w.own, w.improved, w.error);
+    done(std::move(w));
+}
+
+void SqliteRankingBoard::Read(std::size_t top, std::optional<std::string> nickname, std::function<void(Board)> done) {
+    Board b;
+    b.ok = Top(top, b.top, b.error) && (!nickname || Find(*nickname, b.own, b.error));
+    done(std::move(b));
+}
+
 bool SqliteRankingBoard::Submit(std::string_view nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
                                 RankingEntry& own, bool& improved, std::string& error) {
     std::lock_guard lock(_mutex);

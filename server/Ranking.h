@@ -3,9 +3,12 @@
 // Scores are checked before they are kept: not negative, and not above what the stage's
 // pattern table allows with generous buffs. Stored in an embedded SQLite file when the server
 // runs alone. Thread-safe; not on the event path.
+// The board answers through a completion: at once for the file, on the link's thread for Redis,
+// so no room worker waits for a round trip.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,14 +49,28 @@ private:
 
 class RankingBoard {
 public:
+    struct Written {
+        bool ok = false;
+        RankingEntry own;  // the player's row afterwards
+        bool improved = false;
+        std::string error;
+        bool outage = false;  // the store could not be reached (logged once by the store itself)
+    };
+    struct Board {
+        bool ok = false;
+        std::vector<RankingEntry> top;
+        RankingEntry own;  // `own.rank` stays 0 when the player has no score yet (or none was asked)
+        std::string error;
+        bool outage = false;
+    };
     virtual ~RankingBoard() = default;
-    // Keeps `score` when it beats the player's best (a tie keeps the earlier one); `own` is the
-    // player's row afterwards. False with a message when the store fails.
-    virtual bool Submit(std::string_view nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
-                        RankingEntry& own, bool& improved, std::string& error) = 0;
-    virtual bool Top(std::size_t n, std::vector<RankingEntry>& out, std::string& error) = 0;
-    // `own.rank` stays 0 when the player has no score yet.
-    virtual bool Find(std::string_view nickname, RankingEntry& own, std::string& error) = 0;
+    // Keeps `score` when it beats the player's best (a tie keeps the earlier one). `done` runs
+    // at once (the file) or on the store's own thread (Redis): the caller's `done` hops to its
+    // own loop.
+    virtual void Submit(std::string nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
+                        std::function<void(Written)> done) = 0;
+    // The best `top` and, when a nickname is given, that player's row.
+    virtual void Read(std::size_t top, std::optional<std::string> nickname, std::function<void(Board)> done) = 0;
 };
 
 class SqliteRankingBoard final : public RankingBoard {
@@ -62,10 +79,15 @@ public:
     // Opens (or creates) the file.
     static std::unique_ptr<SqliteRankingBoard> Open(const std::string& path, std::string& error);
 
+    void Submit(std::string nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
+                std::function<void(Written)> done) override;
+    void Read(std::size_t top, std::optional<std::string> nickname, std::function<void(Board)> done) override;
+
+    // The same, answered in place. False with a message when the file fails.
     bool Submit(std::string_view nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
-                RankingEntry& own, bool& improved, std::string& error) override;
-    bool Top(std::size_t n, std::vector<RankingEntry>& out, std::string& error) override;
-    bool Find(std::string_view nickname, RankingEntry& own, std::string& error) override;
+                RankingEntry& own, bool& improved, std::string& error);
+    bool Top(std::size_t n, std::vector<RankingEntry>& out, std::string& error);
+    bool Find(std::string_view nickname, RankingEntry& own, std::string& error);
 
 private:
     SqliteRankingBoard() = default;

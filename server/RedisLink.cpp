@@ -124,8 +124,8 @@ redisReply* RedisLink::Call(redisContext* ctx, const std::vector<std::string>& a
     return static_cast<redisReply*>(redisCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()));
 }
 
-redisContext* RedisLink::Open(const Url& url, std::string& error) {
-    const timeval timeout{1, 0};
+redisContext* RedisLink::Open(const Url& url, std::string& error, unsigned timeoutMs) {
+    const timeval timeout{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>((timeoutMs % 1000) * 1000)};
     redisContext* ctx = redisConnectWithTimeout(url.host.c_str(), url.port, timeout);
     if (!ctx || ctx->err) {
         error = "cannot reach redis at " + url.host + ":" + std::to_string(url.port) + ": " +
@@ -178,195 +178,203 @@ bool RedisLink::ParseUrl(const std::string& text, Url& out, std::string& error) 
 }
 
 RedisLink::RedisLink(Url url, std::string nodeId, std::string nodeAddress, unsigned heartbeatMs, unsigned ttlMs,
-                     unsigned ticketMs)
+                     unsigned ticketMs, unsigned replyTimeoutMs, unsigned callTimeoutMs, std::size_t maxQueuedCalls)
     : _url(std::move(url)),
       _nodeId(std::move(nodeId)),
       _nodeAddress(std::move(nodeAddress)),
       _heartbeat(heartbeatMs),
       _ttl(ttlMs),
-      _ticketMs(ticketMs) {}
+      _ticketMs(ticketMs),
+      _replyTimeoutMs(replyTimeoutMs),
+      _callTimeout(callTimeoutMs),
+      _maxQueuedCalls(maxQueuedCalls) {}
 
 RedisLink::~RedisLink() {
     Stop();
     if (_ctx) redisFree(_ctx);
-    if (_callCtx) redisFree(_callCtx);
 }
 
-bool RedisLink::OpenCallLink(std::string& error) {
-    if (_callCtx) return true;
-    const timeval timeout{1, 0};
-    _callCtx = redisConnectWithTimeout(_url.host.c_str(), _url.port, timeout);
-    if (!_callCtx || _callCtx->err) {
-        error = "redis is out of reach";
-        if (_callCtx) redisFree(_callCtx);
-        _callCtx = nullptr;
-        return false;
-    }
-    redisSetTimeout(_callCtx, timeout);
-    if (_url.db != 0) freeReplyObject(Call(_callCtx, {"SELECT", std::to_string(_url.db)}));
-    return true;
-}
-
-bool RedisLink::MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, bool search,
-                          Match& out, std::string& error) {
-    std::lock_guard lock(_callMutex);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!OpenCallLink(error)) return false;
-        redisReply* r = Call(_callCtx, {"EVAL", kMatch, "0", newName, std::to_string(maxPlayers), _nodeId, _nodeAddress,
-                                        std::to_string(NowMs()), std::to_string(_ttl.count()), ticket,
-                                        search ? "1" : "0", std::to_string(_ticketMs)});
-        if (!r) {
-            redisFree(_callCtx);
-            _callCtx = nullptr;
-            continue;  // one fresh connection, then give up
-        }
-        const bool ok = r->type == REDIS_REPLY_ARRAY && r->elements == 4;
-        if (ok) {
-            const std::string kind(r->element[0]->str, r->element[0]->len);
-            out.kind = kind == "0"   ? Match::Joined
-                       : kind == "1" ? Match::Created
-                       : kind == "2" ? Match::NameTaken
-                                     : Match::NoRoom;
-            out.room.assign(r->element[1]->str, r->element[1]->len);
-            out.node.assign(r->element[2]->str, r->element[2]->len);
-            out.address.assign(r->element[3]->str, r->element[3]->len);
+void RedisLink::Queue(Item item) {
+    Failure refused;
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopped) {
+            if (!item.done) return;
+            refused.reason = "the link to redis is closed";
+        } else if (item.done && _queuedCalls >= _maxQueuedCalls) {
+            refused.reason = "too many calls are waiting for redis";
         } else {
-            error = r->type == REDIS_REPLY_ERROR ? std::string(r->str, r->len) : "unexpected reply";
+            if (item.done) ++_queuedCalls;
+            item.deadline = std::chrono::steady_clock::now() + _callTimeout;
+            _queue.push_back(std::move(item));
+            refused.reason.clear();
         }
-        freeReplyObject(r);
-        return ok;
     }
-    error = "redis is out of reach";
-    return false;
+    if (refused.reason.empty()) {
+        _wake.notify_one();
+        return;
+    }
+    item.done(nullptr, refused);
 }
 
-bool RedisLink::ClaimTicket(const std::string& ticket, std::string& room, std::string& error) {
-    std::lock_guard lock(_callMutex);
-    if (!OpenCallLink(error)) return false;
-    redisReply* r = Call(_callCtx, {"EVAL", kClaim, "2", "ob:ticket:" + ticket, TicketsKey(_nodeId), ticket});
-    if (!r) {
-        redisFree(_callCtx);
-        _callCtx = nullptr;
-        error = "redis is out of reach";
-        return false;
-    }
-    room = r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string();
-    freeReplyObject(r);
-    return true;
+void RedisLink::Call(std::vector<std::vector<std::string>> commands, Done done) {
+    Item item;
+    item.commands = std::move(commands);
+    item.done = std::move(done);
+    Queue(std::move(item));
+}
+
+void RedisLink::MatchRoom(const std::string& newName, unsigned maxPlayers, const std::string& ticket, bool search,
+                          MatchDone done) {
+    Call({{"EVAL", kMatch, "0", newName, std::to_string(maxPlayers), _nodeId, _nodeAddress, std::to_string(NowMs()),
+           std::to_string(_ttl.count()), ticket, search ? "1" : "0", std::to_string(_ticketMs)}},
+         [done = std::move(done)](const std::vector<redisReply*>* replies, const Failure& failure) {
+             Match m;
+             if (!replies) return done(false, std::move(m), failure);
+             const redisReply* r = replies->front();
+             if (r->type != REDIS_REPLY_ARRAY || r->elements != 4)
+                 return done(false, std::move(m), Failure{"unexpected reply", false});
+             const std::string kind(r->element[0]->str, r->element[0]->len);
+             m.kind = kind == "0"   ? Match::Joined
+                      : kind == "1" ? Match::Created
+                      : kind == "2" ? Match::NameTaken
+                                    : Match::NoRoom;
+             m.room.assign(r->element[1]->str, r->element[1]->len);
+             m.node.assign(r->element[2]->str, r->element[2]->len);
+             m.address.assign(r->element[3]->str, r->element[3]->len);
+             done(true, std::move(m), {});
+         });
+}
+
+void RedisLink::ClaimTicket(const std::string& ticket, ClaimDone done) {
+    Call({{"EVAL", kClaim, "2", "ob:ticket:" + ticket, TicketsKey(_nodeId), ticket}},
+         [done = std::move(done)](const std::vector<redisReply*>* replies, const Failure& failure) {
+             if (!replies) return done(false, {}, failure);
+             const redisReply* r = replies->front();
+             done(true, r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string(), {});
+         });
+}
+
+void RedisLink::SeatOwner(const std::string& token, SeatOwnerDone done) {
+    Call({{"EVAL", kSeatOwner, "1", SeatKey(token)}},
+         [done = std::move(done)](const std::vector<redisReply*>* replies, const Failure& failure) {
+             if (!replies) return done(false, {}, false, failure);
+             const redisReply* r = replies->front();
+             if (r->type != REDIS_REPLY_ARRAY || (r->elements != 0 && r->elements != 2))
+                 return done(false, {}, false, Failure{"unexpected reply", false});
+             if (r->elements == 0) return done(true, {}, false, {});
+             done(true, std::string(r->element[0]->str, r->element[0]->len), r->element[1]->integer == 1, {});
+         });
 }
 
 void RedisLink::SeatFreed(const std::string& name) {
-    {
-        std::lock_guard lock(_mutex);
-        Change c;
-        c.name = name;
-        c.seatFreed = true;
-        _changes.push_back(std::move(c));
-    }
-    _wake.notify_one();
+    Item item;
+    item.change.name = name;
+    item.change.seatFreed = true;
+    Queue(std::move(item));
 }
 
 void RedisLink::SeatTaken(const std::string& token) {
-    {
-        std::lock_guard lock(_mutex);
-        Change c;
-        c.name = SeatKey(token);
-        c.seatRecord = true;
-        _changes.push_back(std::move(c));
-    }
-    _wake.notify_one();
+    Item item;
+    item.change.name = SeatKey(token);
+    item.change.seatRecord = true;
+    Queue(std::move(item));
 }
 
 void RedisLink::SeatGone(const std::string& token) {
-    {
-        std::lock_guard lock(_mutex);
-        Change c;
-        c.name = SeatKey(token);
-        c.seatRecord = true;
-        c.removed = true;
-        _changes.push_back(std::move(c));
-    }
-    _wake.notify_one();
+    Item item;
+    item.change.name = SeatKey(token);
+    item.change.seatRecord = true;
+    item.change.removed = true;
+    Queue(std::move(item));
 }
 
-bool RedisLink::SeatOwner(const std::string& token, std::string& node, bool& alive, std::string& error) {
-    std::lock_guard lock(_callMutex);
-    node.clear();
-    alive = false;
-    if (!OpenCallLink(error)) return false;
-    redisReply* r = Call(_callCtx, {"EVAL", kSeatOwner, "1", SeatKey(token)});
-    if (!r) {
-        redisFree(_callCtx);
-        _callCtx = nullptr;
-        error = "redis is out of reach";
-        return false;
-    }
-    const bool ok = r->type == REDIS_REPLY_ARRAY && (r->elements == 0 || r->elements == 2);
-    if (ok && r->elements == 2) {
-        node.assign(r->element[0]->str, r->element[0]->len);
-        alive = r->element[1]->integer == 1;
-    }
-    if (!ok) error = "unexpected reply";
-    freeReplyObject(r);
-    return ok;
+void RedisLink::RoomChanged(const std::string& name, bool open, unsigned players, unsigned maxPlayers) {
+    Item item;
+    item.change.name = name;
+    item.change.open = open;
+    item.change.players = players;
+    item.change.maxPlayers = maxPlayers;
+    Queue(std::move(item));
+}
+
+void RedisLink::RoomRemoved(const std::string& name) {
+    Item item;
+    item.change.name = name;
+    item.change.removed = true;
+    Queue(std::move(item));
 }
 
 bool RedisLink::Connect(std::string& error) {
     if (_ctx) redisFree(_ctx);
-    const timeval timeout{1, 0};
-    _ctx = redisConnectWithTimeout(_url.host.c_str(), _url.port, timeout);
-    if (!_ctx || _ctx->err) {
-        error = "cannot reach redis at " + _url.host + ":" + std::to_string(_url.port) + ": " +
-                (_ctx ? _ctx->errstr : "out of memory");
-        if (_ctx) redisFree(_ctx);
-        _ctx = nullptr;
-        return false;
-    }
-    redisSetTimeout(_ctx, timeout);
-    if (_url.db != 0 && !Run({{"SELECT", std::to_string(_url.db)}})) {
-        error = "redis refused database " + std::to_string(_url.db);
-        return false;
-    }
-    return true;
+    _ctx = Open(_url, error, _replyTimeoutMs);
+    return _ctx != nullptr;
 }
 
-bool RedisLink::Run(const std::vector<std::vector<std::string>>& commands) {
-    if (!_ctx) return false;
-    for (const auto& args : commands) {
+bool RedisLink::Run(std::vector<Pending>& commands, const Failure& failure) {
+    for (const auto& c : commands) {
         // Arguments go as they are (binary-safe), so a room name never changes the command.
         std::vector<const char*> argv;
         std::vector<size_t> lens;
-        for (const auto& a : args) {
+        for (const auto& a : c.args) {
             argv.push_back(a.data());
             lens.push_back(a.size());
         }
         redisAppendCommandArgv(_ctx, static_cast<int>(argv.size()), argv.data(), lens.data());
     }
     bool ok = true;
+    std::vector<redisReply*> replies;  // of the call being read
+    std::string refused;               // an error reply among them
+    auto freeReplies = [&] {
+        for (auto* r : replies) freeReplyObject(r);
+        replies.clear();
+        refused.clear();
+    };
     for (std::size_t i = 0; i < commands.size(); ++i) {
         void* reply = nullptr;
         if (redisGetReply(_ctx, &reply) != REDIS_OK) {
+            Failure f = failure;
+            f.reason += std::string(": ") + (_ctx->errstr[0] ? _ctx->errstr : "connection lost");
+            _lastError = f.reason;
             redisFree(_ctx);
             _ctx = nullptr;
+            freeReplies();
+            for (std::size_t j = i; j < commands.size(); ++j)
+                if (commands[j].done) (*commands[j].done)(nullptr, f);
             return false;
         }
         auto* r = static_cast<redisReply*>(reply);
-        if (r->type == REDIS_REPLY_ERROR) {
-            std::string f;
-            ServerLog::Field(f, "command", commands[i][0]);
-            ServerLog::Field(f, "error", std::string(r->str, r->len));
-            ServerLog::Write(ServerLogLevel::Warn, "redis_error", f);
-            ok = false;
+        const bool error = r->type == REDIS_REPLY_ERROR;
+        ok = ok && !error;
+        if (!commands[i].call) {
+            if (error) {
+                std::string f;
+                ServerLog::Field(f, "command", commands[i].args[0]);
+                ServerLog::Field(f, "error", std::string(r->str, r->len));
+                ServerLog::Write(ServerLogLevel::Warn, "redis_error", f);
+            }
+            freeReplyObject(r);
+            continue;
         }
-        freeReplyObject(r);
+        if (error && refused.empty()) refused.assign(r->str, r->len);
+        replies.push_back(r);
+        if (commands[i].done) {
+            if (refused.empty()) (*commands[i].done)(&replies, {});
+            else (*commands[i].done)(nullptr, Failure{"redis refused the call: " + refused, false});
+            freeReplies();
+        }
     }
+    freeReplies();
     return ok;
 }
 
 bool RedisLink::Start(std::string& error) {
     if (!Connect(error)) return false;
     const std::string ttl = std::to_string(_ttl.count());
-    if (!Run({{"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl}})) {
+    redisReply* r = Call(_ctx, {"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
+    const bool ok = r && r->type != REDIS_REPLY_ERROR;
+    if (r) freeReplyObject(r);
+    if (!ok) {
         error = "redis did not take the node's registration";
         return false;
     }
@@ -382,115 +390,146 @@ bool RedisLink::Start(std::string& error) {
 void RedisLink::Stop() {
     {
         std::lock_guard lock(_mutex);
-        if (_stopping || !_thread.joinable()) return;
+        if (_stopping || !_thread.joinable()) {
+            _stopped = true;
+            return;
+        }
         _stopping = true;
     }
     _wake.notify_all();
     _thread.join();
 }
 
-void RedisLink::RoomChanged(const std::string& name, bool open, unsigned players, unsigned maxPlayers) {
-    {
-        std::lock_guard lock(_mutex);
-        Change c;
-        c.name = name;
-        c.open = open;
-        c.players = players;
-        c.maxPlayers = maxPlayers;
-        _changes.push_back(std::move(c));
-    }
-    _wake.notify_one();
-}
-
-void RedisLink::RoomRemoved(const std::string& name) {
-    {
-        std::lock_guard lock(_mutex);
-        Change c;
-        c.name = name;
-        c.removed = true;
-        _changes.push_back(std::move(c));
-    }
-    _wake.notify_one();
-}
-
 void RedisLink::Loop() {
     const std::string ttl = std::to_string(_ttl.count());
-    auto write = [&](std::vector<std::vector<std::string>>& commands, const Change& c) {
+    std::vector<Pending> commands;
+    auto add = [&](std::vector<std::string> args) { commands.push_back({std::move(args), nullptr, false}); };
+    auto write = [&](const Change& c) {
         const std::string key = RoomKey(c.name);
-        commands.push_back({"HSET", key, "node", _nodeId, "address", _nodeAddress, "open", c.open ? "1" : "0",
-                            "players", std::to_string(c.players), "max", std::to_string(c.maxPlayers), "created",
-                            std::to_string(c.createdMs)});
-        commands.push_back({"HSETNX", key, "seats", std::to_string(c.players)});
-        commands.push_back({"PEXPIRE", key, ttl});
-        if (c.open && c.players < c.maxPlayers)
-            commands.push_back({"ZADD", "ob:open", "NX", std::to_string(c.createdMs), c.name});
-        else if (!c.open) commands.push_back({"ZREM", "ob:open", c.name});
+        add({"HSET", key, "node", _nodeId, "address", _nodeAddress, "open", c.open ? "1" : "0", "players",
+             std::to_string(c.players), "max", std::to_string(c.maxPlayers), "created", std::to_string(c.createdMs)});
+        add({"HSETNX", key, "seats", std::to_string(c.players)});
+        add({"PEXPIRE", key, ttl});
+        if (c.open && c.players < c.maxPlayers) add({"ZADD", "ob:open", "NX", std::to_string(c.createdMs), c.name});
+        else if (!c.open) add({"ZREM", "ob:open", c.name});
     };
+    auto apply = [&](const Change& c, bool send) {
+        const std::size_t before = commands.size();
+        if (c.seatRecord) {
+            if (c.removed) {
+                _seats.erase(c.name);
+                add({"DEL", c.name});
+            } else {
+                _seats.insert(c.name);
+                add({"SET", c.name, _nodeId, "PX", kSeatRecordMs});
+            }
+        } else if (c.removed) {
+            _rooms.erase(c.name);
+            add({"EVAL", kDeleteIfOwned, "1", RoomKey(c.name), _nodeId});
+            add({"ZREM", "ob:open", c.name});
+        } else if (c.seatFreed) {
+            auto it = _rooms.find(c.name);
+            add({"EVAL", kSeatFreed, "1", RoomKey(c.name), _nodeId,
+                 std::to_string(it == _rooms.end() ? NowMs() : it->second.createdMs), c.name});
+        } else {
+            auto it = _rooms.find(c.name);
+            Change kept = c;
+            kept.createdMs = it == _rooms.end() ? NowMs() : it->second.createdMs;
+            _rooms[c.name] = kept;
+            write(kept);
+        }
+        // While the link is down only the rooms are kept: they are written in full once back.
+        if (!send) commands.resize(before);
+    };
+    constexpr auto kFirstPause = std::chrono::milliseconds(100);
+    constexpr auto kLongestPause = std::chrono::milliseconds(2000);
+    auto pause = kFirstPause;
+    auto retryAt = std::chrono::steady_clock::time_point{};
     auto nextBeat = std::chrono::steady_clock::now() + _heartbeat;
+    bool down = false;  // an outage is under way (logged once, at its start and end)
+    auto outage = [&](const std::string& error, std::chrono::steady_clock::time_point now) {
+        if (!down) {
+            std::string f;
+            ServerLog::Field(f, "error", error);
+            ServerLog::Write(ServerLogLevel::Error, "redis_down", f);
+            down = true;
+        }
+        retryAt = now + pause;
+        pause = std::min(pause * 2, kLongestPause);
+    };
     bool stopping = false;
-    bool down = false;
     while (!stopping) {
-        std::vector<Change> changes;
+        std::deque<Item> items;
         {
             std::unique_lock lock(_mutex);
-            _wake.wait_until(lock, nextBeat, [&] { return _stopping || !_changes.empty(); });
-            changes.swap(_changes);
+            const auto until = !_ctx && retryAt < nextBeat ? retryAt : nextBeat;
+            _wake.wait_until(lock, until, [&] { return _stopping || !_queue.empty(); });
+            items.swap(_queue);
+            _queuedCalls = 0;
             stopping = _stopping;
         }
-        std::vector<std::vector<std::string>> commands;
-        for (const Change& c : changes) {
-            if (c.seatRecord) {
-                if (c.removed) commands.push_back({"DEL", c.name});
-                else commands.push_back({"SET", c.name, _nodeId, "PX", kSeatRecordMs});
-            } else if (c.removed) {
-                _rooms.erase(c.name);
-                commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(c.name), _nodeId});
-                commands.push_back({"ZREM", "ob:open", c.name});
-            } else if (c.seatFreed) {
-                auto it = _rooms.find(c.name);
-                commands.push_back({"EVAL", kSeatFreed, "1", RoomKey(c.name), _nodeId,
-                                    std::to_string(it == _rooms.end() ? NowMs() : it->second.createdMs), c.name});
-            } else {
-                auto it = _rooms.find(c.name);
-                Change kept = c;
-                kept.createdMs = it == _rooms.end() ? NowMs() : it->second.createdMs;
-                _rooms[c.name] = kept;
-                write(commands, kept);
-            }
-        }
-        const auto now = std::chrono::steady_clock::now();
-        const bool beat = now >= nextBeat;
-        if (beat) nextBeat = now + _heartbeat;
-        if (!_ctx) {
+        auto now = std::chrono::steady_clock::now();
+        commands.clear();
+        bool rejoined = false;
+        if (!_ctx && now >= retryAt) {
             std::string error;
-            if (!Connect(error)) {
-                if (!down) {
-                    std::string f;
-                    ServerLog::Field(f, "error", error);
-                    ServerLog::Write(ServerLogLevel::Error, "redis_down", f);
-                }
-                down = true;
-                continue;
+            if (Connect(error)) {
+                // Back after a gap: the directory may have lost this node; all of it is written again.
+                rejoined = true;
+                add({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
+                for (const auto& [name, c] : _rooms) write(c);
+                for (const auto& key : _seats) add({"SET", key, _nodeId, "PX", kSeatRecordMs});
+            } else {
+                outage(error, now);
             }
         }
-        if (down) {
-            // Back after a gap: the directory may have lost this node; all of it is written again.
+        for (auto& item : items) {
+            if (!item.done) {
+                apply(item.change, _ctx != nullptr);
+            } else if (!_ctx) {
+                item.done(nullptr, Failure{"redis is out of reach"});
+            } else if (now > item.deadline) {
+                item.done(nullptr, Failure{"redis did not answer in time"});
+            } else {
+                for (auto& args : item.commands) commands.push_back({std::move(args), nullptr, true});
+                if (!item.commands.empty()) commands.back().done = &item.done;
+                else item.done(nullptr, Failure{"an empty call", false});
+            }
+        }
+        if (now >= nextBeat) {
+            nextBeat = now + _heartbeat;
+            if (_ctx && !stopping) {
+                if (!rejoined) {
+                    add({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
+                    for (const auto& [name, c] : _rooms) add({"PEXPIRE", RoomKey(name), ttl});
+                }
+                add({"EVAL", kExpireTickets, "1", TicketsKey(_nodeId), std::to_string(NowMs()), _nodeId});
+            }
+        }
+        if (stopping && _ctx) {
+            add({"DEL", NodeKey(_nodeId), TicketsKey(_nodeId)});
+            for (const auto& [name, c] : _rooms) add({"EVAL", kDeleteIfOwned, "1", RoomKey(name), _nodeId});
+        }
+        if (commands.empty() || !_ctx) continue;
+        Run(commands, Failure{"redis did not answer"});
+        if (!_ctx) {
+            outage(_lastError, std::chrono::steady_clock::now());
+        } else if (down) {
             ServerLog::Write(ServerLogLevel::Info, "redis_back");
             down = false;
-            commands.clear();
-            commands.push_back({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
-            for (const auto& [name, c] : _rooms) write(commands, c);
-        } else if (stopping) {
-            commands.push_back({"DEL", NodeKey(_nodeId), TicketsKey(_nodeId)});
-            for (const auto& [name, c] : _rooms)
-                commands.push_back({"EVAL", kDeleteIfOwned, "1", RoomKey(name), _nodeId});
-        } else if (beat) {
-            commands.push_back({"SET", NodeKey(_nodeId), _nodeAddress, "PX", ttl});
-            for (const auto& [name, c] : _rooms) commands.push_back({"PEXPIRE", RoomKey(name), ttl});
-            commands.push_back({"EVAL", kExpireTickets, "1", TicketsKey(_nodeId), std::to_string(NowMs()), _nodeId});
+            pause = kFirstPause;
         }
-        if (!commands.empty() && !Run(commands) && !_ctx) down = true;
     }
+    // Calls queued after the last round are answered too: nothing waits for a thread that is gone.
+    std::deque<Item> left;
+    {
+        std::lock_guard lock(_mutex);
+        _stopped = true;
+        left.swap(_queue);
+        _queuedCalls = 0;
+    }
+    for (auto& item : left)
+        if (item.done) item.done(nullptr, Failure{"the link to redis is closed"});
 }
 
 }  // namespace ob

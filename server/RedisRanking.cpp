@@ -62,16 +62,6 @@ bool Int(const redisReply* r, long long& out) {
 
 }  // namespace
 
-RedisRankingBoard::~RedisRankingBoard() {
-    if (_ctx) redisFree(_ctx);
-}
-
-bool RedisRankingBoard::Open(std::string& error) {
-    std::lock_guard lock(_mutex);
-    if (!_ctx) _ctx = RedisLink::Open(_url, error);
-    return _ctx != nullptr;
-}
-
 std::string RedisRankingBoard::Member(std::string_view nickname, std::uint32_t stage, std::int64_t atMs) {
     char key[24];
     std::snprintf(key, sizeof key, "%016lld", static_cast<long long>(kTimeKeyTop - std::max<std::int64_t>(atMs, 0)));
@@ -92,79 +82,69 @@ bool RedisRankingBoard::ParseMember(std::string_view member, RankingEntry& out) 
     return true;
 }
 
-redisReply* RedisRankingBoard::Run(const std::vector<std::string>& args, std::string& error) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!_ctx && !(_ctx = RedisLink::Open(_url, error))) return nullptr;
-        if (redisReply* r = RedisLink::Call(_ctx, args)) {
-            if (r->type != REDIS_REPLY_ERROR) return r;
-            error = "ranking store: " + std::string(r->str, r->len);
-            freeReplyObject(r);
-            return nullptr;
+void RedisRankingBoard::Submit(std::string nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
+                               std::function<void(Written)> done) {
+    _link.Call(
+        {{"EVAL", kSubmit, "2", kBoard, PlayerKey(nickname), std::to_string(score), Member(nickname, stage, atMs)}},
+        [done = std::move(done)](const std::vector<redisReply*>* replies, const RedisLink::Failure& failure) {
+            Written w;
+            if (!replies) {
+                w.error = "ranking store: " + failure.reason;
+                w.outage = failure.outage;
+                return done(std::move(w));
+            }
+            const redisReply* r = replies->front();
+            long long imp = 0, rank = 0, best = 0;
+            w.ok = r->type == REDIS_REPLY_ARRAY && r->elements == 4 && Int(r->element[0], imp) &&
+                   Int(r->element[1], rank) && Int(r->element[2], best) && ParseMember(Text(r->element[3]), w.own);
+            if (!w.ok) {
+                w.error = "ranking store: unexpected reply";
+                return done(std::move(w));
+            }
+            w.improved = imp == 1;
+            w.own.rank = static_cast<std::uint32_t>(rank + 1);
+            w.own.score = static_cast<std::int32_t>(best);
+            done(std::move(w));
+        });
+}
+
+void RedisRankingBoard::Read(std::size_t top, std::optional<std::string> nickname, std::function<void(Board)> done) {
+    // The top rows and the player's own, in one pipeline.
+    std::vector<std::vector<std::string>> commands;
+    commands.push_back({"ZREVRANGE", kBoard, "0", std::to_string(top == 0 ? 0 : top - 1), "WITHSCORES"});
+    if (nickname) commands.push_back({"EVAL", kFind, "2", kBoard, PlayerKey(*nickname)});
+    _link.Call(std::move(commands), [top, nickname = std::move(nickname), done = std::move(done)](
+                                        const std::vector<redisReply*>* replies, const RedisLink::Failure& failure) {
+        Board b;
+        if (!replies) {
+            b.error = "ranking store: " + failure.reason;
+            b.outage = failure.outage;
+            return done(std::move(b));
         }
-        redisFree(_ctx);  // the connection broke: one fresh one, then give up
-        _ctx = nullptr;
-    }
-    error = "ranking store: redis is out of reach";
-    return nullptr;
-}
-
-bool RedisRankingBoard::Submit(std::string_view nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
-                               RankingEntry& own, bool& improved, std::string& error) {
-    std::lock_guard lock(_mutex);
-    redisReply* r =
-        Run({"EVAL", kSubmit, "2", kBoard, PlayerKey(nickname), std::to_string(score), Member(nickname, stage, atMs)},
-            error);
-    if (!r) return false;
-    long long imp = 0, rank = 0, best = 0;
-    const bool ok = r->type == REDIS_REPLY_ARRAY && r->elements == 4 && Int(r->element[0], imp) &&
-                    Int(r->element[1], rank) && Int(r->element[2], best) && ParseMember(Text(r->element[3]), own);
-    freeReplyObject(r);
-    if (!ok) {
-        error = "ranking store: unexpected reply";
-        return false;
-    }
-    improved = imp == 1;
-    own.rank = static_cast<std::uint32_t>(rank + 1);
-    own.score = static_cast<std::int32_t>(best);
-    return true;
-}
-
-bool RedisRankingBoard::Top(std::size_t n, std::vector<RankingEntry>& out, std::string& error) {
-    out.clear();
-    if (n == 0) return true;
-    std::lock_guard lock(_mutex);
-    redisReply* r = Run({"ZREVRANGE", kBoard, "0", std::to_string(n - 1), "WITHSCORES"}, error);
-    if (!r) return false;
-    bool ok = r->type == REDIS_REPLY_ARRAY && r->elements % 2 == 0;
-    for (std::size_t i = 0; ok && i + 1 < r->elements; i += 2) {
-        RankingEntry e;
-        long long score = 0;
-        ok = ParseMember(Text(r->element[i]), e) && Int(r->element[i + 1], score);
-        e.score = static_cast<std::int32_t>(score);
-        e.rank = static_cast<std::uint32_t>(out.size() + 1);
-        if (ok) out.push_back(std::move(e));
-    }
-    freeReplyObject(r);
-    if (!ok) error = "ranking store: unexpected reply";
-    return ok;
-}
-
-bool RedisRankingBoard::Find(std::string_view nickname, RankingEntry& own, std::string& error) {
-    std::lock_guard lock(_mutex);
-    redisReply* r = Run({"EVAL", kFind, "2", kBoard, PlayerKey(nickname)}, error);
-    if (!r) return false;
-    own = RankingEntry{};
-    own.nickname = std::string(nickname);
-    bool ok = r->type == REDIS_REPLY_ARRAY && (r->elements == 0 || r->elements == 3);
-    if (ok && r->elements == 3) {
-        long long rank = 0, best = 0;
-        ok = Int(r->element[0], rank) && Int(r->element[1], best) && ParseMember(Text(r->element[2]), own);
-        own.rank = static_cast<std::uint32_t>(rank + 1);
-        own.score = static_cast<std::int32_t>(best);
-    }
-    freeReplyObject(r);
-    if (!ok) error = "ranking store: unexpected reply";
-    return ok;
+        const redisReply* r = (*replies)[0];
+        b.ok = r->type == REDIS_REPLY_ARRAY && r->elements % 2 == 0;
+        for (std::size_t i = 0; top > 0 && b.ok && i + 1 < r->elements; i += 2) {
+            RankingEntry e;
+            long long score = 0;
+            b.ok = ParseMember(Text(r->element[i]), e) && Int(r->element[i + 1], score);
+            e.score = static_cast<std::int32_t>(score);
+            e.rank = static_cast<std::uint32_t>(b.top.size() + 1);
+            if (b.ok) b.top.push_back(std::move(e));
+        }
+        if (b.ok && nickname) {
+            const redisReply* f = (*replies)[1];
+            b.own.nickname = *nickname;
+            b.ok = f->type == REDIS_REPLY_ARRAY && (f->elements == 0 || f->elements == 3);
+            if (b.ok && f->elements == 3) {
+                long long rank = 0, best = 0;
+                b.ok = Int(f->element[0], rank) && Int(f->element[1], best) && ParseMember(Text(f->element[2]), b.own);
+                b.own.rank = static_cast<std::uint32_t>(rank + 1);
+                b.own.score = static_cast<std::int32_t>(best);
+            }
+        }
+        if (!b.ok) b.error = "ranking store: unexpected reply";
+        done(std::move(b));
+    });
 }
 
 }  // namespace ob

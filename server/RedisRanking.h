@@ -3,10 +3,10 @@
 // ob:ranking:player:<nickname> naming that player's member. The time key is 9999999999999999
 // minus the time of the score in ms, zero-padded, so Redis's own order of equal scores (member,
 // descending from the top) puts the earlier score first. Each call is one script on Redis, so
-// two nodes posting for one player at the same moment keep the better score.
+// two nodes posting for one player at the same moment keep the better score. The calls go
+// through the node's link to Redis, so they never hold up a room worker.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "Ranking.h"
@@ -16,30 +16,18 @@ namespace ob {
 
 class RedisRankingBoard final : public RankingBoard {
 public:
-    explicit RedisRankingBoard(RedisLink::Url url) : _url(std::move(url)) {}
-    ~RedisRankingBoard() override;
-    RedisRankingBoard(const RedisRankingBoard&) = delete;
-    RedisRankingBoard& operator=(const RedisRankingBoard&) = delete;
+    explicit RedisRankingBoard(RedisLink& link) : _link(link) {}
 
-    // Connects once to say at start-up whether Redis can be used.
-    bool Open(std::string& error);
-
-    bool Submit(std::string_view nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
-                RankingEntry& own, bool& improved, std::string& error) override;
-    bool Top(std::size_t n, std::vector<RankingEntry>& out, std::string& error) override;
-    bool Find(std::string_view nickname, RankingEntry& own, std::string& error) override;
+    void Submit(std::string nickname, std::uint32_t stage, std::int32_t score, std::int64_t atMs,
+                std::function<void(Written)> done) override;
+    void Read(std::size_t top, std::optional<std::string> nickname, std::function<void(Board)> done) override;
 
     // Splits a member back into its row (false for a member of another shape).
     static bool ParseMember(std::string_view member, RankingEntry& out);
     static std::string Member(std::string_view nickname, std::uint32_t stage, std::int64_t atMs);
 
 private:
-    // Runs one command under the mutex, with one fresh connection when the old one broke.
-    redisReply* Run(const std::vector<std::string>& args, std::string& error);
-
-    const RedisLink::Url _url;
-    std::mutex _mutex;
-    redisContext* _ctx = nullptr;
+    RedisLink& _link;
 };
 
 }  // namespace ob

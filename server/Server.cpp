@@ -82,10 +82,7 @@ private:
                                ",\"rooms\":" + std::to_string(m.roomsCurrent.load()) + "}\n";
             Respond(http::status::ok, "application/json", std::move(body), request);
         } else if (request.target() == "/ranking" || request.target().starts_with("/ranking?")) {
-            std::string body;
-            const http::status status =
-                RankingPage(std::string_view(request.target().data(), request.target().size()), body);
-            Respond(status, "application/json", std::move(body), request);
+            RankingPage(std::move(request));
         } else if (request.target() == "/metrics") {
             Respond(http::status::ok, "text/plain; version=0.0.4", _server.GetMetrics().RenderPrometheus(), request);
         } else if (_server.Files().Enabled()) {
@@ -96,12 +93,13 @@ private:
     }
 
     // GET /ranking?top=N[&nickname=NAME]: the best N and, when asked, that player's row.
-    http::status RankingPage(std::string_view target, std::string& body) {
+    // Answered when the board has (Redis: on the link's thread, posted back to this loop).
+    void RankingPage(http::request<http::string_body> request) {
+        const std::string_view target(request.target().data(), request.target().size());
         RankingBoard* board = _server.GetRanking();
-        if (!board) {
-            body = "{\"error\":\"the ranking is turned off\"}\n";
-            return http::status::service_unavailable;
-        }
+        if (!board)
+            return Respond(http::status::service_unavailable, "application/json",
+                           "{\"error\":\"the ranking is turned off\"}\n", request);
         std::size_t top = 10;
         std::optional<std::string> nickname;
         const auto query = target.find('?');
@@ -113,41 +111,42 @@ private:
             const auto eq = pair.find('=');
             const std::string_view key = pair.substr(0, eq);
             std::string value;
-            if (eq == std::string_view::npos || !PercentDecode(pair.substr(eq + 1), value)) {
-                body = "{\"error\":\"bad query\"}\n";
-                return http::status::bad_request;
-            }
+            if (eq == std::string_view::npos || !PercentDecode(pair.substr(eq + 1), value))
+                return Respond(http::status::bad_request, "application/json", "{\"error\":\"bad query\"}\n", request);
             if (key == "top") {
                 char* end = nullptr;
                 const long n = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || n < 1) {
-                    body = "{\"error\":\"top must be a positive number\"}\n";
-                    return http::status::bad_request;
-                }
+                if (value.empty() || *end != '\0' || n < 1)
+                    return Respond(http::status::bad_request, "application/json",
+                                   "{\"error\":\"top must be a positive number\"}\n", request);
                 top = std::min<std::size_t>(static_cast<std::size_t>(n), _server.Settings().rankingMaxTop);
             } else if (key == "nickname") {
                 nickname = std::move(value);
             }
         }
-        std::vector<RankingEntry> rows;
-        std::string error;
-        RankingEntry own;
-        if (!board->Top(top, rows, error) || (nickname && !board->Find(*nickname, own, error))) {
-            std::string f;
-            ServerLog::Field(f, "error", error);
-            ServerLog::Write(ServerLogLevel::Error, "ranking_failed", f);
-            body = "{\"error\":\"the ranking store failed\"}\n";
-            return http::status::internal_server_error;
-        }
-        auto row = [](const RankingEntry& e) {
-            return nlohmann::json{{"rank", e.rank}, {"nickname", e.nickname}, {"score", e.score}, {"stage", e.stage}};
-        };
-        nlohmann::json j;
-        j["top"] = nlohmann::json::array();
-        for (const auto& e : rows) j["top"].push_back(row(e));
-        if (nickname) j["player"] = own.rank ? row(own) : nlohmann::json{{"rank", 0}, {"nickname", own.nickname}};
-        body = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        return http::status::ok;
+        _request = std::move(request);
+        board->Read(top, nickname, [self = shared_from_this(), asked = nickname.has_value()](RankingBoard::Board b) {
+            asio::post(self->_stream.get_executor(), [self, asked, b = std::move(b)] {
+                if (!b.ok) {
+                    std::string f;
+                    ServerLog::Field(f, "error", b.error);
+                    ServerLog::Write(b.outage ? ServerLogLevel::Debug : ServerLogLevel::Error, "ranking_failed", f);
+                    return self->Respond(http::status::internal_server_error, "application/json",
+                                         "{\"error\":\"the ranking store failed\"}\n", self->_request);
+                }
+                auto row = [](const RankingEntry& e) {
+                    return nlohmann::json{
+                        {"rank", e.rank}, {"nickname", e.nickname}, {"score", e.score}, {"stage", e.stage}};
+                };
+                nlohmann::json j;
+                j["top"] = nlohmann::json::array();
+                for (const auto& e : b.top) j["top"].push_back(row(e));
+                if (asked)
+                    j["player"] = b.own.rank ? row(b.own) : nlohmann::json{{"rank", 0}, {"nickname", b.own.nickname}};
+                self->Respond(http::status::ok, "application/json",
+                              j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", self->_request);
+            });
+        });
     }
 
     static bool PercentDecode(std::string_view in, std::string& out) {
@@ -194,6 +193,7 @@ private:
     Server& _server;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
+    http::request<http::string_body> _request;  // a ranking request while the board answers
     http::response<http::string_body> _response;
     std::unique_ptr<Admission::Pending> _pending;  // handed to the session on upgrade
 };
@@ -222,12 +222,8 @@ bool Server::Start(std::string& error) {
         }
         _ceiling.SetMaxPointBuffPercent(_settings.rankingMaxPointBuffPercent);
         if (!_settings.redis.empty()) {
-            // Several nodes: one board on Redis for all of them (the file is not used).
-            RedisLink::Url url;
-            if (!RedisLink::ParseUrl(_settings.redis, url, error)) return false;
-            auto board = std::make_unique<RedisRankingBoard>(url);
-            if (!board->Open(error)) return false;
-            _ranking = std::move(board);
+            // Several nodes: one board on Redis for all of them (the file is not used); made
+            // with the link below.
         } else {
             auto board = SqliteRankingBoard::Open(_settings.rankingFile, error);
             if (!board) return false;
@@ -255,11 +251,12 @@ bool Server::Start(std::string& error) {
         if (!RedisLink::ParseUrl(_settings.redis, url, error)) return false;
         const std::string advertised =
             _settings.nodeAddress.empty() ? _settings.address + ":" + std::to_string(_port) : _settings.nodeAddress;
-        _directory =
-            std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
-                                        _settings.nodeHeartbeatMs, _settings.nodeTtlMs, _settings.seatTicketMs);
+        _directory = std::make_unique<RedisLink>(url, SessionToken::Generate().substr(0, 16), advertised,
+                                                 _settings.nodeHeartbeatMs, _settings.nodeTtlMs, _settings.seatTicketMs,
+                                                 _settings.redisTimeoutMs, 2 * _settings.redisTimeoutMs);
         if (!_directory->Start(error)) return false;
         _lobby.SetDirectory(_directory.get(), _directory->NodeId());
+        if (!_settings.rankingFile.empty()) _ranking = std::make_unique<RedisRankingBoard>(*_directory);
     }
     DoAccept();
     ScheduleSweep();

@@ -66,7 +66,8 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
                                       "nodeAddress",
                                       "nodeHeartbeatMs",
                                       "nodeTtlMs",
-                                      "seatTicketMs"};
+                                      "seatTicketMs",
+                                      "redisTimeoutMs"};
         for (const auto& item : j.items()) {
             bool found = false;
             for (const char* k : known) found = found || item.key() == k;
@@ -118,6 +119,7 @@ bool ServerSettings::LoadFile(const std::string& path, ServerSettings& out, std:
         Take(j, "nodeHeartbeatMs", out.nodeHeartbeatMs);
         Take(j, "nodeTtlMs", out.nodeTtlMs);
         Take(j, "seatTicketMs", out.seatTicketMs);
+        Take(j, "redisTimeoutMs", out.redisTimeoutMs);
     } catch (const std::exception& e) {
         error = "settings file " + path + ": " + e.what();
         return false;
@@ -156,6 +158,8 @@ bool ServerSettings::Validate(std::string& error) const {
     else if (!redis.empty() && (nodeHeartbeatMs < 50 || nodeTtlMs < 2 * nodeHeartbeatMs))
         error = "nodeHeartbeatMs must be at least 50 and nodeTtlMs at least twice of it";
     else if (!redis.empty() && seatTicketMs < 100) error = "seatTicketMs must be at least 100";
+    else if (!redis.empty() && (redisTimeoutMs < 50 || redisTimeoutMs > 60000))
+        error = "redisTimeoutMs must be within 50..60000";
     else if (logLevel != "debug" && logLevel != "info" && logLevel != "warn" && logLevel != "error")
         error = "logLevel must be debug, info, warn or error";
     else return true;

@@ -57,6 +57,9 @@ struct ServerSettings {
     unsigned nodeHeartbeatMs = 1000;
     unsigned nodeTtlMs = 3000;
     unsigned seatTicketMs = 15000;  // a redirected player's seat is held this long for its claim
+    // A Redis reply slower than this breaks the link (it is tried again); a call waiting in the
+    // link's queue past twice this fails.
+    unsigned redisTimeoutMs = 1000;
 
     std::string webRoot;   // when set, the browser build's files are served from this folder
     std::string portFile;  // when set, the bound port is written here at start

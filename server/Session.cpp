@@ -93,6 +93,14 @@ void Session::Post(F&& f) {
     });
 }
 
+template <class Start>
+void Session::Await(Start&& start) {
+    _awaiting = true;
+    _answerNow = true;
+    start();
+    _answerNow = false;
+}
+
 void Session::Accept(std::string_view clientKey, std::span<const std::uint8_t> early) {
     error_code ec;
     _socket.non_blocking(true, ec);
@@ -129,7 +137,7 @@ void Session::Accept(std::string_view clientKey, std::span<const std::uint8_t> e
 
 void Session::ReadAvailable() {
     std::size_t total = 0;
-    while (!_ended && !_readStopped) {
+    while (!_ended && !_readStopped && !_awaiting) {
         error_code ec;
         const std::size_t n = _socket.read_some(asio::buffer(t_read, sizeof t_read), ec);
         if (ec == asio::error::would_block) {
@@ -157,6 +165,7 @@ void Session::ReadAvailable() {
             ConsumePartial();
         }
         if (_moveTo >= 0) return MoveNow();
+        if (_awaiting) return;  // the answer goes on reading
         total += n;
         if (total >= kReadBudget) {
             Post([self = shared_from_this()] { self->ReadAvailable(); });
@@ -212,7 +221,7 @@ void Session::MoveNow() {
 
 std::size_t Session::ConsumeFrames(std::uint8_t* data, std::size_t size) {
     std::size_t pos = 0;
-    while (!_readStopped && !_ended && _moveTo < 0) {
+    while (!_readStopped && !_ended && _moveTo < 0 && !_awaiting) {
         ws::Frame frame;
         std::size_t used = 0;
         const auto r = ws::ParseClientFrame(std::span(data + pos, size - pos), kHardFrameCap, frame, used);
@@ -372,6 +381,10 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
         return;
     }
     auto self = shared_from_this();
+    auto answer = [self, op](Lobby::Outcome o) {
+        if (!o.Ok() && !self->_ended) self->Refuse(op, o.error, o.message);
+        self->Answered();
+    };
     Lobby::Outcome o;
     switch (req.op) {
         case ClientOp::Hello: o = {RealtimeError::HelloRequired, "already connected"}; break;
@@ -381,10 +394,11 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
                                                      " bytes of UTF-8 text without control characters"};
             else _lobby.SetNickname(self, req.nickname);
             break;
-        case ClientOp::JoinRandom: o = _lobby.JoinRandom(self); break;
-        case ClientOp::CreateRoom: o = _lobby.CreateRoom(self, req.roomName, req.maxPlayers); break;
-        case ClientOp::JoinRandomOrCreate: o = _lobby.JoinRandomOrCreate(self, req.roomName, req.maxPlayers); break;
-        case ClientOp::ClaimSeat: o = _lobby.ClaimSeat(self, req.ticket); break;
+        case ClientOp::JoinRandom: return Await([&] { _lobby.JoinRandom(self, answer); });
+        case ClientOp::CreateRoom: return Await([&] { _lobby.CreateRoom(self, req.roomName, req.maxPlayers, answer); });
+        case ClientOp::JoinRandomOrCreate:
+            return Await([&] { _lobby.JoinRandomOrCreate(self, req.roomName, req.maxPlayers, answer); });
+        case ClientOp::ClaimSeat: return Await([&] { _lobby.ClaimSeat(self, req.ticket, answer); });
         case ClientOp::SetRoomOpen: o = _lobby.SetOpen(self, req.flag); break;
         case ClientOp::LeaveRoom: o = _lobby.Leave(self); break;
         case ClientOp::LeaveLobby:
@@ -393,16 +407,8 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
             break;
         case ClientOp::RaiseEvent: o = _lobby.Relay(self, req); break;
         case ClientOp::Ack: o = _lobby.Ack(self, req.seq); break;
-        case ClientOp::SubmitScore: {
-            auto [e, m] = SubmitScore(req);
-            o = {e, std::move(m)};
-            break;
-        }
-        case ClientOp::GetRanking: {
-            auto [e, m] = SendRanking(req);
-            o = {e, std::move(m)};
-            break;
-        }
+        case ClientOp::SubmitScore: return SubmitScore(req);
+        case ClientOp::GetRanking: return SendRanking(req);
         case ClientOp::Bye:
             if (room) _lobby.Leave(self);
             _keepSeat = false;
@@ -412,15 +418,17 @@ void Session::Handle(std::span<const std::uint8_t> frame) {
     if (!o.Ok()) Refuse(op, o.error, o.message);
 }
 
+void Session::RefuseHello(RealtimeError e, std::string message) {
+    _metrics.errors++;
+    std::string f = Tag();
+    ServerLog::Field(f, "code", RealtimeErrorName(e));
+    ServerLog::Field(f, "message", message);
+    ServerLog::Write(ServerLogLevel::Info, "hello_refused", f);
+    CloseAfterSend(e, std::move(message), true);
+}
+
 void Session::HandleHello(const ClientRequest& req) {
-    auto refuse = [&](RealtimeError e, std::string message) {
-        _metrics.errors++;
-        std::string f = Tag();
-        ServerLog::Field(f, "code", RealtimeErrorName(e));
-        ServerLog::Field(f, "message", message);
-        ServerLog::Write(ServerLogLevel::Info, "hello_refused", f);
-        CloseAfterSend(e, std::move(message), true);
-    };
+    auto refuse = [&](RealtimeError e, std::string message) { RefuseHello(e, std::move(message)); };
     if (req.protocolVersion != kProtocolVersion)
         return refuse(RealtimeError::WrongVersion, "protocol version " + std::to_string(req.protocolVersion) +
                                                        " is not supported (server speaks " +
@@ -451,14 +459,19 @@ void Session::HandleHello(const ClientRequest& req) {
     _helloDone = true;
     ArmTimer();  // from the hello time-out to the keep-alive
     if (!req.token.empty()) {
-        const Lobby::Outcome o = _lobby.Resume(shared_from_this(), req.token, req.seq);
-        if (!o.Ok()) {
-            _helloDone = false;
-            std::string f = Tag();
-            ServerLog::Field(f, "token", SessionToken::Redact(req.token));
-            ServerLog::Write(ServerLogLevel::Info, "rejoin_refused", f);
-            refuse(o.error, o.message);
-        }
+        auto self = shared_from_this();
+        Await([&] {
+            _lobby.Resume(self, req.token, req.seq, [self, token = SessionToken::Redact(req.token)](Lobby::Outcome o) {
+                if (!o.Ok() && !self->_ended) {
+                    self->_helloDone = false;
+                    std::string f = self->Tag();
+                    ServerLog::Field(f, "token", token);
+                    ServerLog::Write(ServerLogLevel::Info, "rejoin_refused", f);
+                    self->RefuseHello(o.error, std::move(o.message));
+                }
+                self->Answered();
+            });
+        });
         return;
     }
     token = SessionToken::Generate();
@@ -475,61 +488,95 @@ std::size_t Session::QueuedBytes() {
     return _out.Bytes();
 }
 
-std::pair<RealtimeError, std::string> Session::SubmitScore(const ClientRequest& req) {
-    if (!_ranking) return {RealtimeError::RankingUnavailable, "this server keeps no ranking"};
+void Session::RunOnOwnThread(std::function<void()> f) { Post(std::move(f)); }
+
+void Session::Answered() {
+    _awaiting = false;
+    if (_answerNow || _ended) return;  // answered at once: the read that carried it goes on
+    // Answered later, on this thread: the frames that waited behind it come next, then the read.
+    if (room && room->thread != _thread && !_closing) _moveTo = static_cast<int>(room->thread);
+    if (!_partial.empty()) ConsumePartial();
+    if (_awaiting) return;
+    if (_moveTo >= 0) return MoveNow();
+    ReadAvailable();
+}
+
+void Session::SubmitScore(const ClientRequest& req) {
+    const ClientOp op = ClientOp::SubmitScore;
+    if (!_ranking) return Refuse(op, RealtimeError::RankingUnavailable, "this server keeps no ranking");
     const auto now = std::chrono::steady_clock::now();
     const auto interval = std::chrono::milliseconds(_settings.rankingSubmitIntervalMs);
     if (_lastScore != std::chrono::steady_clock::time_point{} && now - _lastScore < interval)
-        return {RealtimeError::RateLimited,
-                "at most one score every " + std::to_string(_settings.rankingSubmitIntervalMs) + " ms"};
+        return Refuse(op, RealtimeError::RateLimited,
+                      "at most one score every " + std::to_string(_settings.rankingSubmitIntervalMs) + " ms");
     _lastScore = now;
     if (const std::string code = NicknameRule::Check(nickname); !code.empty())
-        return {RealtimeError::BadNickname, "the nickname does not follow the game's rule (" + code + ")"};
+        return Refuse(op, RealtimeError::BadNickname, "the nickname does not follow the game's rule (" + code + ")");
     const std::int64_t ceiling = _ceiling.For(req.stage);
     if (ceiling <= 0)
-        return {RealtimeError::BadScore, "stage " + std::to_string(req.stage) + " is not a stage of the game"};
+        return Refuse(op, RealtimeError::BadScore,
+                      "stage " + std::to_string(req.stage) + " is not a stage of the game");
     if (req.score < 0 || req.score > ceiling)
-        return {RealtimeError::BadScore, "score " + std::to_string(req.score) + " is not possible on stage " +
-                                             std::to_string(req.stage) + " (0.." + std::to_string(ceiling) + ")"};
-    RankingEntry own;
-    bool improved = false;
-    std::string error;
+        return Refuse(op, RealtimeError::BadScore,
+                      "score " + std::to_string(req.score) + " is not possible on stage " + std::to_string(req.stage) +
+                          " (0.." + std::to_string(ceiling) + ")");
     const auto atMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    if (!_ranking->Submit(nickname, req.stage, req.score, atMs, own, improved, error)) {
-        std::string f = Tag();
-        ServerLog::Field(f, "error", error);
-        ServerLog::Write(ServerLogLevel::Error, "ranking_failed", f);
-        return {RealtimeError::RankingUnavailable, "the ranking could not be written"};
-    }
-    std::string f = Tag();
-    ServerLog::Field(f, "nickname", nickname);
-    ServerLog::Field(f, "stage", static_cast<long long>(req.stage));
-    ServerLog::Field(f, "score", static_cast<long long>(req.score));
-    ServerLog::Field(f, "improved", improved ? "true" : "false");
-    ServerLog::Field(f, "rank", static_cast<long long>(own.rank));
-    ServerLog::Write(ServerLogLevel::Info, "score_recorded", f);
-    EncodeScoreRecorded(t_out, own, improved);
-    Enqueue(t_out, true);
-    return {};
+    Await([&] {
+        _ranking->Submit(nickname, req.stage, req.score, atMs,
+                         [self = shared_from_this(), stage = req.stage, score = req.score](RankingBoard::Written w) {
+                             self->RunOnOwnThread([self, stage, score, w = std::move(w)] {
+                                 if (self->_ended) return self->Answered();
+                                 if (!w.ok) {
+                                     std::string f = self->Tag();
+                                     ServerLog::Field(f, "error", w.error);
+                                     // An outage is logged once by the link to Redis.
+                                     ServerLog::Write(w.outage ? ServerLogLevel::Debug : ServerLogLevel::Error,
+                                                      "ranking_failed", f);
+                                     self->Refuse(ClientOp::SubmitScore, RealtimeError::RankingUnavailable,
+                                                  "the ranking could not be written");
+                                     return self->Answered();
+                                 }
+                                 std::string f = self->Tag();
+                                 ServerLog::Field(f, "nickname", self->nickname);
+                                 ServerLog::Field(f, "stage", static_cast<long long>(stage));
+                                 ServerLog::Field(f, "score", static_cast<long long>(score));
+                                 ServerLog::Field(f, "improved", w.improved ? "true" : "false");
+                                 ServerLog::Field(f, "rank", static_cast<long long>(w.own.rank));
+                                 ServerLog::Write(ServerLogLevel::Info, "score_recorded", f);
+                                 EncodeScoreRecorded(t_out, w.own, w.improved);
+                                 self->Enqueue(t_out, true);
+                                 self->Answered();
+                             });
+                         });
+    });
 }
 
-std::pair<RealtimeError, std::string> Session::SendRanking(const ClientRequest& req) {
-    if (!_ranking) return {RealtimeError::RankingUnavailable, "this server keeps no ranking"};
+void Session::SendRanking(const ClientRequest& req) {
+    if (!_ranking)
+        return Refuse(ClientOp::GetRanking, RealtimeError::RankingUnavailable, "this server keeps no ranking");
     const std::size_t top = std::min<std::size_t>(req.top == 0 ? 10 : req.top, _settings.rankingMaxTop);
-    std::vector<RankingEntry> rows;
-    RankingEntry own;
-    std::string error;
-    if (!_ranking->Top(top, rows, error) || (!nickname.empty() && !_ranking->Find(nickname, own, error))) {
-        std::string f = Tag();
-        ServerLog::Field(f, "error", error);
-        ServerLog::Write(ServerLogLevel::Error, "ranking_failed", f);
-        return {RealtimeError::RankingUnavailable, "the ranking could not be read"};
-    }
-    EncodeRanking(t_out, rows, own);
-    Enqueue(t_out, true);
-    return {};
+    std::optional<std::string> who;
+    if (!nickname.empty()) who = nickname;
+    Await([&] {
+        _ranking->Read(top, std::move(who), [self = shared_from_this()](RankingBoard::Board b) {
+            self->RunOnOwnThread([self, b = std::move(b)] {
+                if (self->_ended) return self->Answered();
+                if (!b.ok) {
+                    std::string f = self->Tag();
+                    ServerLog::Field(f, "error", b.error);
+                    ServerLog::Write(b.outage ? ServerLogLevel::Debug : ServerLogLevel::Error, "ranking_failed", f);
+                    self->Refuse(ClientOp::GetRanking, RealtimeError::RankingUnavailable,
+                                 "the ranking could not be read");
+                    return self->Answered();
+                }
+                EncodeRanking(t_out, b.top, b.own);
+                self->Enqueue(t_out, true);
+                self->Answered();
+            });
+        });
+    });
 }
 
 bool Session::Enqueue(std::span<const std::uint8_t> frame, bool reliable) {

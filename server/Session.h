@@ -14,6 +14,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/system/error_code.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -60,6 +61,10 @@ public:
     unsigned Thread() const { return _thread; }
     // Bytes waiting to be written. Thread-safe.
     std::size_t QueuedBytes();
+    // Runs `f` on the session's own thread (where it lives by then). Thread-safe.
+    void RunOnOwnThread(std::function<void()> f);
+    // The connection is gone (its own thread reads it).
+    bool Ended() const { return _ended; }
 
     // Lobby state, touched on this session's thread (under the lobby mutex when it changes).
     std::shared_ptr<Room> room;
@@ -81,9 +86,16 @@ private:
     void OnMessage(std::span<const std::uint8_t> message, bool binary);
     void Handle(std::span<const std::uint8_t> frame);
     void HandleHello(const ClientRequest& req);
-    // The ranking requests; the outcome is refused like any other request.
-    std::pair<RealtimeError, std::string> SubmitScore(const ClientRequest& req);
-    std::pair<RealtimeError, std::string> SendRanking(const ClientRequest& req);
+    void RefuseHello(RealtimeError error, std::string message);
+    // The ranking requests, answered when the board has (refused like any other request).
+    void SubmitScore(const ClientRequest& req);
+    void SendRanking(const ClientRequest& req);
+    // A request whose answer may come later (a round trip to Redis): `start` hands it on, and
+    // the frames behind it wait until Answered(), so requests are still handled in order and
+    // the thread serves its other connections meanwhile.
+    template <class Start>
+    void Await(Start&& start);
+    void Answered();
     void Refuse(ClientOp op, RealtimeError error, std::string_view message);
     void CloseAfterSend(RealtimeError error, std::string message, bool kicked);
     // Queues (or writes at once) one frame; control frames pass the queue limits.
@@ -144,6 +156,8 @@ private:
     bool _closeStarted = false;  // our close frame is queued: only the client's close is awaited
     bool _readStopped = false;
     bool _readWaiting = false;  // a wait for readable bytes is pending
+    bool _awaiting = false;     // a request waits for its answer: no more frames are handled
+    bool _answerNow = false;    // inside Await: an answer given at once lets the read go on by itself
     bool _timedOut = false;
     bool _pingSent = false;
     std::chrono::steady_clock::time_point _lastReceived;

@@ -219,34 +219,164 @@ TEST(ServerNodes, AnUnclaimedTicketGivesItsSeatBack) {
     EXPECT_EQ(a.rec.entered[0].nickname, "cleo");
 }
 
-TEST(ServerNodes, AMatchWaitingOnRedisHoldsNoOtherPlayerUp) {
+// One worker thread holds the room and the players asking Redis: while Redis is frozen the
+// room's events still go both ways, and the requests waiting on Redis are answered only after
+// them (a round trip never stalls the thread); once Redis is back the same requests work.
+TEST(ServerNodes, ARoomKeepsRelayingWhileRedisIsStopped) {
     RedisProcess redis;
-    ServerProcess node({{"redis", redis.Url()}, {"nodeHeartbeatMs", 200}, {"nodeTtlMs", 5000}});
-    TestPlayer a, b, c;
+    // Redis's silence breaks the link only after 4 s: the room has all that time to show it goes on.
+    ServerProcess node({{"redis", redis.Url()},
+                        {"threads", 1},
+                        {"nodeHeartbeatMs", 200},
+                        {"nodeTtlMs", 5000},
+                        {"redisTimeoutMs", 4000}});
+    TestPlayer a, b, c, d;
     ASSERT_TRUE(a.Connect(node.ClientSettings(), "anna"));
     ASSERT_TRUE(b.Connect(node.ClientSettings(), "benny"));
     ASSERT_TRUE(c.Connect(node.ClientSettings(), "cleo"));
+    ASSERT_TRUE(d.Connect(node.ClientSettings(), "dora"));
     ASSERT_TRUE(a.JoinOrCreate("alpha"));
     ASSERT_TRUE(b.JoinOrCreate("alpha"));
+    auto matchAnswered = [&] { return c.rec.joined > 0 || !c.rec.createFailed.empty(); };
+    auto rankingAnswered = [&] { return !d.rec.rankings.empty() || !d.rec.rankingFailed.empty(); };
 
-    // Redis stalls while a third player looks for a room ...
     redis.Pause();
     ASSERT_TRUE(c.client.JoinRandomOrCreateRoom("", 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // ... and a player of a room on the same node leaves it meanwhile, without waiting for it.
-    const auto asked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(a.client.LeaveRoom());
-    const bool left = Pump(
-        {&a.client}, [&] { return a.rec.leftRoom == 1; }, 3000);
-    const auto took = std::chrono::steady_clock::now() - asked;
-    const bool answeredMeanwhile = c.rec.joined == 0 && c.rec.joinRandomFailed.empty() && c.rec.createFailed.empty();
+    ASSERT_TRUE(d.client.RequestRanking(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both requests are read and sent on
+    constexpr int kEvents = 20;
+    for (int i = 0; i < kEvents; ++i) {
+        ASSERT_TRUE(a.client.RaiseEvent(1, {std::int32_t{i}}, Receivers::Others, true));
+        ASSERT_TRUE(b.client.RaiseEvent(2, {std::int32_t{i}}, Receivers::Others, i % 2 == 0));
+    }
+    const bool relayed = Pump({&a.client, &b.client}, [&] {
+        return b.rec.events.size() == kEvents && a.rec.events.size() == static_cast<std::size_t>(kEvents);
+    });
+    const bool answeredFirst = Pump(
+        {&c.client, &d.client}, [&] { return matchAnswered() || rankingAnswered(); }, 50);
     redis.Resume();
-    ASSERT_TRUE(left);
-    EXPECT_TRUE(answeredMeanwhile) << "the leave was answered while the match still waited on Redis";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 700);
-    ASSERT_TRUE(Pump(
-        {&c.client}, [&] { return c.rec.joined > 0 || !c.rec.errors.empty() || !c.rec.joinRandomFailed.empty(); },
-        5000));
+    ASSERT_TRUE(relayed) << b.rec.events.size() << " and " << a.rec.events.size() << " events";
+    EXPECT_FALSE(answeredFirst) << "the events waited for a request on Redis";
+    for (int i = 0; i < kEvents; ++i) {
+        EXPECT_EQ(b.rec.events[i].content, RealtimeValues{std::int32_t{i}});
+        EXPECT_EQ(a.rec.events[i].content, RealtimeValues{std::int32_t{i}});
+    }
+
+    // Each waiting request gets its answer (a refusal with the usual reason when Redis stayed
+    // silent past the time-out), and asked again once Redis answers, it works.
+    ASSERT_TRUE(Pump({&c.client, &d.client}, [&] { return matchAnswered() && rankingAnswered(); }));
+    if (!c.rec.createFailed.empty()) {
+        EXPECT_EQ(c.rec.createFailed[0], RealtimeError::ServerFull);
+        EXPECT_EQ(c.rec.errorTexts.back(), "the room directory cannot be reached");
+    }
+    bool joined = c.rec.joined > 0;
+    for (int attempt = 0; attempt < 20 && !joined; ++attempt) {
+        const std::size_t failed = c.rec.createFailed.size();
+        ASSERT_TRUE(c.client.JoinRandomOrCreateRoom("", 2));
+        ASSERT_TRUE(Pump({&c.client}, [&] { return c.rec.joined > 0 || c.rec.createFailed.size() > failed; }));
+        joined = c.rec.joined > 0;
+        if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(joined);
+    d.rec.rankings.clear();
+    ASSERT_TRUE(d.client.RequestRanking(5));
+    EXPECT_TRUE(Pump({&d.client}, [&] { return !d.rec.rankings.empty(); })) << "the ranking answers again";
+}
+
+// Redis goes away and a fresh one (empty) comes back on the same address: requests meanwhile
+// are refused with the usual reason, the outage is logged once, and the node writes itself and
+// its rooms again, so a player of another node finds its open room.
+TEST(ServerNodes, ALostRedisIsRetriedAndTheDirectoryWrittenAgain) {
+    RedisProcess redis;
+    const nlohmann::json on = {{"redis", redis.Url()}, {"nodeHeartbeatMs", 200}, {"nodeTtlMs", 3000}};
+    ServerProcess first(on), second(on);
+    TestPlayer a, b;
+    ASSERT_TRUE(a.Connect(first.ClientSettings(), "anna"));
+    ASSERT_TRUE(a.JoinOrCreate("alpha"));
+    ASSERT_TRUE(b.Connect(second.ClientSettings(), "benny"));
+
+    redis.Stop();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(b.client.JoinRandomOrCreateRoom("", 2));
+        ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.createFailed.size() > static_cast<std::size_t>(i); }));
+        EXPECT_EQ(b.rec.createFailed[i], RealtimeError::ServerFull);
+        EXPECT_EQ(b.rec.errorTexts.back(), "the room directory cannot be reached");
+    }
+    EXPECT_EQ(b.rec.joined, 0);
+
+    redis.Restart();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return redis.Command({"HGET", "ob:room:alpha", "open"}) == "1";
+        },
+        8000))
+        << "the room is written again";
+    EXPECT_TRUE(WaitFor([&] {
+        return redis.Command({"KEYS", "ob:node:*"}).size() == 2 * std::string("ob:node:").size() + 2 * 16 + 1;
+    })) << "both nodes registered again";
+    ASSERT_TRUE(WaitFor([&] { return redis.Command({"ZSCORE", "ob:open", "alpha"}) != "(nil)"; }));
+    EXPECT_TRUE(WaitFor([&] { return !redis.Command({"KEYS", "ob:seat:*"}).empty(); })) << "and its seat's record";
+    bool joined = false;
+    for (int attempt = 0; attempt < 20 && !joined; ++attempt) {
+        const std::size_t failed = b.rec.createFailed.size();
+        ASSERT_TRUE(b.client.JoinRandomOrCreateRoom("", 2));
+        ASSERT_TRUE(Pump({&b.client}, [&] { return b.rec.joined > 0 || b.rec.createFailed.size() > failed; }));
+        joined = b.rec.joined > 0;
+        if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(b.client.RoomName(), "alpha") << "found through the rewritten directory";
+    ASSERT_TRUE(Pump({&a.client}, [&] { return a.rec.entered.size() == 1; }));
+
+    auto count = [](const std::string& log, const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::string log = second.Log();
+    EXPECT_EQ(count(log, "event=redis_down"), 1u) << log;
+    EXPECT_EQ(count(log, "event=redis_back"), 1u) << log;
+    EXPECT_EQ(count(log, "level=error"), 1u) << "a refused request is not logged as an error of its own";
+}
+
+// The directory's updates of a room arrive in the order they were made (made, seated, emptied),
+// also for a player who goes while Redis has not yet answered its match: nothing is left behind.
+TEST(ServerNodes, RoomsMadeAndLeftInQuickSuccessionLeaveNothingBehind) {
+    RedisProcess redis;
+    ServerProcess node({{"redis", redis.Url()}, {"nodeHeartbeatMs", 200}, {"nodeTtlMs", 30000}});
+    std::vector<std::unique_ptr<TestPlayer>> players;
+    for (int i = 0; i < 8; ++i) {
+        players.push_back(std::make_unique<TestPlayer>());
+        ASSERT_TRUE(players.back()->Connect(node.ClientSettings(), "p" + std::to_string(i)));
+    }
+    for (int round = 0; round < 3; ++round) {
+        // All look for a room at once (meeting or making one), then all leave at once.
+        for (auto& p : players) ASSERT_TRUE(p->client.JoinRandomOrCreateRoom("", 2));
+        for (auto& p : players) ASSERT_TRUE(Pump({&p->client}, [&] { return p->rec.joined == round + 1; })) << round;
+        for (auto& p : players) ASSERT_TRUE(p->client.LeaveRoom());
+        for (auto& p : players) ASSERT_TRUE(Pump({&p->client}, [&] { return p->rec.leftRoom == round + 1; }));
+    }
+
+    // A player asks for a room, and its connection is gone before Redis answers.
+    redis.Pause();
+    {
+        RawWsClient gone;
+        ASSERT_TRUE(gone.Connect(node.Port()));
+        ASSERT_TRUE(gone.Hello(node.ClientSettings().appId, "1.0", "gone"));
+        std::vector<std::uint8_t> f;
+        EncodeRoomRequest(f, ClientOp::JoinRandomOrCreate, "ghost", 2);
+        gone.Send(f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    redis.Resume();
+
+    EXPECT_TRUE(WaitFor([&] {
+        return redis.Command({"KEYS", "ob:room:*"}).empty();
+    })) << redis.Command({"KEYS", "ob:room:*"});
+    EXPECT_EQ(redis.Command({"ZCARD", "ob:open"}), "0");
+    EXPECT_TRUE(WaitFor([&] { return redis.Command({"KEYS", "ob:seat:*"}).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return node.Metric("orbit_rooms") == 0; })) << "no room kept for a player who went";
 }
 
 }  // namespace

@@ -42,62 +42,84 @@ RedisProcess::RedisProcess() {
     _dir = templ;
     for (int attempt = 0; attempt < 5 && !_ctx; ++attempt) {
         _port = FreePort();
-        std::vector<std::string> args = {"/usr/bin/redis-server",
-                                         "--port",
-                                         std::to_string(_port),
-                                         "--bind",
-                                         "127.0.0.1",
-                                         "--save",
-                                         "",
-                                         "--appendonly",
-                                         "no",
-                                         "--dir",
-                                         _dir,
-                                         "--logfile",
-                                         _dir + "/redis.log"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            posix_spawn_file_actions_destroy(&actions);
-            throw std::runtime_error("cannot start redis-server");
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status;
-            if (waitpid(_pid, &status, WNOHANG) == _pid) {
-                _pid = -1;
-                break;  // the port was taken meanwhile: another one
-            }
-            redisContext* c = redisConnect("127.0.0.1", _port);
-            if (c && !c->err) {
-                _ctx = c;
-                break;
-            }
-            if (c) redisFree(c);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        Spawn();
     }
     if (!_ctx) throw std::runtime_error("redis-server did not come up");
 }
 
-RedisProcess::~RedisProcess() {
+bool RedisProcess::Spawn() {
+    std::vector<std::string> args = {"/usr/bin/redis-server",
+                                     "--port",
+                                     std::to_string(_port),
+                                     "--bind",
+                                     "127.0.0.1",
+                                     "--save",
+                                     "",
+                                     "--appendonly",
+                                     "no",
+                                     "--dir",
+                                     _dir,
+                                     "--logfile",
+                                     _dir + "/redis.log"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        throw std::runtime_error("cannot start redis-server");
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status;
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            _pid = -1;
+            return false;  // the port was taken meanwhile
+        }
+        redisContext* c = redisConnect("127.0.0.1", _port);
+        if (c && !c->err) {
+            _ctx = c;
+            return true;
+        }
+        if (c) redisFree(c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void RedisProcess::Stop() {
     if (_ctx) redisFree(_ctx);
+    _ctx = nullptr;
     if (_pid > 0) {
+        kill(_pid, SIGCONT);
         kill(_pid, SIGTERM);
         int status;
         waitpid(_pid, &status, 0);
+        _pid = -1;
     }
+}
+
+void RedisProcess::Restart() {
+    Stop();
+    // The port was ours a moment ago; a few tries in case the old socket lingers.
+    for (int attempt = 0; attempt < 20 && !_ctx; ++attempt) {
+        if (!Spawn()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!_ctx) throw std::runtime_error("redis-server did not come back on port " + std::to_string(_port));
+}
+
+RedisProcess::~RedisProcess() {
+    Stop();
     std::error_code ec;
     std::filesystem::remove_all(_dir, ec);
 }
 
 std::string RedisProcess::Command(const std::vector<std::string>& args) {
+    if (!_ctx) return "ERR stopped";
     std::vector<const char*> argv;
     std::vector<size_t> lens;
     for (const auto& a : args) {

@@ -28,8 +28,14 @@ public:
     // Freezes the server (SIGSTOP) so every call to it waits, and lets it go on (SIGCONT).
     void Pause();
     void Resume();
+    // Stops the server (its data is gone with it), and starts a fresh one on the same port.
+    void Stop();
+    void Restart();
 
 private:
+    // Starts redis-server on _port; false when it did not come up (the port taken meanwhile).
+    bool Spawn();
+
     std::string _dir;
     pid_t _pid = -1;
     std::uint16_t _port = 0;
