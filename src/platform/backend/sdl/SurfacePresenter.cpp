@@ -13,9 +13,6 @@ namespace ob {
 
 namespace {
 
-// As the software renderer clears.
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 bool ContainsNoCase(const std::string& text, const char* word) {
     std::string lower = text;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -93,7 +90,7 @@ void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, co
 }
 
 bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const Letterbox& box,
-                               const std::vector<Rect>* changed) {
+                               const std::vector<Rect>* changed, size_t unchangedPrefix) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
     const int w = list.width(), h = list.height();
@@ -114,6 +111,8 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (!partial) {
         _valid = false;
+        _underValid = false;
+        _samePrefixFrames = 0;
         if (w > 0 && h > 0) _software.Render(list, _frame);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         if (w > 0 && h > 0 && sameSize) {
@@ -139,59 +138,31 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
         return SDL_UpdateWindowSurface(window) == 0;
     }
     DirtyRects(*changed, w, h, 1.0f, 1.0f, _dirty);
-    // Rows to draw anew: the changed rectangles' rows, overlapping runs joined. Each run is drawn
-    // across the whole width, clipped only above and below, so that every row is stepped from
-    // the same first pixel as in a whole frame: the picture is then the same to the bit (a
-    // rectangle drawn with its own origin differs by rounding).
-    _bands.clear();
-    for (const SDL_Rect& r : _dirty) _bands.push_back({r.y, r.y + r.h});
-    std::sort(_bands.begin(), _bands.end());
-    size_t kept = 0;
-    for (const auto& band : _bands) {
-        if (kept > 0 && band.first <= _bands[kept - 1].second)
-            _bands[kept - 1].second = std::max(_bands[kept - 1].second, band.second);
-        else _bands[kept++] = band;
+    // The leading items that stay the same (a backdrop under moving ones) are kept as a picture
+    // of their own, made once they have stayed so for a few frames: a changed rectangle then
+    // starts from it and only the items above are drawn.
+    if (_underValid && unchangedPrefix < _underCount) _underValid = false;
+    _samePrefixFrames = unchangedPrefix == _lastPrefix ? _samePrefixFrames + 1 : 0;
+    _lastPrefix = unchangedPrefix;
+    if (!_underValid && unchangedPrefix > 0 && _samePrefixFrames >= kStillFrames) {
+        _software.RenderScreenPrefix(list, _under, unchangedPrefix);
+        _underCount = unchangedPrefix;
+        _underValid = true;
     }
-    _bands.resize(kept);
+    // Each changed rectangle is drawn anew on its own: the software renderer's pixels do not
+    // depend on the area drawn, so the kept picture stays what a whole frame would be.
     _redrawnPixels = 0;
-    _clipped = list;
-    const auto& sorted = list.Sorted();
-    const Color cc = list.clearColor();
-    const uint8_t clear[4] = {ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a)};
-    for (const auto& band : _bands) {
-        const float ly0 = static_cast<float>(h - band.second), ly1 = static_cast<float>(h - band.first);
-        for (int row = band.first; row < band.second; ++row) {
-            uint8_t* p = _frame.PixelAt(0, row);
-            for (int x = 0; x < w; ++x) std::memcpy(p + x * 4, clear, 4);
-        }
-        _items.clear();
-        for (uint32_t idx : sorted) {
-            const DrawItem& item = list.items()[idx];
-            if (item.key.target != 0) continue;
-            const Rect b = list.Bounds(item);
-            if (!(b.y < ly1 && b.y + b.height > ly0)) continue;
-            DrawItem& clipped = _clipped.items()[idx];
-            float y0 = ly0, y1 = ly1, x0 = 0, x1 = static_cast<float>(w);
-            if (item.hasClip) {
-                x0 = std::max(x0, item.clipRect.x);
-                x1 = std::min(x1, item.clipRect.x + item.clipRect.width);
-                y0 = std::max(y0, item.clipRect.y);
-                y1 = std::min(y1, item.clipRect.y + item.clipRect.height);
-                if (x1 <= x0 || y1 <= y0) continue;
-            }
-            clipped.hasClip = true;
-            clipped.clipRect = {x0, y0, x1 - x0, y1 - y0};
-            _items.push_back(idx);
-        }
-        _software.RenderItems(_clipped, _items, _frame);
-        _redrawnPixels += static_cast<size_t>(w) * static_cast<size_t>(band.second - band.first);
+    for (const SDL_Rect& r : _dirty) {
+        _software.RenderArea(list, _frame, {r.x, r.y, r.x + r.w, r.y + r.h}, _underValid ? &_under : nullptr,
+                             _underCount);
+        _redrawnPixels += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
     }
+    _software.EndAreaFrame();
     for (const SDL_Rect& r : _dirty) {
         CopyToSurface(surface, r, box);
         _shown.push_back({box.x() + r.x, box.y() + r.y, r.w, r.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    _frame.MarkDirty();
     if (_shown.empty()) return true;
     return SDL_UpdateWindowSurfaceRects(window, _shown.data(), static_cast<int>(_shown.size())) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -378,14 +379,30 @@ void AnimateAndCompareWithAFullRedraw(Engine& engine, SdlBackend& backend) {
 
     e->app().targetFrameRate = 0;
     ASSERT_TRUE(b->RunFrame());
-    for (int frame = 1; frame <= 6; ++frame) {
-        glow->transform().localScale = {1 + 0.13f * frame, 1 + 0.13f * frame, 1};
-        glowSprite->color.a = 0.4f + 0.1f * frame;
-        slider->transform().localPosition = {-1.4f + 0.37f * frame, 0.1f * frame, 0};
-        panelSprite->color = Color(1, 1, 1, 1 - 0.15f * frame);
+    // Enough frames for the still items under the moving ones to be kept as a picture of their own.
+    for (int frame = 1; frame <= 12; ++frame) {
+        glow->transform().localScale = {1 + 0.1f * frame, 1 + 0.1f * frame, 1};
+        glowSprite->color.a = 0.4f + 0.05f * frame;
+        slider->transform().localPosition = {-1.4f + 0.2f * frame, 0.06f * frame, 0};
+        panelSprite->color = Color(1, 1, 1, 1 - 0.07f * frame);
         ASSERT_TRUE(b->RunFrame());
         EXPECT_GT(b->redrawnPixels(), 0u) << frame;
         EXPECT_LT(b->redrawnPixels(), 540u * 960u / 2) << frame << ": only the changed area";
+        if (const SurfacePresenter* surface = b->surfacePresenter()) {
+            // Only the rectangles shown are drawn, not the whole rows they cross.
+            size_t shown = 0;
+            std::vector<bool> rows(960, false);
+            for (const SDL_Rect& r : surface->shownRects()) {
+                shown += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
+                for (int y = r.y; y < r.y + r.h; ++y) rows[static_cast<size_t>(y)] = true;
+            }
+            EXPECT_EQ(b->redrawnPixels(), shown) << frame;
+            EXPECT_LT(b->redrawnPixels(), 540u * static_cast<size_t>(std::count(rows.begin(), rows.end(), true)))
+                << frame;
+        }
+    }
+    if (const SurfacePresenter* surface = b->surfacePresenter()) {
+        EXPECT_GT(surface->underItems(), 0u) << "the still items under the moving ones are kept";
     }
     const auto shownPicture = WindowPicture(*b);
     ASSERT_TRUE(shownPicture);
@@ -420,7 +437,8 @@ TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
 }
 
 // The same frames drawn by the software renderer into the window surface, only the changed
-// rectangles shown: what the window surface holds is the whole frame, pixel for pixel.
+// rectangles drawn anew and shown: what the window surface holds is the whole frame, pixel for
+// pixel.
 TEST_F(SdlBackendTest, ChangedRectanglesInTheWindowSurfaceLookLikeAFullRedraw) {
     SdlBackend::Options options;
     options.present = SurfacePresenter::Choice::Software;
