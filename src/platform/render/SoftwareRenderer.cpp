@@ -254,6 +254,51 @@ struct FastSpan {
         else if ((px >> 24) != 0) BlendPacked(out, Tint(px));
     }
 
+    // Put<false> of n samples to n pixels in a row.
+    void PutRow(uint8_t* out, const uint32_t* px, int n) const {
+        int i = 0;
+#if defined(__SSE2__)
+        // Four at a time where all four pixels under are opaque: the same sums as BlendPacked's
+        // (16-bit lanes hold every product; the last add is 32-bit, carries as there).
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i f = _mm_setr_epi16(static_cast<int16_t>(factor[0]), static_cast<int16_t>(factor[1]),
+                                         static_cast<int16_t>(factor[2]), static_cast<int16_t>(factor[3]),
+                                         static_cast<int16_t>(factor[0]), static_cast<int16_t>(factor[1]),
+                                         static_cast<int16_t>(factor[2]), static_cast<int16_t>(factor[3]));
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)), colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
+        for (; i + 4 <= n; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dst, alpha), alpha)) != 0xFFFF) {
+                for (int k = i; k < i + 4; ++k) Put<false>(out + k * 4, px[k]);
+                continue;
+            }
+            if (!white) {
+                const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), f), 8);
+                const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), f), 8);
+                src = _mm_packus_epi16(lo, hi);
+            }
+            const __m128i sa = _mm_srli_epi32(src, 24);
+            const __m128i skip = _mm_cmpeq_epi32(sa, zero);  // nothing to blend: the pixel stays
+            if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
+            const __m128i inv = _mm_sub_epi32(full, sa);
+            const __m128i inv2 = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+            __m128i lo =
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(inv2, inv2)), half);
+            __m128i hi =
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(inv2, inv2)), half);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            const __m128i under = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            const __m128i blended = _mm_or_si128(_mm_add_epi32(_mm_and_si128(src, colour), under), alpha);
+            const __m128i result = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, blended));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), result);
+        }
+#endif
+        for (; i < n; ++i) Put<false>(out + i * 4, px[i]);
+    }
+
     inline uint32_t Tint(uint32_t c) const {
         if (white) return c;
         const uint32_t r = ((c & 0xFF) * factor[0]) >> 8, g = (((c >> 8) & 0xFF) * factor[1]) >> 8;
@@ -689,15 +734,20 @@ void SoftwareRenderer::RenderArea(const DrawList& list, Texture& screen, const P
     const size_t hider = FirstShown(list, batch, w, h);
     size_t start = hider;
     if (underCount > 0 && (hider == batch.size() || hider < underCount)) {
+        // (Pixel pointers once: a texture's writable pixels are asked for under a lock.)
+        uint8_t* dst = screen.pixels();
+        const uint8_t* src = under->pixels();
+        const size_t stride = screen.stride();
         for (int y = a.y0; y < a.y1; ++y)
-            std::memcpy(screen.PixelAt(a.x0, y), under->PixelAt(a.x0, y), static_cast<size_t>(a.x1 - a.x0) * 4);
+            std::memcpy(dst + y * stride + a.x0 * 4, src + y * stride + a.x0 * 4, static_cast<size_t>(a.x1 - a.x0) * 4);
         start = underCount;
     } else if (hider == batch.size()) {
         const Color c = list.clearColor();
         const uint8_t px[4] = {static_cast<uint8_t>(ToByte(c.r)), static_cast<uint8_t>(ToByte(c.g)),
                                static_cast<uint8_t>(ToByte(c.b)), static_cast<uint8_t>(ToByte(c.a))};
+        uint8_t* dst = screen.pixels();
         for (int y = a.y0; y < a.y1; ++y) {
-            uint8_t* row = screen.PixelAt(0, y);
+            uint8_t* row = dst + y * screen.stride();
             for (int x = a.x0; x < a.x1; ++x) std::memcpy(row + x * 4, px, 4);
         }
         start = 0;
@@ -793,6 +843,9 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
     int clipY0 = std::max(itemY0, area.y0), clipY1 = std::min(itemY1, area.y1);
     if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
     SampleRecord* record = nullptr;
+    // Once per item: a texture's writable pixels are asked for under a lock.
+    uint8_t* const outPixels = out.pixels();
+    const size_t outStride = out.stride();
 
     const Texture* tex = item.texture.get();
     if (tex && (tex->width() <= 0 || tex->height() <= 0)) return;
@@ -885,7 +938,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             const int from = std::max(x0, areaX0), to = std::min(x1, areaX1);
             if (from >= to) continue;
             // Output row y counts from the bottom; texture rows from the top.
-            uint8_t* row = out.PixelAt(0, outH - 1 - y);
+            uint8_t* row = outPixels + static_cast<size_t>(outH - 1 - y) * outStride;
             if (!sampler && flatColor && !masked && tint[3] == 255) {
                 // Opaque plain rectangle: a fill.
                 const uint8_t c[4] = {static_cast<uint8_t>(tint[0]), static_cast<uint8_t>(tint[1]),
@@ -1081,9 +1134,9 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 const int x0 = std::max(areaX0, rec->x0), x1 = std::min(areaX1, rec->x1);
                 const size_t w = static_cast<size_t>(rec->width());
                 for (int y = std::max(clipY0, rec->y0); y < std::min(clipY1, rec->y1); ++y) {
-                    uint8_t* row = out.PixelAt(0, outH - 1 - y);
+                    uint8_t* row = outPixels + static_cast<size_t>(outH - 1 - y) * outStride;
                     const uint32_t* samples = rec->samples.data() + static_cast<size_t>(y - rec->y0) * w;
-                    for (int x = x0; x < x1; ++x) fast.Put<false>(row + x * 4, samples[x - rec->x0]);
+                    if (x1 > x0) fast.PutRow(row + x0 * 4, samples + (x0 - rec->x0), x1 - x0);
                 }
                 return;
             }
