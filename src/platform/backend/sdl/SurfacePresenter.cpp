@@ -4,6 +4,10 @@
 #include <SDL_opengl.h>
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -85,8 +89,42 @@ void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, co
     if (dx < 0 || dy < 0 || dx + r.w > surface->w || dy + r.h > surface->h) return;
     uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(dy) * surface->pitch +
                    static_cast<size_t>(dx) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, _frame.PixelAt(r.x, r.y), static_cast<int>(_frame.stride()),
-                      surface->format->format, dst, surface->pitch);
+    const uint8_t* src = _frame.pixels() + static_cast<size_t>(r.y) * _frame.stride() + static_cast<size_t>(r.x) * 4;
+    const uint32_t format = surface->format->format;
+    // The usual window formats by hand (SDL's general converter costs several times more).
+    constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    if (format == SDL_PIXELFORMAT_RGBA32 || (little && format == SDL_PIXELFORMAT_BGR888)) {
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(dst + static_cast<size_t>(y) * surface->pitch, src + y * _frame.stride(),
+                        static_cast<size_t>(r.w) * 4);
+        return;
+    }
+    if (format == SDL_PIXELFORMAT_BGRA32 || (little && format == SDL_PIXELFORMAT_RGB888)) {
+        for (int y = 0; y < r.h; ++y) {
+            const uint8_t* from = src + y * _frame.stride();
+            uint8_t* to = dst + static_cast<size_t>(y) * surface->pitch;
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+            for (; x + 4 <= r.w; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+                const __m128i q = _mm_or_si128(
+                    _mm_and_si128(p, keep),
+                    _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low), _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), q);
+            }
+#endif
+            for (; x < r.w; ++x) {
+                uint32_t p;
+                std::memcpy(&p, from + x * 4, 4);
+                p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::memcpy(to + x * 4, &p, 4);
+            }
+        }
+        return;
+    }
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, src, static_cast<int>(_frame.stride()), format, dst,
+                      surface->pitch);
 }
 
 bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const Letterbox& box,
