@@ -63,25 +63,67 @@ void SurfacePresenter::DirtyRects(const std::vector<Rect>& changes, int w, int h
         const int y1 = std::min(h, static_cast<int>(std::ceil(h - c.y * sy)) + 1);
         if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    // Overlapping rectangles become their bounding box (no pixel is drawn twice); many small
-    // ones, one box (each rectangle costs a pass over the items).
-    constexpr size_t kMaxRects = 8;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < out.size() && !merged; ++i)
-            for (size_t j = i + 1; j < out.size(); ++j) {
-                SDL_Rect& a = out[i];
-                const SDL_Rect& b = out[j];
-                const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-                if (!overlap && out.size() <= kMaxRects) continue;
-                SDL_Rect u;
-                SDL_UnionRect(&a, &b, &u);
-                a = u;
-                out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
-                merged = true;
-                break;
+    // Overlapping rectangles whose bounding box adds little become that box; the others are cut
+    // so that no pixel is drawn twice (a box around two large crossing ones would draw their
+    // empty corners). Too many rectangles (each costs a pass over the items): as few boxes as
+    // overlapping ones make, or one.
+    constexpr size_t kMaxRects = 16;
+    auto area = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+    auto overlap = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    auto mergeWhile = [&](auto&& worth) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < out.size() && !merged; ++i)
+                for (size_t j = i + 1; j < out.size(); ++j) {
+                    SDL_Rect& a = out[i];
+                    const SDL_Rect& b = out[j];
+                    if (!worth(a, b)) continue;
+                    SDL_Rect u;
+                    SDL_UnionRect(&a, &b, &u);
+                    a = u;
+                    out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+        }
+    };
+    constexpr long kSlack = 4096;  // pixels a box may add to what its two rectangles cover
+    mergeWhile([&](const SDL_Rect& a, const SDL_Rect& b) {
+        if (!overlap(a, b)) return false;
+        SDL_Rect u, i;
+        SDL_UnionRect(&a, &b, &u);
+        SDL_IntersectRect(&a, &b, &i);
+        return area(u) - (area(a) + area(b) - area(i)) <= kSlack;
+    });
+    // What is left overlapping: each rectangle loses what earlier ones cover (up to four pieces).
+    std::vector<SDL_Rect> pieces, next;
+    std::vector<SDL_Rect> cut;
+    for (const SDL_Rect& r : out) {
+        pieces.assign(1, r);
+        for (const SDL_Rect& o : cut) {
+            next.clear();
+            for (const SDL_Rect& p : pieces) {
+                if (!overlap(p, o)) {
+                    next.push_back(p);
+                    continue;
+                }
+                const int top = std::max(p.y, o.y), bottom = std::min(p.y + p.h, o.y + o.h);
+                if (p.y < o.y) next.push_back({p.x, p.y, p.w, o.y - p.y});
+                if (p.y + p.h > o.y + o.h) next.push_back({p.x, o.y + o.h, p.w, p.y + p.h - o.y - o.h});
+                if (p.x < o.x) next.push_back({p.x, top, o.x - p.x, bottom - top});
+                if (p.x + p.w > o.x + o.w) next.push_back({o.x + o.w, top, p.x + p.w - o.x - o.w, bottom - top});
             }
+            pieces.swap(next);
+        }
+        cut.insert(cut.end(), pieces.begin(), pieces.end());
     }
+    if (cut.size() <= kMaxRects) {
+        out.swap(cut);
+        return;
+    }
+    mergeWhile([&](const SDL_Rect& a, const SDL_Rect& b) { return overlap(a, b) || out.size() > kMaxRects; });
 }
 
 void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, const Letterbox& box) {

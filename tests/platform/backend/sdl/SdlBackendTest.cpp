@@ -547,6 +547,53 @@ TEST(SurfacePresenterDirtyRects, OverlappingAreasMergeOthersStayApart) {
     EXPECT_TRUE(rects.empty());
 }
 
+// Two large crossing areas (a glow under a title, as at home), a small one inside another, and
+// many small ones apart: every changed pixel is in exactly one rectangle, and crossing ones do
+// not become their box with its empty corners.
+TEST(SurfacePresenterDirtyRects, CrossingAreasAreCutNotBoxed) {
+    const int w = 540, h = 960;
+    struct Case {
+        std::vector<Rect> changes;
+        size_t most;  // rectangles at most
+        int extra;    // pixels covered that no area touches, at most (-1: any)
+    };
+    std::vector<Rect> many;
+    for (int i = 0; i < 30; ++i) many.push_back({static_cast<float>(10 + (i % 6) * 80), 10.0f + (i / 6) * 150, 20, 20});
+    const Case cases[] = {
+        // The box of these two would add about 23,000 pixels; a ring of two pixels is about 6,000.
+        {{{84.4f, 460.1f, 371.2f, 371.2f}, {46.0f, 745.5f, 448.0f, 199.0f}}, 16, 8000},
+        {{{100, 100, 300, 300}, {150, 150, 20, 20}}, 1, 3000},
+        {many, 16, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<SDL_Rect> rects;
+        SurfacePresenter::DirtyRects(c.changes, w, h, 1, 1, rects);
+        EXPECT_LE(rects.size(), c.most);
+        std::vector<int> covered(static_cast<size_t>(w * h), 0);
+        for (const SDL_Rect& r : rects)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++covered[static_cast<size_t>(y * w + x)];
+        int twice = 0, missed = 0, extra = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Pixel x, y (top-left origin) touches an area (bottom-left origin).
+                bool changed = false;
+                for (const Rect& r : c.changes)
+                    changed =
+                        changed || (x < r.x + r.width && x + 1 > r.x && h - 1 - y < r.y + r.height && h - y > r.y);
+                const int n = covered[static_cast<size_t>(y * w + x)];
+                twice += n > 1;
+                missed += changed && n == 0;
+                extra += !changed && n > 0;
+            }
+        EXPECT_EQ(twice, 0);
+        EXPECT_EQ(missed, 0);
+        if (c.extra >= 0) {
+            EXPECT_LE(extra, c.extra) << "only a rounding edge beyond the changed areas";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ob
 
