@@ -193,6 +193,7 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
         _valid = false;
         _underValid = false;
         _samePrefixFrames = 0;
+        _software.EndAreaFrame();  // kept samples age (and their textures go) in whole frames too
         if (w > 0 && h > 0) _software.Render(list, _frame);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         if (w > 0 && h > 0 && sameSize) {

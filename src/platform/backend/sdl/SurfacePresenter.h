@@ -1,7 +1,8 @@
 // SurfacePresenter: shows frames in a window without a GPU renderer. The software renderer draws
 // the frame into a kept picture; when only some items changed, only their rectangles are drawn
-// anew (clipped) and only those rectangles are copied to the window surface and shown
-// (SDL_UpdateWindowSurfaceRects: on X11 a shared-memory image, so the cost is the changed pixels).
+// anew (starting from a kept picture of the still items under the first changed one) and only
+// those rectangles are copied to the window surface and shown (SDL_UpdateWindowSurfaceRects: on
+// X11 a shared-memory image, so the cost is the changed pixels).
 // Used when the GL renderer would itself be software (llvmpipe): there presenting a whole frame
 // through GL costs far more than drawing the few changed items.
 #pragma once
