@@ -191,9 +191,11 @@ struct AxisSegment {
     int32_t block;   // clear-block column of the columns' left texels
     int32_t c0, c1;  // columns [c0, c1) from the row's first pixel
 };
+// Found for the whole row [x0, x1) (so the flags below are the row's, wherever it is drawn);
+// the segments cover only the pixels drawn, [from, to).
 struct AxisColumns {
     bool valid = false;
-    int x0 = 0, x1 = 0;
+    int x0 = 0, x1 = 0, from = 0, to = 0;
     int32_t U = 0, dU = 0;
     // Every column halfway between two texels, one pair after the other (a picture at exactly
     // half its size): rows halfway too read the texture's half-size copy, from `halfFirst`.
@@ -244,6 +246,59 @@ struct FastSpan {
         return (rb & kLanes) | ((ga & kLanes) << 8);
     }
 
+    // A sample (premultiplied, before the tint) to the output pixel; with kRecord, the sample
+    // itself is written (`out` then points into a row of samples, which starts all clear).
+    template <bool kRecord>
+    inline void Put(uint8_t* out, uint32_t px) const {
+        if constexpr (kRecord) std::memcpy(out, &px, 4);
+        else if ((px >> 24) != 0) BlendPacked(out, Tint(px));
+    }
+
+    // Put<false> of n samples to n pixels in a row.
+    void PutRow(uint8_t* out, const uint32_t* px, int n) const {
+        int i = 0;
+#if defined(__SSE2__)
+        // Four at a time where all four pixels under are opaque: the same sums as BlendPacked's
+        // (16-bit lanes hold every product; the last add is 32-bit, carries as there).
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i f = _mm_setr_epi16(static_cast<int16_t>(factor[0]), static_cast<int16_t>(factor[1]),
+                                         static_cast<int16_t>(factor[2]), static_cast<int16_t>(factor[3]),
+                                         static_cast<int16_t>(factor[0]), static_cast<int16_t>(factor[1]),
+                                         static_cast<int16_t>(factor[2]), static_cast<int16_t>(factor[3]));
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)), colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
+        for (; i + 4 <= n; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dst, alpha), alpha)) != 0xFFFF) {
+                for (int k = i; k < i + 4; ++k) Put<false>(out + k * 4, px[k]);
+                continue;
+            }
+            if (!white) {
+                const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), f), 8);
+                const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), f), 8);
+                src = _mm_packus_epi16(lo, hi);
+            }
+            const __m128i sa = _mm_srli_epi32(src, 24);
+            const __m128i skip = _mm_cmpeq_epi32(sa, zero);  // nothing to blend: the pixel stays
+            if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
+            const __m128i inv = _mm_sub_epi32(full, sa);
+            const __m128i inv2 = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+            __m128i lo =
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(inv2, inv2)), half);
+            __m128i hi =
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(inv2, inv2)), half);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            const __m128i under = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            const __m128i blended = _mm_or_si128(_mm_add_epi32(_mm_and_si128(src, colour), under), alpha);
+            const __m128i result = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, blended));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), result);
+        }
+#endif
+        for (; i < n; ++i) Put<false>(out + i * 4, px[i]);
+    }
+
     inline uint32_t Tint(uint32_t c) const {
         if (white) return c;
         const uint32_t r = ((c & 0xFF) * factor[0]) >> 8, g = (((c >> 8) & 0xFF) * factor[1]) >> 8;
@@ -251,13 +306,15 @@ struct FastSpan {
         return r | (g << 8) | (b << 16) | (a << 24);
     }
 
-    void BuildColumns(AxisColumns& ac, int x0, int x1, int32_t U, int32_t dU) const {
+    void BuildColumns(AxisColumns& ac, int x0, int x1, int from, int to, int32_t U, int32_t dU) const {
         ac.valid = true;
         ac.x0 = x0;
         ac.x1 = x1;
+        ac.from = from;
+        ac.to = to;
         ac.U = U;
         ac.dU = dU;
-        const int n = x1 - x0;
+        const int n = x1 - x0, c0 = from - x0, c1 = to - x0;
         ac.columns.resize(static_cast<size_t>(n));
         ac.segments.clear();
         ac.half = bilinear && n > 0;
@@ -284,6 +341,7 @@ struct FastSpan {
             if (i == 0) first = c.i0;
             if (c.wx != 128 || c.i1 != c.i0 + 1 || c.i0 != first + 2 * i) ac.half = false;
             if (c.wx != 0) ac.sharp = false;
+            if (i < c0 || i >= c1) continue;
             const int32_t block = c.i0 / Texture::kClearBlock;
             if (ac.segments.empty() || ac.segments.back().block != block) ac.segments.push_back({block, i, i + 1});
             else ac.segments.back().c1 = i + 1;
@@ -293,12 +351,13 @@ struct FastSpan {
     }
 
     // The texels of one row, one per pixel (premultiplied), skipping clear blocks.
+    template <bool kRecord>
     void DrawTexels(uint8_t* out, const uint32_t* texelsOfRow, const uint8_t* clearRow, const AxisColumns& ac) const {
         for (const AxisSegment& sg : ac.segments) {
             if (clearRow[sg.block]) continue;
             for (int i = sg.c0; i < sg.c1; ++i) {
                 const uint32_t px = texelsOfRow[i];
-                if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                Put<kRecord>(out + i * 4, px);
             }
         }
     }
@@ -306,6 +365,7 @@ struct FastSpan {
     // A row of an unturned picture (texture rows fixed along it, columns stepping right): the
     // same texels and weights as Fetch, from the columns found once; clear blocks are skipped
     // whole.
+    template <bool kRecord>
     void DrawAxis(uint8_t* row, int x0, int32_t V, AxisColumns& ac) const {
         constexpr int B = Texture::kClearBlock;
         const AxisColumn* cols = ac.columns.data();
@@ -322,7 +382,7 @@ struct FastSpan {
                 const int q = y0 & 1;
                 if (!ac.halfPixels[q]) ac.halfPixels[q] = texture->HalfPixels(ac.halfPhase, q);
                 const int hw = (width - ac.halfPhase) / 2;
-                DrawTexels(out, ac.halfPixels[q] + (y0 - q) / 2 * hw + ac.halfFirst, clearRow, ac);
+                DrawTexels<kRecord>(out, ac.halfPixels[q] + (y0 - q) / 2 * hw + ac.halfFirst, clearRow, ac);
                 return;
             }
             if (ac.sharp && wy == 0) {
@@ -331,7 +391,7 @@ struct FastSpan {
                     if (clearRow[sg.block]) continue;
                     for (int i = sg.c0; i < sg.c1; ++i) {
                         const uint32_t px = r0[cols[i].i0];
-                        if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                        Put<kRecord>(out + i * 4, px);
                     }
                 }
                 return;
@@ -365,7 +425,7 @@ struct FastSpan {
                     __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
                     sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
                     const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-                    if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                    Put<kRecord>(out + i * 4, px);
                 }
             }
 #else
@@ -384,7 +444,7 @@ struct FastSpan {
                                          ((t01 >> 8) & kLanes) * w01 + ((t11 >> 8) & kLanes) * w11) >>
                                         8;
                     const uint32_t px = (rb & kLanes) | ((ga & kLanes) << 8);
-                    if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                    Put<kRecord>(out + i * 4, px);
                 }
             }
 #endif
@@ -397,48 +457,57 @@ struct FastSpan {
             if (clearRow[sg.block]) continue;
             for (int i = sg.c0; i < sg.c1; ++i) {
                 const uint32_t px = r[cols[i].i0];
-                if ((px >> 24) != 0) BlendPacked(out + i * 4, Tint(px));
+                Put<kRecord>(out + i * 4, px);
             }
         }
     }
 
+    // The span [x0, x1) starts at (u, v) and steps by (du, dv); only its pixels [from, to) are
+    // drawn, each exactly as when the whole span is (the stepping always starts at x0).
     // `axis`: where the columns of unturned rows are kept between rows (null: found per row).
-    void Draw(uint8_t* row, int x0, int x1, float u, float v, float du, float dv, AxisColumns* axis) const {
+    template <bool kRecord = false>
+    void Draw(uint8_t* row, int x0, int x1, int from, int to, float u, float v, float du, float dv,
+              AxisColumns* axis) const {
         int32_t U = static_cast<int32_t>(u * 65536.0f), V = static_cast<int32_t>(v * 65536.0f);
         const int32_t dU = static_cast<int32_t>(du * 65536.0f), dV = static_cast<int32_t>(dv * 65536.0f);
         if (axis && dV == 0 && dU > 0) {
-            if (!axis->valid || axis->x0 != x0 || axis->x1 != x1 || axis->U != U || axis->dU != dU)
-                BuildColumns(*axis, x0, x1, U, dU);
-            DrawAxis(row, x0, V, *axis);
+            if (!axis->valid || axis->x0 != x0 || axis->x1 != x1 || axis->from != from || axis->to != to ||
+                axis->U != U || axis->dU != dU)
+                BuildColumns(*axis, x0, x1, from, to, U, dU);
+            DrawAxis<kRecord>(row, x0, V, *axis);
             return;
+        }
+        if (from > x0) {
+            // k steps at once: the same sums as k single steps (wrapping as they would).
+            const uint32_t k = static_cast<uint32_t>(from - x0);
+            U = static_cast<int32_t>(static_cast<uint32_t>(U) + k * static_cast<uint32_t>(dU));
+            V = static_cast<int32_t>(static_cast<uint32_t>(V) + k * static_cast<uint32_t>(dV));
         }
         if (bilinear && dV == 0 && dU > 0) {
             // Along a row of an unturned picture: where the fetch falls in a clear block, jump to
             // the first pixel whose fetch reaches the next block (the same U as stepping there).
             constexpr int B = Texture::kClearBlock;
             const uint8_t* clearRow = clear + (std::min(std::max(V - 32768, minV), maxV) >> 16) / B * blocksPerRow;
-            for (int x = x0; x < x1;) {
+            for (int x = from; x < to;) {
                 const int32_t cu = std::min(std::max(U - 32768, minU), maxU);
                 const int bx = (cu >> 16) / B;
                 if (clearRow[bx]) {
                     const int64_t next = static_cast<int64_t>((bx + 1) * B) << 16;
                     const int64_t steps = std::max<int64_t>(1, (next + 32768 - U + dU - 1) / dU);
-                    if (steps >= x1 - x) break;
+                    if (steps >= to - x) break;
                     x += static_cast<int>(steps);
                     U += static_cast<int32_t>(steps) * dU;
                     continue;
                 }
                 const uint32_t c = Fetch(U, V);
-                if ((c >> 24) != 0) BlendPacked(row + x * 4, Tint(c));
+                Put<kRecord>(row + x * 4, c);
                 ++x;
                 U += dU;
             }
             return;
         }
-        for (int x = x0; x < x1; ++x, U += dU, V += dV) {
-            const uint32_t c = Fetch(U, V);
-            if ((c >> 24) == 0) continue;
-            BlendPacked(row + x * 4, Tint(c));
+        for (int x = from; x < to; ++x, U += dU, V += dV) {
+            Put<kRecord>(row + x * 4, Fetch(U, V));
         }
     }
 };
@@ -486,6 +555,34 @@ size_t FirstShown(const DrawList& list, const std::vector<uint32_t>& items, int 
 struct SoftwareRenderer::Scratch {
     std::vector<uint8_t> coverage;
     AxisColumns axis;
+};
+
+// What an unmasked textured quad's samples depend on (its tint aside).
+struct SoftwareRenderer::SampleKey {
+    const Texture* texture = nullptr;
+    uint64_t revision = 0;
+    Rect uv, clip;
+    Affine2 transform;
+    bool hasClip = false, smooth = false;
+    int outW = 0, outH = 0;
+    bool operator==(const SampleKey& o) const {
+        const Affine2 &a = transform, &b = o.transform;
+        return texture == o.texture && revision == o.revision && uv == o.uv && clip == o.clip && a.a == b.a &&
+               a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty && hasClip == o.hasClip &&
+               smooth == o.smooth && outW == o.outW && outH == o.outH;
+    }
+};
+
+// The samples of such a quad over all of its pixels, premultiplied and before the tint (clear
+// where it draws nothing).
+struct SoftwareRenderer::SampleRecord {
+    SampleKey key;
+    TexturePtr texture;                  // held, so that no other texture takes its address
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // output pixels, rows from the bottom
+    std::vector<uint32_t> samples;
+    int idleFrames = 0;
+    bool used = false;
+    int width() const { return x1 - x0; }
 };
 
 // Worker threads that each draw one band of rows; the calling thread draws band 0 and waits.
@@ -601,12 +698,82 @@ void SoftwareRenderer::Render(const DrawList& list, Texture& screen) {
 
 void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out, int offsetX,
                                    int offsetY) {
+    DrawItems(list, items, out, offsetX, offsetY, {0, 0, out.width(), out.height()});
+}
+
+void SoftwareRenderer::ScreenItems(const DrawList& list) {
+    _batch.clear();
+    for (uint32_t idx : list.Sorted())
+        if (list.items()[idx].key.target == 0) _batch.push_back(idx);
+}
+
+void SoftwareRenderer::RenderScreenPrefix(const DrawList& list, Texture& out, size_t count) {
+    if (out.width() != list.width() || out.height() != list.height()) out.Resize(list.width(), list.height());
+    ScreenItems(list);
+    std::vector<uint32_t>& batch = _batch;
+    batch.resize(std::min(count, batch.size()));
+    // As Render draws the screen.
+    const size_t first = FirstShown(list, batch, out.width(), out.height());
+    if (first == batch.size()) out.Fill(list.clearColor());
+    else batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(first));
+    RenderItems(list, batch, out);
+    out.MarkDirty();
+}
+
+void SoftwareRenderer::RenderArea(const DrawList& list, Texture& screen, const PixelArea& area, const Texture* under,
+                                  size_t underCount) {
+    const int w = screen.width(), h = screen.height();
+    if (w != list.width() || h != list.height()) return;
+    const PixelArea a{std::max(0, area.x0), std::max(0, area.y0), std::min(w, area.x1), std::min(h, area.y1)};
+    if (a.x0 >= a.x1 || a.y0 >= a.y1) return;
+    ScreenItems(list);
+    std::vector<uint32_t>& batch = _batch;
+    if (!under || under->width() != w || under->height() != h || underCount > batch.size()) underCount = 0;
+    // As Render: nothing under the last item that hides everything, nor the clear. Else the area
+    // starts as the clear, or as the picture of the leading items.
+    const size_t hider = FirstShown(list, batch, w, h);
+    size_t start = hider;
+    if (underCount > 0 && (hider == batch.size() || hider < underCount)) {
+        // (Pixel pointers once: a texture's writable pixels are asked for under a lock.)
+        uint8_t* dst = screen.pixels();
+        const uint8_t* src = under->pixels();
+        const size_t stride = screen.stride();
+        for (int y = a.y0; y < a.y1; ++y)
+            std::memcpy(dst + y * stride + a.x0 * 4, src + y * stride + a.x0 * 4, static_cast<size_t>(a.x1 - a.x0) * 4);
+        start = underCount;
+    } else if (hider == batch.size()) {
+        const Color c = list.clearColor();
+        const uint8_t px[4] = {static_cast<uint8_t>(ToByte(c.r)), static_cast<uint8_t>(ToByte(c.g)),
+                               static_cast<uint8_t>(ToByte(c.b)), static_cast<uint8_t>(ToByte(c.a))};
+        uint8_t* dst = screen.pixels();
+        for (int y = a.y0; y < a.y1; ++y) {
+            uint8_t* row = dst + y * screen.stride();
+            for (int x = a.x0; x < a.x1; ++x) std::memcpy(row + x * 4, px, 4);
+        }
+        start = 0;
+    }
+    // Only the items whose bounds (list pixels, from the bottom) reach the area, a pixel of margin.
+    size_t kept = 0;
+    const float ax0 = static_cast<float>(a.x0 - 1), ax1 = static_cast<float>(a.x1 + 1);
+    const float ay0 = static_cast<float>(h - a.y1 - 1), ay1 = static_cast<float>(h - a.y0 + 1);
+    for (size_t i = start; i < batch.size(); ++i) {
+        const Rect b = list.Bounds(list.items()[batch[i]]);
+        if (b.x < ax1 && b.x + b.width > ax0 && b.y < ay1 && b.y + b.height > ay0) batch[kept++] = batch[i];
+    }
+    batch.resize(kept);
+    _keepSamples = true;
+    DrawItems(list, batch, screen, 0, 0, {a.x0, h - a.y1, a.x1, h - a.y0});
+    _keepSamples = false;
+    screen.MarkDirty();
+}
+
+void SoftwareRenderer::DrawItems(const DrawList& list, const std::vector<uint32_t>& items, Texture& out, int offsetX,
+                                 int offsetY, const PixelArea& area) {
     const int wanted = std::max(1, std::min(threads, 16));
     const int bands = out.height() >= 64 * wanted ? wanted : 1;
     while (_scratch.size() < static_cast<size_t>(bands)) _scratch.push_back(std::make_unique<Scratch>());
     if (bands == 1) {
-        for (uint32_t idx : items)
-            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, 0, out.height(), *_scratch[0]);
+        for (uint32_t idx : items) DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, area, *_scratch[0]);
         return;
     }
     if (!_pool || _pool->workers() != bands - 1) _pool = std::make_unique<Pool>(bands - 1);
@@ -630,15 +797,30 @@ void SoftwareRenderer::RenderItems(const DrawList& list, const std::vector<uint3
     }
     const int h = out.height();
     const std::function<void(int)> job = [&](int band) {
-        const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
-        for (uint32_t idx : items)
-            DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, y0, y1, *_scratch[band]);
+        const PixelArea rows{area.x0, std::max(area.y0, h * band / bands), area.x1,
+                             std::min(area.y1, h * (band + 1) / bands)};
+        if (rows.y0 >= rows.y1) return;
+        for (uint32_t idx : items) DrawItemInto(list, list.items()[idx], out, offsetX, offsetY, rows, *_scratch[band]);
     };
+    _keepSamples = false;  // records are shared: one thread only
     _pool->Run(job);
 }
 
+void SoftwareRenderer::EndAreaFrame() {
+    size_t kept = 0;
+    for (auto& r : _records) {
+        r->idleFrames = r->used ? 0 : r->idleFrames + 1;
+        r->used = false;
+        if (r->idleFrames <= kRecordIdleFrames) _records[kept++] = std::move(r);
+        else _recordPixels -= r->samples.size();
+    }
+    _records.resize(kept);
+    _seenBefore.swap(_seenNow);
+    _seenNow.clear();
+}
+
 void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, Texture& out, int offsetX, int offsetY,
-                                    int bandY0, int bandY1, Scratch& scratch) {
+                                    const PixelArea& area, Scratch& scratch) {
     scratch.axis.valid = false;
     if (item.color.a <= 0) return;
     if (item.maskInteraction == MaskInteraction::VisibleInsideMask && item.maskCount == 0) return;
@@ -646,15 +828,24 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
     if (outW <= 0 || outH <= 0) return;
 
     // Pixel bounds in the output, from clip and output size (output pixel = target pixel - offset).
-    int clipX0 = 0, clipY0 = std::max(0, bandY0), clipX1 = outW, clipY1 = std::min(outH, bandY1);
-    if (clipY0 >= clipY1) return;
+    // Rows are drawn each on its own, so the area's rows clip; its columns only limit what of
+    // each row is written (areaX0, areaX1), never where the row's stepping starts.
+    int clipX0 = 0, itemY0 = 0, clipX1 = outW, itemY1 = outH;
+    const int areaX0 = std::max(0, area.x0), areaX1 = std::min(outW, area.x1);
+    if (area.y0 >= area.y1 || areaX0 >= areaX1) return;
     if (item.hasClip) {
         clipX0 = std::max(clipX0, static_cast<int>(std::ceil(item.clipRect.x - offsetX - 0.5f)));
-        clipY0 = std::max(clipY0, static_cast<int>(std::ceil(item.clipRect.y - offsetY - 0.5f)));
+        itemY0 = std::max(itemY0, static_cast<int>(std::ceil(item.clipRect.y - offsetY - 0.5f)));
         clipX1 = std::min(clipX1, static_cast<int>(std::ceil(item.clipRect.x + item.clipRect.width - offsetX - 0.5f)));
-        clipY1 = std::min(clipY1, static_cast<int>(std::ceil(item.clipRect.y + item.clipRect.height - offsetY - 0.5f)));
-        if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
+        itemY1 = std::min(itemY1, static_cast<int>(std::ceil(item.clipRect.y + item.clipRect.height - offsetY - 0.5f)));
     }
+    // The rows drawn now; a record of samples takes all of the item's (itemY0, itemY1).
+    int clipY0 = std::max(itemY0, area.y0), clipY1 = std::min(itemY1, area.y1);
+    if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
+    SampleRecord* record = nullptr;
+    // Once per item: a texture's writable pixels are asked for under a lock.
+    uint8_t* const outPixels = out.pixels();
+    const size_t outStride = out.stride();
 
     const Texture* tex = item.texture.get();
     if (tex && (tex->width() <= 0 || tex->height() <= 0)) return;
@@ -729,24 +920,37 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 Constrain(ta, tb, 0, 1, x0, x1);
             }
             if (x0 >= x1) continue;
-            // Output row y counts from the bottom; texture rows from the top.
-            uint8_t* row = out.PixelAt(0, outH - 1 - y);
             // Everything below is linear along the row: step it per pixel.
             const float cx0 = x0 + 0.5f;
             float s = sa * cx0 + sb, t = ta * cx0 + tb;
             float u = pc.uv0.x + s * pc.uvS.x + t * pc.uvT.x, v = pc.uv0.y + s * pc.uvS.y + t * pc.uvT.y;
             const float du = sa * pc.uvS.x + ta * pc.uvT.x, dv = sa * pc.uvS.y + ta * pc.uvT.y;
+            if (record) {
+                // The whole row's samples, at the record's own columns.
+                uint8_t* samples = reinterpret_cast<uint8_t*>(record->samples.data() +
+                                                              static_cast<size_t>(y - record->y0) * record->width());
+                const int rx0 = x0 - record->x0, rx1 = x1 - record->x0;
+                fast->Draw<true>(samples, rx0, rx1, rx0, rx1, u, v, du, dv, &scratch.axis);
+                continue;
+            }
+            // The row is stepped from x0 (where the item's own clip and the output start it) and
+            // only [from, to) is drawn: a pixel comes out the same in any area.
+            const int from = std::max(x0, areaX0), to = std::min(x1, areaX1);
+            if (from >= to) continue;
+            // Output row y counts from the bottom; texture rows from the top.
+            uint8_t* row = outPixels + static_cast<size_t>(outH - 1 - y) * outStride;
             if (!sampler && flatColor && !masked && tint[3] == 255) {
                 // Opaque plain rectangle: a fill.
                 const uint8_t c[4] = {static_cast<uint8_t>(tint[0]), static_cast<uint8_t>(tint[1]),
                                       static_cast<uint8_t>(tint[2]), 255};
-                for (int x = x0; x < x1; ++x) std::memcpy(row + x * 4, c, 4);
+                for (int x = from; x < to; ++x) std::memcpy(row + x * 4, c, 4);
                 continue;
             }
             if (fast && masked) {
-                // Mask coverage of the row first (each mask stepped along it), then the fast
-                // path over each run that shows.
-                const int n = x1 - x0;
+                // Mask coverage of the row first (each mask stepped along it from x0, up to the
+                // last pixel drawn), then the fast path over each run that shows, stepped from
+                // the run's own start.
+                const int n = to - x0;
                 std::vector<uint8_t>& coverage = scratch.coverage;
                 if (coverage.size() < static_cast<size_t>(n)) coverage.resize(static_cast<size_t>(n));
                 std::fill(coverage.begin(), coverage.begin() + n, uint8_t{0});
@@ -768,16 +972,20 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                     while (i < n && coverage[i] != show) ++i;
                     const int runStart = i;
                     while (i < n && coverage[i] == show) ++i;
-                    if (i > runStart)
-                        fast->Draw(row, x0 + runStart, x0 + i, u + runStart * du, v + runStart * dv, du, dv, nullptr);
+                    const int runFrom = std::max(x0 + runStart, from), runTo = x0 + i;
+                    if (runTo > runFrom)
+                        fast->Draw(row, x0 + runStart, x0 + i, runFrom, runTo, u + runStart * du, v + runStart * dv, du,
+                                   dv, nullptr);
                 }
                 continue;
             }
             if (fast) {
-                fast->Draw(row, x0, x1, u, v, du, dv, &scratch.axis);
+                fast->Draw(row, x0, x1, from, to, u, v, du, dv, &scratch.axis);
                 continue;
             }
-            for (int x = x0; x < x1; ++x, s += sa, t += ta, u += du, v += dv) {
+            int x = x0;
+            for (; x < from; ++x) s += sa, t += ta, u += du, v += dv;
+            for (; x < to; ++x, s += sa, t += ta, u += du, v += dv) {
                 if (masked && covered(x + 0.5f + offsetX, cy + offsetY) != inside) continue;
                 if (!flatColor) {
                     const float cs = std::clamp(s, 0.0f, 1.0f), ct = std::clamp(t, 0.0f, 1.0f);
@@ -851,7 +1059,9 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             pc.minY = std::min(pc.minY, v.y);
             pc.maxY = std::max(pc.maxY, v.y);
         }
-        if (pc.maxX < clipX0 || pc.minX > clipX1 || pc.maxY < clipY0 || pc.minY > clipY1) return;
+        if (pc.maxX < std::max(clipX0, areaX0) || pc.minX > std::min(clipX1, areaX1) || pc.maxY < clipY0 ||
+            pc.minY > clipY1)
+            return;
         FastSpan fast;
         const FastSpan* fastPtr = nullptr;
         if (tex) {
@@ -872,6 +1082,64 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             for (int k = 0; k < 3; ++k) fast.factor[k] = static_cast<uint32_t>((t[k] * t[3] * 256 + 32512) / 65025);
             fast.factor[3] = static_cast<uint32_t>((t[3] * 256 + 127) / 255);
             fastPtr = &fast;
+        }
+        if (_keepSamples && fastPtr && !masked && offsetX == 0 && offsetY == 0) {
+            // A quad drawn the same (but for its tint) in the frame before: its samples are
+            // kept, and only tinted and blended here.
+            SampleKey key;
+            key.texture = tex;
+            key.revision = tex->revision();
+            key.uv = uv;
+            key.clip = item.hasClip ? item.clipRect : Rect{};
+            key.transform = m;
+            key.hasClip = item.hasClip;
+            key.smooth = smooth;
+            key.outW = outW;
+            key.outH = outH;
+            SampleRecord* rec = nullptr;
+            for (auto& r : _records)
+                if (r->key == key) {
+                    rec = r.get();
+                    break;
+                }
+            if (!rec && std::find(_seenBefore.begin(), _seenBefore.end(), key) != _seenBefore.end()) {
+                auto made = std::make_unique<SampleRecord>();
+                made->key = key;
+                made->texture = item.texture;
+                made->x0 = std::max(clipX0, static_cast<int>(std::floor(pc.minX)));
+                made->x1 = std::min(clipX1, static_cast<int>(std::ceil(pc.maxX)) + 1);
+                made->y0 = std::max(itemY0, static_cast<int>(std::floor(pc.minY)));
+                made->y1 = std::min(itemY1, static_cast<int>(std::ceil(pc.maxY)) + 1);
+                const size_t count = made->x1 > made->x0 && made->y1 > made->y0
+                                         ? static_cast<size_t>(made->width()) * static_cast<size_t>(made->y1 - made->y0)
+                                         : 0;
+                if (count > 0 && _recordPixels + count <= kMaxRecordPixels) {
+                    made->samples.assign(count, 0);
+                    record = made.get();
+                    const int rowsY0 = clipY0, rowsY1 = clipY1;
+                    clipY0 = made->y0;
+                    clipY1 = made->y1;
+                    drawPiece(pc, samplerPtr, fastPtr);
+                    clipY0 = rowsY0;
+                    clipY1 = rowsY1;
+                    record = nullptr;
+                    _recordPixels += count;
+                    rec = made.get();
+                    _records.push_back(std::move(made));
+                }
+            }
+            if (!rec) _seenNow.push_back(key);
+            if (rec) {
+                rec->used = true;
+                const int x0 = std::max(areaX0, rec->x0), x1 = std::min(areaX1, rec->x1);
+                const size_t w = static_cast<size_t>(rec->width());
+                for (int y = std::max(clipY0, rec->y0); y < std::min(clipY1, rec->y1); ++y) {
+                    uint8_t* row = outPixels + static_cast<size_t>(outH - 1 - y) * outStride;
+                    const uint32_t* samples = rec->samples.data() + static_cast<size_t>(y - rec->y0) * w;
+                    if (x1 > x0) fast.PutRow(row + x0 * 4, samples + (x0 - rec->x0), x1 - x0);
+                }
+                return;
+            }
         }
         drawPiece(pc, samplerPtr, fastPtr);
         return;

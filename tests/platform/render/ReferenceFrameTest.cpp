@@ -166,5 +166,67 @@ TEST(ReferenceFrame, BandsOnWorkerThreadsGiveTheSamePixels) {
     EXPECT_EQ(0, std::memcmp(a.pixels(), b.pixels(), a.stride() * a.height()));
 }
 
+// The scene and a few items it lacks (a clip rectangle cutting a turned sprite, a point-sampled
+// picture, a sprite hidden inside a mask, a translucent bar off the left edge), drawn whole and
+// then again tile by tile over a picture of garbage: every tile comes out as in the whole frame,
+// whatever the tile's size and place, because no pixel depends on where its row is drawn from.
+// Three frames of tiles running, the tints changing between them: from the second on, quads
+// drawn the same but for their tint come from their kept samples, and still look the same.
+TEST(ReferenceFrame, AnyAreaDrawnAgainComesOutAsInTheWholeFrame) {
+    DrawList list;
+    BuildScene(list);
+    DrawKey key;
+    key.order = 6;
+    DrawItem& clipped = list.AddQuad(Disc(128, {1, 0.5f, 0.5f, 1}), {0, 0, 128, 128},
+                                     Quad({200.3f, 640.7f}, 17, {150, 150}), Color(1, 1, 1, 0.9f), key);
+    clipped.hasClip = true;
+    clipped.clipRect = {151.5f, 600.25f, 97.0f, 70.5f};
+    auto sharp = Disc(64, {0.2f, 1, 0.6f, 1});
+    sharp->filterMode = FilterMode::Point;
+    list.AddQuad(sharp, {0, 0, 64, 64}, Quad({400.4f, 300.6f}, 0, {91, 77}), Color::White(), key);
+    DrawMask hole;
+    hole.transform = Quad({420, 760}, 10, {90, 90});
+    const uint32_t holeIndex = list.AddMask(hole);
+    DrawItem& outside = list.AddQuad(Disc(128, {0.9f, 0.9f, 0.2f, 1}), {0, 0, 128, 128},
+                                     Quad({420.5f, 760.5f}, 0, {140, 140}), Color(1, 1, 1, 0.8f), key);
+    list.SetMasks(outside, MaskInteraction::VisibleOutsideMask, &holeIndex, 1);
+    list.AddRect({-30.7f, 820.2f, 300.1f, 33.3f}, Color(0.8f, 0.2f, 0.9f, 0.45f), key);
+    std::vector<Color> tints;
+    for (const DrawItem& item : list.items()) tints.push_back(item.color);
+
+    struct Case {
+        int tileW, tileH, threads;
+    };
+    for (const Case c : {Case{37, 23, 1}, Case{97, 1, 1}, Case{1, 131, 1}, Case{61, 45, 4}}) {
+        SoftwareRenderer renderer;
+        renderer.threads = c.threads;
+        for (int frame = 0; frame < 3; ++frame) {
+            for (size_t i = 0; i < tints.size(); ++i) {
+                const float fade = 1 - 0.2f * frame * (i % 2);
+                list.items()[i].color = Color(tints[i].r, tints[i].g * fade, tints[i].b, tints[i].a * fade);
+            }
+            Texture whole;
+            SoftwareRenderer().Render(list, whole);
+            Texture tiled(kW, kH, Color(1, 0, 1, 0.5f));
+            for (int y = 0; y < kH; y += c.tileH)
+                for (int x = 0; x < kW; x += c.tileW)
+                    renderer.RenderArea(list, tiled, {x, y, x + c.tileW, y + c.tileH});
+            renderer.EndAreaFrame();
+            if (frame > 0 && c.threads == 1) {
+                EXPECT_GT(renderer.keptSamples(), 0u);
+            }
+            int differing = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (std::memcmp(whole.PixelAt(x, y), tiled.PixelAt(x, y), 4) != 0 && differing++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+            EXPECT_EQ(differing, 0) << c.tileW << " x " << c.tileH << " tiles, " << c.threads << " threads, frame "
+                                    << frame << ": first at " << firstX << "," << firstY;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ob::test

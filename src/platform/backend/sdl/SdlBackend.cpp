@@ -352,6 +352,7 @@ void SdlBackend::Present() {
 void SdlBackend::PresentSurface(RenderSystem* rs) {
     static const DrawList kNothing;
     const std::vector<Rect>* changed = nullptr;
+    size_t prefix = 0;
     if (rs && _screenshotPath.empty() && _shown.ChangedAreas(rs->drawList(), _changed)) {
         if (_changed.empty()) {
             ++_skipped;
@@ -359,8 +360,9 @@ void SdlBackend::PresentSurface(RenderSystem* rs) {
             return;
         }
         changed = &_changed;
+        prefix = _shown.UnchangedPrefix(rs->drawList());
     }
-    _surface->Present(_window, rs ? rs->drawList() : kNothing, _box, changed);
+    _surface->Present(_window, rs ? rs->drawList() : kNothing, _box, changed, prefix);
     _redrawnTotal += static_cast<double>(_surface->redrawnPixels());
     if (!_screenshotPath.empty()) {
         const Texture& frame = _surface->frame();

@@ -89,6 +89,7 @@ public:
     bool accelerated() const { return _accelerated; }
     // Frames go to the window surface (no SDL renderer: renderer() is null).
     bool surfacePresent() const { return _surface != nullptr; }
+    const SurfacePresenter* surfacePresenter() const { return _surface.get(); }
     // The GL renderer's name when the SDL renderer was a GL one (even if then left for the surface).
     const std::string& glRendererName() const { return _glRenderer; }
     bool gpuMasks() const;

@@ -4,6 +4,10 @@
 #include <SDL_opengl.h>
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,9 +16,6 @@
 namespace ob {
 
 namespace {
-
-// As the software renderer clears.
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 bool ContainsNoCase(const std::string& text, const char* word) {
     std::string lower = text;
@@ -62,25 +63,67 @@ void SurfacePresenter::DirtyRects(const std::vector<Rect>& changes, int w, int h
         const int y1 = std::min(h, static_cast<int>(std::ceil(h - c.y * sy)) + 1);
         if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    // Overlapping rectangles become their bounding box (no pixel is drawn twice); many small
-    // ones, one box (each rectangle costs a pass over the items).
-    constexpr size_t kMaxRects = 8;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < out.size() && !merged; ++i)
-            for (size_t j = i + 1; j < out.size(); ++j) {
-                SDL_Rect& a = out[i];
-                const SDL_Rect& b = out[j];
-                const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-                if (!overlap && out.size() <= kMaxRects) continue;
-                SDL_Rect u;
-                SDL_UnionRect(&a, &b, &u);
-                a = u;
-                out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
-                merged = true;
-                break;
+    // Overlapping rectangles whose bounding box adds little become that box; the others are cut
+    // so that no pixel is drawn twice (a box around two large crossing ones would draw their
+    // empty corners). Too many rectangles (each costs a pass over the items): as few boxes as
+    // overlapping ones make, or one.
+    constexpr size_t kMaxRects = 16;
+    auto area = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+    auto overlap = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    auto mergeWhile = [&](auto&& worth) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < out.size() && !merged; ++i)
+                for (size_t j = i + 1; j < out.size(); ++j) {
+                    SDL_Rect& a = out[i];
+                    const SDL_Rect& b = out[j];
+                    if (!worth(a, b)) continue;
+                    SDL_Rect u;
+                    SDL_UnionRect(&a, &b, &u);
+                    a = u;
+                    out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+        }
+    };
+    constexpr long kSlack = 4096;  // pixels a box may add to what its two rectangles cover
+    mergeWhile([&](const SDL_Rect& a, const SDL_Rect& b) {
+        if (!overlap(a, b)) return false;
+        SDL_Rect u, i;
+        SDL_UnionRect(&a, &b, &u);
+        SDL_IntersectRect(&a, &b, &i);
+        return area(u) - (area(a) + area(b) - area(i)) <= kSlack;
+    });
+    // What is left overlapping: each rectangle loses what earlier ones cover (up to four pieces).
+    std::vector<SDL_Rect> pieces, next;
+    std::vector<SDL_Rect> cut;
+    for (const SDL_Rect& r : out) {
+        pieces.assign(1, r);
+        for (const SDL_Rect& o : cut) {
+            next.clear();
+            for (const SDL_Rect& p : pieces) {
+                if (!overlap(p, o)) {
+                    next.push_back(p);
+                    continue;
+                }
+                const int top = std::max(p.y, o.y), bottom = std::min(p.y + p.h, o.y + o.h);
+                if (p.y < o.y) next.push_back({p.x, p.y, p.w, o.y - p.y});
+                if (p.y + p.h > o.y + o.h) next.push_back({p.x, o.y + o.h, p.w, p.y + p.h - o.y - o.h});
+                if (p.x < o.x) next.push_back({p.x, top, o.x - p.x, bottom - top});
+                if (p.x + p.w > o.x + o.w) next.push_back({o.x + o.w, top, p.x + p.w - o.x - o.w, bottom - top});
             }
+            pieces.swap(next);
+        }
+        cut.insert(cut.end(), pieces.begin(), pieces.end());
     }
+    if (cut.size() <= kMaxRects) {
+        out.swap(cut);
+        return;
+    }
+    mergeWhile([&](const SDL_Rect& a, const SDL_Rect& b) { return overlap(a, b) || out.size() > kMaxRects; });
 }
 
 void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, const Letterbox& box) {
@@ -88,12 +131,46 @@ void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, co
     if (dx < 0 || dy < 0 || dx + r.w > surface->w || dy + r.h > surface->h) return;
     uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(dy) * surface->pitch +
                    static_cast<size_t>(dx) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, _frame.PixelAt(r.x, r.y), static_cast<int>(_frame.stride()),
-                      surface->format->format, dst, surface->pitch);
+    const uint8_t* src = _frame.pixels() + static_cast<size_t>(r.y) * _frame.stride() + static_cast<size_t>(r.x) * 4;
+    const uint32_t format = surface->format->format;
+    // The usual window formats by hand (SDL's general converter costs several times more).
+    constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    if (format == SDL_PIXELFORMAT_RGBA32 || (little && format == SDL_PIXELFORMAT_BGR888)) {
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(dst + static_cast<size_t>(y) * surface->pitch, src + y * _frame.stride(),
+                        static_cast<size_t>(r.w) * 4);
+        return;
+    }
+    if (format == SDL_PIXELFORMAT_BGRA32 || (little && format == SDL_PIXELFORMAT_RGB888)) {
+        for (int y = 0; y < r.h; ++y) {
+            const uint8_t* from = src + y * _frame.stride();
+            uint8_t* to = dst + static_cast<size_t>(y) * surface->pitch;
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+            for (; x + 4 <= r.w; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+                const __m128i q = _mm_or_si128(
+                    _mm_and_si128(p, keep),
+                    _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low), _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), q);
+            }
+#endif
+            for (; x < r.w; ++x) {
+                uint32_t p;
+                std::memcpy(&p, from + x * 4, 4);
+                p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::memcpy(to + x * 4, &p, 4);
+            }
+        }
+        return;
+    }
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, src, static_cast<int>(_frame.stride()), format, dst,
+                      surface->pitch);
 }
 
 bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const Letterbox& box,
-                               const std::vector<Rect>* changed) {
+                               const std::vector<Rect>* changed, size_t unchangedPrefix) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
     const int w = list.width(), h = list.height();
@@ -114,6 +191,9 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (!partial) {
         _valid = false;
+        _underValid = false;
+        _samePrefixFrames = 0;
+        _software.EndAreaFrame();  // kept samples age (and their textures go) in whole frames too
         if (w > 0 && h > 0) _software.Render(list, _frame);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         if (w > 0 && h > 0 && sameSize) {
@@ -139,59 +219,31 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
         return SDL_UpdateWindowSurface(window) == 0;
     }
     DirtyRects(*changed, w, h, 1.0f, 1.0f, _dirty);
-    // Rows to draw anew: the changed rectangles' rows, overlapping runs joined. Each run is drawn
-    // across the whole width, clipped only above and below, so that every row is stepped from
-    // the same first pixel as in a whole frame: the picture is then the same to the bit (a
-    // rectangle drawn with its own origin differs by rounding).
-    _bands.clear();
-    for (const SDL_Rect& r : _dirty) _bands.push_back({r.y, r.y + r.h});
-    std::sort(_bands.begin(), _bands.end());
-    size_t kept = 0;
-    for (const auto& band : _bands) {
-        if (kept > 0 && band.first <= _bands[kept - 1].second)
-            _bands[kept - 1].second = std::max(_bands[kept - 1].second, band.second);
-        else _bands[kept++] = band;
+    // The leading items that stay the same (a backdrop under moving ones) are kept as a picture
+    // of their own, made once they have stayed so for a few frames: a changed rectangle then
+    // starts from it and only the items above are drawn.
+    if (_underValid && unchangedPrefix < _underCount) _underValid = false;
+    _samePrefixFrames = unchangedPrefix == _lastPrefix ? _samePrefixFrames + 1 : 0;
+    _lastPrefix = unchangedPrefix;
+    if (!_underValid && unchangedPrefix > 0 && _samePrefixFrames >= kStillFrames) {
+        _software.RenderScreenPrefix(list, _under, unchangedPrefix);
+        _underCount = unchangedPrefix;
+        _underValid = true;
     }
-    _bands.resize(kept);
+    // Each changed rectangle is drawn anew on its own: the software renderer's pixels do not
+    // depend on the area drawn, so the kept picture stays what a whole frame would be.
     _redrawnPixels = 0;
-    _clipped = list;
-    const auto& sorted = list.Sorted();
-    const Color cc = list.clearColor();
-    const uint8_t clear[4] = {ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a)};
-    for (const auto& band : _bands) {
-        const float ly0 = static_cast<float>(h - band.second), ly1 = static_cast<float>(h - band.first);
-        for (int row = band.first; row < band.second; ++row) {
-            uint8_t* p = _frame.PixelAt(0, row);
-            for (int x = 0; x < w; ++x) std::memcpy(p + x * 4, clear, 4);
-        }
-        _items.clear();
-        for (uint32_t idx : sorted) {
-            const DrawItem& item = list.items()[idx];
-            if (item.key.target != 0) continue;
-            const Rect b = list.Bounds(item);
-            if (!(b.y < ly1 && b.y + b.height > ly0)) continue;
-            DrawItem& clipped = _clipped.items()[idx];
-            float y0 = ly0, y1 = ly1, x0 = 0, x1 = static_cast<float>(w);
-            if (item.hasClip) {
-                x0 = std::max(x0, item.clipRect.x);
-                x1 = std::min(x1, item.clipRect.x + item.clipRect.width);
-                y0 = std::max(y0, item.clipRect.y);
-                y1 = std::min(y1, item.clipRect.y + item.clipRect.height);
-                if (x1 <= x0 || y1 <= y0) continue;
-            }
-            clipped.hasClip = true;
-            clipped.clipRect = {x0, y0, x1 - x0, y1 - y0};
-            _items.push_back(idx);
-        }
-        _software.RenderItems(_clipped, _items, _frame);
-        _redrawnPixels += static_cast<size_t>(w) * static_cast<size_t>(band.second - band.first);
+    for (const SDL_Rect& r : _dirty) {
+        _software.RenderArea(list, _frame, {r.x, r.y, r.x + r.w, r.y + r.h}, _underValid ? &_under : nullptr,
+                             _underCount);
+        _redrawnPixels += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
     }
+    _software.EndAreaFrame();
     for (const SDL_Rect& r : _dirty) {
         CopyToSurface(surface, r, box);
         _shown.push_back({box.x() + r.x, box.y() + r.y, r.w, r.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    _frame.MarkDirty();
     if (_shown.empty()) return true;
     return SDL_UpdateWindowSurfaceRects(window, _shown.data(), static_cast<int>(_shown.size())) == 0;
 }

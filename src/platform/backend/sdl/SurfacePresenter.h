@@ -1,7 +1,8 @@
 // SurfacePresenter: shows frames in a window without a GPU renderer. The software renderer draws
 // the frame into a kept picture; when only some items changed, only their rectangles are drawn
-// anew (clipped) and only those rectangles are copied to the window surface and shown
-// (SDL_UpdateWindowSurfaceRects: on X11 a shared-memory image, so the cost is the changed pixels).
+// anew (starting from a kept picture of the still items under the first changed one) and only
+// those rectangles are copied to the window surface and shown (SDL_UpdateWindowSurfaceRects: on
+// X11 a shared-memory image, so the cost is the changed pixels).
 // Used when the GL renderer would itself be software (llvmpipe): there presenting a whole frame
 // through GL costs far more than drawing the few changed items.
 #pragma once
@@ -32,11 +33,18 @@ public:
 
     // Draws `list` into the window's surface inside `box` (bars around it black) and shows it.
     // With `changed` (list pixels, bottom-left origin; DrawListStamp::ChangedAreas), only those
-    // areas are drawn and shown, unless the surface is new or the frame's size differs.
-    // False when the window has no surface.
-    bool Present(SDL_Window* window, const DrawList& list, const Letterbox& box, const std::vector<Rect>* changed);
-    // Forgets the kept picture: the next Present draws and shows everything.
-    void Invalidate() { _valid = false; }
+    // areas are drawn and shown, unless the surface is new or the frame's size differs;
+    // `unchangedPrefix` is DrawListStamp::UnchangedPrefix of the same list. False when the
+    // window has no surface.
+    bool Present(SDL_Window* window, const DrawList& list, const Letterbox& box, const std::vector<Rect>* changed,
+                 size_t unchangedPrefix = 0);
+    // Forgets the kept pictures: the next Present draws and shows everything.
+    void Invalidate() {
+        _valid = false;
+        _underValid = false;
+    }
+    // Screen items (in drawing order) kept as a picture under the changed ones (0: none).
+    size_t underItems() const { return _underValid ? _underCount : 0; }
     // The last full picture, list-sized, top row first (for screenshots).
     const Texture& frame() const { return _frame; }
     size_t redrawnPixels() const { return _redrawnPixels; }
@@ -51,11 +59,14 @@ public:
 
 private:
     void CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, const Letterbox& box);
+    // Frames the unchanged leading items stay the same before they are kept as a picture.
+    static constexpr int kStillFrames = 8;
     SoftwareRenderer _software;
     Texture _frame;
-    DrawList _clipped;  // the frame's list, its items clipped to the rows being drawn
-    std::vector<uint32_t> _items;
-    std::vector<std::pair<int, int>> _bands;
+    Texture _under;  // the first _underCount screen items alone
+    size_t _underCount = 0, _lastPrefix = 0;
+    int _samePrefixFrames = 0;
+    bool _underValid = false;
     std::vector<SDL_Rect> _dirty, _shown;
     SDL_Surface* _surface = nullptr;
     int _surfaceW = 0, _surfaceH = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -378,14 +379,30 @@ void AnimateAndCompareWithAFullRedraw(Engine& engine, SdlBackend& backend) {
 
     e->app().targetFrameRate = 0;
     ASSERT_TRUE(b->RunFrame());
-    for (int frame = 1; frame <= 6; ++frame) {
-        glow->transform().localScale = {1 + 0.13f * frame, 1 + 0.13f * frame, 1};
-        glowSprite->color.a = 0.4f + 0.1f * frame;
-        slider->transform().localPosition = {-1.4f + 0.37f * frame, 0.1f * frame, 0};
-        panelSprite->color = Color(1, 1, 1, 1 - 0.15f * frame);
+    // Enough frames for the still items under the moving ones to be kept as a picture of their own.
+    for (int frame = 1; frame <= 12; ++frame) {
+        glow->transform().localScale = {1 + 0.1f * frame, 1 + 0.1f * frame, 1};
+        glowSprite->color.a = 0.4f + 0.05f * frame;
+        slider->transform().localPosition = {-1.4f + 0.2f * frame, 0.06f * frame, 0};
+        panelSprite->color = Color(1, 1, 1, 1 - 0.07f * frame);
         ASSERT_TRUE(b->RunFrame());
         EXPECT_GT(b->redrawnPixels(), 0u) << frame;
         EXPECT_LT(b->redrawnPixels(), 540u * 960u / 2) << frame << ": only the changed area";
+        if (const SurfacePresenter* surface = b->surfacePresenter()) {
+            // Only the rectangles shown are drawn, not the whole rows they cross.
+            size_t shown = 0;
+            std::vector<bool> rows(960, false);
+            for (const SDL_Rect& r : surface->shownRects()) {
+                shown += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
+                for (int y = r.y; y < r.y + r.h; ++y) rows[static_cast<size_t>(y)] = true;
+            }
+            EXPECT_EQ(b->redrawnPixels(), shown) << frame;
+            EXPECT_LT(b->redrawnPixels(), 540u * static_cast<size_t>(std::count(rows.begin(), rows.end(), true)))
+                << frame;
+        }
+    }
+    if (const SurfacePresenter* surface = b->surfacePresenter()) {
+        EXPECT_GT(surface->underItems(), 0u) << "the still items under the moving ones are kept";
     }
     const auto shownPicture = WindowPicture(*b);
     ASSERT_TRUE(shownPicture);
@@ -420,7 +437,8 @@ TEST_F(SdlBackendTest, ChangedAreasOverTheKeptPictureLookLikeAFullRedraw) {
 }
 
 // The same frames drawn by the software renderer into the window surface, only the changed
-// rectangles shown: what the window surface holds is the whole frame, pixel for pixel.
+// rectangles drawn anew and shown: what the window surface holds is the whole frame, pixel for
+// pixel.
 TEST_F(SdlBackendTest, ChangedRectanglesInTheWindowSurfaceLookLikeAFullRedraw) {
     SdlBackend::Options options;
     options.present = SurfacePresenter::Choice::Software;
@@ -527,6 +545,53 @@ TEST(SurfacePresenterDirtyRects, OverlappingAreasMergeOthersStayApart) {
     // Off the picture: nothing.
     SurfacePresenter::DirtyRects({{300, 300, 5, 5}}, 200, 200, 1, 1, rects);
     EXPECT_TRUE(rects.empty());
+}
+
+// Two large crossing areas (a glow under a title, as at home), a small one inside another, and
+// many small ones apart: every changed pixel is in exactly one rectangle, and crossing ones do
+// not become their box with its empty corners.
+TEST(SurfacePresenterDirtyRects, CrossingAreasAreCutNotBoxed) {
+    const int w = 540, h = 960;
+    struct Case {
+        std::vector<Rect> changes;
+        size_t most;  // rectangles at most
+        int extra;    // pixels covered that no area touches, at most (-1: any)
+    };
+    std::vector<Rect> many;
+    for (int i = 0; i < 30; ++i) many.push_back({static_cast<float>(10 + (i % 6) * 80), 10.0f + (i / 6) * 150, 20, 20});
+    const Case cases[] = {
+        // The box of these two would add about 23,000 pixels; a ring of two pixels is about 6,000.
+        {{{84.4f, 460.1f, 371.2f, 371.2f}, {46.0f, 745.5f, 448.0f, 199.0f}}, 16, 8000},
+        {{{100, 100, 300, 300}, {150, 150, 20, 20}}, 1, 3000},
+        {many, 16, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<SDL_Rect> rects;
+        SurfacePresenter::DirtyRects(c.changes, w, h, 1, 1, rects);
+        EXPECT_LE(rects.size(), c.most);
+        std::vector<int> covered(static_cast<size_t>(w * h), 0);
+        for (const SDL_Rect& r : rects)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++covered[static_cast<size_t>(y * w + x)];
+        int twice = 0, missed = 0, extra = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Pixel x, y (top-left origin) touches an area (bottom-left origin).
+                bool changed = false;
+                for (const Rect& r : c.changes)
+                    changed =
+                        changed || (x < r.x + r.width && x + 1 > r.x && h - 1 - y < r.y + r.height && h - y > r.y);
+                const int n = covered[static_cast<size_t>(y * w + x)];
+                twice += n > 1;
+                missed += changed && n == 0;
+                extra += !changed && n > 0;
+            }
+        EXPECT_EQ(twice, 0);
+        EXPECT_EQ(missed, 0);
+        if (c.extra >= 0) {
+            EXPECT_LE(extra, c.extra) << "only a rounding edge beyond the changed areas";
+        }
+    }
 }
 
 }  // namespace
