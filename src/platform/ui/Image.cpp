@@ -112,8 +112,8 @@ void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!sprite || !rt) return;
     const float k = 100.0f / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.0f);
-    rt->anchorMax = rt->anchorMin;
-    rt->sizeDelta = {sprite->rect.width * k, sprite->rect.height * k};
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta({sprite->rect.width * k, sprite->rect.height * k});
 }
 
 void Image::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect& rect, Color c) {
