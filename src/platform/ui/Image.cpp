@@ -121,6 +121,8 @@ void Image::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect& rect, C
     const TexturePtr tex = s ? s->texture : nullptr;
     const Rect r = DrawingRect(rect);
     if (r.width == 0 || r.height == 0) return;
+    // An image draws inside its rectangle: one off the screen adds nothing to the frame.
+    if (ctx.Unseen(M, r)) return;
     auto quad = [&](Rect local, Rect uv) {
         ctx.Quad(tex, uv, M * Affine2{local.width, 0, 0, local.height, local.x, local.y}, c);
     };
