@@ -21,7 +21,12 @@ Vec2 RectTransform::RefPoint(const Rect& pr) const {
     return {Lerp(aMin.x, aMax.x, _pivot.x), Lerp(aMin.y, aMax.y, _pivot.y)};
 }
 
-Rect RectTransform::rect() const { return RectIn(ParentRect()); }
+Rect RectTransform::rect() const {
+    // Right after the layout pass an element it left unmarked has the rectangle it worked out
+    // (drawing asks for it for every graphic, and the walk up to the canvas is the cost).
+    if (layoutFresh && _laidRectValid && !_dirty) return _laidRect;
+    return RectIn(ParentRect());
+}
 
 Rect RectTransform::RectIn(const Rect& pr) const {
     const float w = (_anchorMax.x - _anchorMin.x) * pr.width + _sizeDelta.x;
