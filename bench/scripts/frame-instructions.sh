@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Instructions of one whole headless frame (logic and draw list, not rasterised) at home and in a
-# game at stage 1 and stage 51: callgrind collects only inside the benchmark's HomeFrame or
+# game at stage 1 and stage 51: callgrind collects only inside the benchmark's StepHome or
 # PlayFrame, and the total is divided by the number of frames it stepped. KEEP=dir keeps the
 # callgrind files there (cg.home, cg.1, cg.51) for callgrind_annotate.
 # Usage: bench/scripts/frame-instructions.sh [BUILD_DIR]   (default build/release)
@@ -12,9 +12,9 @@ out=${KEEP:-$tmp}
 mkdir -p "$out"
 for stage in home 1 51; do
     if [ "$stage" = home ]; then
-        filter='BM_HomeFrameHeadless$' toggle='*HomeFrame*' label=home
+        filter='BM_HomeFrameHeadless/' toggle='*StepHome*' label=home
     else
-        filter="BM_GameFrameHeadless/stage:$stage\$" toggle='*PlayFrame*' label="stage $stage"
+        filter="BM_GameFrameHeadless/stage:$stage/" toggle='*PlayFrame*' label="stage $stage"
     fi
     valgrind --tool=callgrind --callgrind-out-file="$out/cg.$stage" --collect-atstart=no \
         --toggle-collect="$toggle" \

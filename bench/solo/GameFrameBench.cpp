@@ -78,7 +78,9 @@ void BM_GameFrameHeadless(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(d->render().drawList().size());
     state.counters["stage"] = DataController::Instance()->StageNumber();
 }
-BENCHMARK(BM_GameFrameHeadless)->ArgName("stage")->Arg(1)->Arg(51)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames from one start, so that instruction counts compare across builds (each
+// start of the game is a different round, and the number of starts would follow the timing).
+BENCHMARK(BM_GameFrameHeadless)->ArgName("stage")->Arg(1)->Arg(51)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // Boots to the home screen of a player with a nickname, past the intro (its pulses and the
 // backdrop still animating).
@@ -103,16 +105,16 @@ std::unique_ptr<test::TestDriver> HomeScreen() {
     return d;
 }
 
-[[gnu::noinline]] void HomeFrame(Engine& engine) { engine.Step(1.0 / 30); }
+[[gnu::noinline]] void StepHome(Engine& engine) { engine.Step(1.0 / 30); }
 
 // A whole headless frame at home (logic and draw list, not rasterised).
 void BM_HomeFrameHeadless(benchmark::State& state) {
     auto d = HomeScreen();
     Engine& engine = d->engine();
-    for (auto _ : state) HomeFrame(engine);
+    for (auto _ : state) StepHome(engine);
     state.counters["items"] = static_cast<double>(d->render().drawList().size());
 }
-BENCHMARK(BM_HomeFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameHeadless)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrameDraw(benchmark::State& state) {
     auto d = RunningGame(true);

@@ -33,16 +33,23 @@ inline std::vector<RectState> RectStates(Engine& engine) {
     for (RectTransform* rt : all) {
         const Vec3 p = rt->transform().localPosition;
         const Vec3 w = rt->transform().position();
-        out.push_back({rt, rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(), {p.x, p.y}, {w.x, w.y},
-                       rt->anchorReference(), rt->rect()});
+        out.push_back({rt,
+                       rt->anchorMin(),
+                       rt->anchorMax(),
+                       rt->pivot(),
+                       rt->sizeDelta(),
+                       {p.x, p.y},
+                       {w.x, w.y},
+                       rt->anchorReference(),
+                       rt->rect()});
     }
     return out;
 }
 
 inline std::string Describe(const RectState& s) {
     std::ostringstream o;
-    o << "pos " << s.position.x << "," << s.position.y << " size " << s.sizeDelta.x << "," << s.sizeDelta.y
-      << " rect " << s.rect.x << "," << s.rect.y << " " << s.rect.width << "x" << s.rect.height;
+    o << "pos " << s.position.x << "," << s.position.y << " size " << s.sizeDelta.x << "," << s.sizeDelta.y << " rect "
+      << s.rect.x << "," << s.rect.y << " " << s.rect.width << "x" << s.rect.height;
     return o.str();
 }
 

@@ -60,13 +60,34 @@ TEST_F(LayoutPassTest, EveryChangeEndsWhereAWholePassPutsIt) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"anchor", [&] { corner->SetAnchors({0, 1}, {0, 1}); }},
-        {"stretched anchors", [&] { deep->SetAnchorMax({1, 0.8f}); }},
-        {"lower anchor", [&] { deep->SetAnchorMin({0.2f, 0}); }},
-        {"size", [&] { corner->SetSizeDelta({80, 30}); }},
-        {"parent resize", [&] { panel->SetSizeDelta({700, 500}); }},
-        {"pivot", [&] { panel->SetPivot({0, 0}); }},
-        {"offsets", [&] { fill->SetOffsetMin({40, 30}); }},
+        {"anchor",
+         [&] {
+             corner->SetAnchors({0, 1}, {0, 1});
+         }},
+        {"stretched anchors",
+         [&] {
+             deep->SetAnchorMax({1, 0.8f});
+         }},
+        {"lower anchor",
+         [&] {
+             deep->SetAnchorMin({0.2f, 0});
+         }},
+        {"size",
+         [&] {
+             corner->SetSizeDelta({80, 30});
+         }},
+        {"parent resize",
+         [&] {
+             panel->SetSizeDelta({700, 500});
+         }},
+        {"pivot",
+         [&] {
+             panel->SetPivot({0, 0});
+         }},
+        {"offsets",
+         [&] {
+             fill->SetOffsetMin({40, 30});
+         }},
         {"size with anchors", [&] { panel->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 500); }},
         {"reparent keeping the world place", [&] { corner->transform().SetParent(&other->transform(), true); }},
         {"reparent at the local place", [&] { leaf->transform().SetParent(&panel->transform(), false); }},
@@ -79,7 +100,10 @@ TEST_F(LayoutPassTest, EveryChangeEndsWhereAWholePassPutsIt) {
         {"deactivate in a list", [&] { first->gameObject()->SetActive(false); }},
         {"activate in a list", [&] { first->gameObject()->SetActive(true); }},
         {"sibling order", [&] { last->transform().SetAsFirstSibling(); }},
-        {"new child in a list", [&] { MakeRect("New", list->gameObject(), {120, 70}); }},
+        {"new child in a list",
+         [&] {
+             MakeRect("New", list->gameObject(), {120, 70});
+         }},
         {"copy", [&] { GameObject::Instantiate(*panel->gameObject(), other->gameObject()); }},
         {"text grows its fitted box", [&] { text->SetText("One\nTwo\nThree"); }},
         {"group off, then child resized",
