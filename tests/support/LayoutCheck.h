@@ -1,7 +1,7 @@
 // Checks that the interface's layout pass, which lays out only what was marked as changed, left
 // every rectangle where a pass over everything puts it: a difference is a change that was not
 // marked. Reads the state of every RectTransform of the loaded scenes, runs the whole pass, and
-// names what moved.
+// names what moved, and any rectangle kept from before that differs from one worked out afresh.
 #pragma once
 
 #include <sstream>
@@ -46,6 +46,13 @@ inline std::vector<RectState> RectStates(Engine& engine) {
     return out;
 }
 
+// The rectangle worked out afresh from the canvas down, without any kept result.
+inline Rect FreshRect(const RectTransform& rt) {
+    const GameObject* p = rt.gameObject()->parent();
+    const RectTransform* prt = p ? p->GetComponent<RectTransform>() : nullptr;
+    return rt.RectIn(prt ? FreshRect(*prt) : Rect{});
+}
+
 inline std::string Describe(const RectState& s) {
     std::ostringstream o;
     o << "pos " << s.position.x << "," << s.position.y << " size " << s.sizeDelta.x << "," << s.sizeDelta.y << " rect "
@@ -66,6 +73,11 @@ inline std::string LayoutMismatch(Engine& engine) {
     for (size_t i = 0; i < before.size() && shown < 5; ++i) {
         if (before[i] == after[i]) continue;
         out += before[i].rt->gameObject()->Path() + ": " + Describe(before[i]) + " -> " + Describe(after[i]) + "\n";
+        ++shown;
+    }
+    for (size_t i = 0; i < after.size() && shown < 5; ++i) {
+        if (after[i].rect == FreshRect(*after[i].rt)) continue;
+        out += after[i].rt->gameObject()->Path() + ": a kept rectangle that no longer holds\n";
         ++shown;
     }
     return out;

@@ -21,11 +21,18 @@ Vec2 RectTransform::RefPoint(const Rect& pr) const {
     return {Lerp(aMin.x, aMax.x, _pivot.x), Lerp(aMin.y, aMax.y, _pivot.y)};
 }
 
+uint64_t RectTransform::s_changes = 1;
+
+// Its children anchor in another rectangle (none) from now on.
+RectTransform::~RectTransform() { InputChanged(); }
+
 Rect RectTransform::rect() const {
-    // Right after the layout pass an element it left unmarked has the rectangle it worked out
-    // (drawing asks for it for every graphic, and the walk up to the canvas is the cost).
-    if (layoutFresh && _laidRectValid && !_dirty) return _laidRect;
-    return RectIn(ParentRect());
+    // Asked for by every graphic drawn and every placement; the walk up to the canvas is the
+    // cost, and nothing it reads has changed since the last time.
+    if (_rectStamp.value == s_changes) return _rectCache;
+    _rectCache = RectIn(ParentRect());
+    _rectStamp.value = s_changes;
+    return _rectCache;
 }
 
 Rect RectTransform::RectIn(const Rect& pr) const {
@@ -34,25 +41,31 @@ Rect RectTransform::RectIn(const Rect& pr) const {
     return {-_pivot.x * w, -_pivot.y * h, w, h};
 }
 
-void RectTransform::Awake() { Sync(); }
+void RectTransform::Awake() {
+    InputChanged();  // a rectangle for the children to anchor in
+    Sync();
+}
 
 // Shown again: whatever changed above it while hidden is laid out now.
 void RectTransform::OnEnable() { MarkLayoutDirty(); }
 
 void RectTransform::OnTransformParentChanged() {
     _laidRectValid = false;  // the children are placed again in the new parent's rectangle
+    InputChanged();
     MarkLayoutDirty();
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
     if (v == _anchorMin) return;
     _anchorMin = v;
+    InputChanged();
     MarkLayoutDirty();
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
     if (v == _anchorMax) return;
     _anchorMax = v;
+    InputChanged();
     MarkLayoutDirty();
 }
 
@@ -64,12 +77,14 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 void RectTransform::SetPivot(Vec2 v) {
     if (v == _pivot) return;
     _pivot = v;
+    InputChanged();
     MarkLayoutDirty();
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
     if (v == _sizeDelta) return;
     _sizeDelta = v;
+    InputChanged();
     MarkLayoutDirty();
 }
 
@@ -105,6 +120,7 @@ void RectTransform::NoteRect(const Rect& own) {
 
 void RectTransform::Sync() {
     if (!gameObject()) return;
+    if (_syncStamp.value == s_changes && _refValid && _refParent == gameObject()->parent()) return;
     SyncIn(ParentRect());
 }
 
@@ -112,6 +128,7 @@ void RectTransform::SyncIn(const Rect& pr) {
     if (!gameObject()) return;
     const GameObject* parent = gameObject()->parent();
     Vec3& lp = transform().localPosition;
+    _syncStamp.value = s_changes;
     if (!_refValid) {
         // A new element: a Transform still at the parent's pivot means "not placed yet", which
         // puts it at the anchor reference point (anchored position zero); a Transform placed by

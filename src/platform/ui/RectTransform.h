@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -92,6 +93,7 @@ public:
     // last laid out in, marks the children.
     void NoteRect(const Rect& own);
 
+    ~RectTransform() override;
     std::string TypeName() const override { return "RectTransform"; }
 
 protected:
@@ -107,6 +109,23 @@ private:
     Vec2 _anchorMax{0.5f, 0.5f};
     Vec2 _pivot{0.5f, 0.5f};
     Vec2 _sizeDelta{100, 100};
+    // A count of changes to any layout input anywhere (values, parents, rectangles added or
+    // gone): what was worked out at the current count still holds. Copies start without.
+    struct Stamp {
+        uint64_t value = 0;
+        Stamp() = default;
+        Stamp(const Stamp&) {}
+        Stamp& operator=(const Stamp&) {
+            value = 0;
+            return *this;
+        }
+    };
+    static uint64_t s_changes;
+    static void InputChanged() { ++s_changes; }
+    mutable Stamp _rectStamp;  // _rectCache is rect() as of this count
+    mutable Rect _rectCache{};
+    Stamp _syncStamp;  // the Transform was last measured from the anchors as of this count
+
     Rect _laidRect{};  // own rectangle when the children were last marked for it
     bool _laidRectValid = false;
     bool _dirty = true;

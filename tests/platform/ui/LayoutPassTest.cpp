@@ -91,6 +91,7 @@ TEST_F(LayoutPassTest, EveryChangeEndsWhereAWholePassPutsIt) {
         {"size with anchors", [&] { panel->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 500); }},
         {"reparent keeping the world place", [&] { corner->transform().SetParent(&other->transform(), true); }},
         {"reparent at the local place", [&] { leaf->transform().SetParent(&panel->transform(), false); }},
+        {"reparent a stretched element", [&] { deep->transform().SetParent(&other->transform(), false); }},
         {"resize while hidden",
          [&] {
              fill->gameObject()->SetActive(false);
