@@ -1,7 +1,8 @@
 // The game's own screens, animated, laid out by the pass that lays out only what changed: after
 // every frame a pass over everything moves nothing (the intro, home, panels opening and closing,
-// a game in play).
+// the decoration screens and the planet album, a game in play).
 #include "e2e/HomePanelsE2E.h"
+#include "scenes/DecoPaths.h"
 #include "support/LayoutCheck.h"
 
 namespace ob::test {
@@ -35,10 +36,9 @@ TEST_F(LayoutPassFlow, AnimatedScreensMatchAWholePassEveryFrame) {
     }
     ASSERT_TRUE(StepChecked("home", 30));
     const std::pair<const char*, const char*> panels[] = {
-        {ScenePaths::kQuestButton, ScenePaths::kQuestClose},
-        {ScenePaths::kShopButton, ScenePaths::kShopClose},
-        {ScenePaths::kOptionButton, ScenePaths::kOptionClose},
-        {ScenePaths::kRankingButton, ScenePaths::kRankingClose},
+        {ScenePaths::kQuestButton, ScenePaths::kQuestClose},   {ScenePaths::kShopButton, ScenePaths::kShopClose},
+        {ScenePaths::kOptionButton, ScenePaths::kOptionClose}, {ScenePaths::kRankingButton, ScenePaths::kRankingClose},
+        {DecoPaths::kDecoButton, DecoPaths::kDecoClose},       {DecoPaths::kCollectButton, DecoPaths::kCollectClose},
     };
     for (const auto& [open, close] : panels) {
         ASSERT_TRUE(d->Tap(open)) << open;
