@@ -23,7 +23,6 @@ Vec2 RectTransform::RefPoint(const Rect& pr) const {
 
 uint64_t RectTransform::s_changes = 1;
 
-// Its children anchor in another rectangle (none) from now on.
 RectTransform::~RectTransform() { InputChanged(); }
 
 Rect RectTransform::rect() const {
@@ -41,10 +40,7 @@ Rect RectTransform::RectIn(const Rect& pr) const {
     return {-_pivot.x * w, -_pivot.y * h, w, h};
 }
 
-void RectTransform::Awake() {
-    InputChanged();  // a rectangle for the children to anchor in
-    Sync();
-}
+void RectTransform::Awake() { Sync(); }
 
 // Shown again: whatever changed above it while hidden is laid out now.
 void RectTransform::OnEnable() { MarkLayoutDirty(); }

@@ -93,6 +93,9 @@ public:
     // last laid out in, marks the children.
     void NoteRect(const Rect& own);
 
+    // A rectangle appears (or goes) for the children to anchor in.
+    RectTransform() { InputChanged(); }
+    RectTransform(const RectTransform&) = default;
     ~RectTransform() override;
     std::string TypeName() const override { return "RectTransform"; }
 
