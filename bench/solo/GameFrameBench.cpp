@@ -12,6 +12,7 @@
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Texture.h"
 #include "scenes/GameScenes.h"
+#include "scenes/ScenePaths.h"
 #include "services/HouseAdService.h"
 #include "solo/GameController.h"
 #include "solo/GameScene.h"
@@ -77,7 +78,43 @@ void BM_GameFrameHeadless(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(d->render().drawList().size());
     state.counters["stage"] = DataController::Instance()->StageNumber();
 }
-BENCHMARK(BM_GameFrameHeadless)->ArgName("stage")->Arg(1)->Arg(51)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames from one start, so that instruction counts compare across builds (each
+// start of the game is a different round, and the number of starts would follow the timing).
+BENCHMARK(BM_GameFrameHeadless)->ArgName("stage")->Arg(1)->Arg(51)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Boots to the home screen of a player with a nickname, past the intro (its pulses and the
+// backdrop still animating).
+std::unique_ptr<test::TestDriver> HomeScreen() {
+    test::TestDriver::Options o;
+    o.registerScenes = [](Engine& e) {
+        SceneSettings s;
+        s.networkCheckAddress = "http://127.0.0.1:9/health";
+        RegisterGameScenes(e, s);
+    };
+    auto d = std::make_unique<test::TestDriver>(o);
+    InstallHouseAdService(HouseAdMode::None);
+    DataController::Instance()->playerData.nickName = "Bench";
+    d->LoadScene(0);
+    auto shown = [&](const char* path) {
+        GameObject* g = d->Find(path);
+        return g && g->activeInHierarchy();
+    };
+    d->StepUntil([&] { return shown(ScenePaths::kSkipPanel) || shown(ScenePaths::kStartButton); }, 3000);
+    if (shown(ScenePaths::kSkipPanel)) d->Tap(ScenePaths::kSkipPanel);
+    d->Step(60);
+    return d;
+}
+
+[[gnu::noinline]] void StepHome(Engine& engine) { engine.Step(1.0 / 30); }
+
+// A whole headless frame at home (logic and draw list, not rasterised).
+void BM_HomeFrameHeadless(benchmark::State& state) {
+    auto d = HomeScreen();
+    Engine& engine = d->engine();
+    for (auto _ : state) StepHome(engine);
+    state.counters["items"] = static_cast<double>(d->render().drawList().size());
+}
+BENCHMARK(BM_HomeFrameHeadless)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrameDraw(benchmark::State& state) {
     auto d = RunningGame(true);

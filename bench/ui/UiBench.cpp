@@ -30,12 +30,12 @@ struct Screen {
         Canvas* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
         for (int p = 0; p < 20; ++p) {
             RectTransform* panel = RectTransform::Create("Panel" + std::to_string(p), canvas->gameObject());
-            panel->sizeDelta = {900, 300};
+            panel->SetSizeDelta({900, 300});
             panel->SetAnchoredPosition({0, -900.0f + 90.0f * p});
             panel->gameObject()->AddComponent<Image>()->color = Color{0.1f, 0.2f, 0.4f, 0.9f};
             for (int i = 0; i < 20; ++i) {
                 RectTransform* icon = RectTransform::Create("Icon", panel->gameObject());
-                icon->sizeDelta = {40, 40};
+                icon->SetSizeDelta({40, 40});
                 icon->SetAnchoredPosition({-420.0f + 44.0f * i, 0});
                 auto* img = icon->gameObject()->AddComponent<Image>();
                 if (i % 4 == 0) {
@@ -46,7 +46,7 @@ struct Screen {
             }
             for (int t = 0; t < 5; ++t) {
                 RectTransform* label = RectTransform::Create("Label", panel->gameObject());
-                label->sizeDelta = {400, 60};
+                label->SetSizeDelta({400, 60});
                 label->SetAnchoredPosition({0, -100.0f + 50.0f * t});
                 auto* text = label->gameObject()->AddComponent<Text>();
                 text->text = t % 2 ? "오늘의 퀘스트 <color=#FFD700>1,200</color> 골드" : "Daily quest reward";

@@ -10,7 +10,7 @@ void ActiveRowLayout::Arrange() {
     int shown = 0;
     for (RectTransform* r : items)
         if (r && r->gameObject()->activeSelf()) {
-            total += r->sizeDelta.x;
+            total += r->sizeDelta().x;
             ++shown;
         }
     if (shown == 0) return;
@@ -18,9 +18,9 @@ void ActiveRowLayout::Arrange() {
     float x = -total * 0.5f;
     for (RectTransform* r : items) {
         if (!r || !r->gameObject()->activeSelf()) continue;
-        const Vec2 want{x + r->sizeDelta.x * 0.5f, y};
+        const Vec2 want{x + r->sizeDelta().x * 0.5f, y};
         if (r->anchoredPosition() != want) r->SetAnchoredPosition(want);
-        x += r->sizeDelta.x + spacing;
+        x += r->sizeDelta().x + spacing;
     }
 }
 

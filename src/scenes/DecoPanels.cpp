@@ -448,8 +448,8 @@ void BuildDecoPanels(GameObject* canvas, GameObject* world, const HomeParts& hom
         // The frame grows downwards to hold the second button, its top where it was.
         if (GameObject* frame = chooser->gameObject()->FindChild("Frame"))
             if (auto* rect = frame->GetComponent<RectTransform>()) {
-                const float top = rect->anchoredPosition().y + rect->sizeDelta.y * 0.5f;
-                rect->sizeDelta.y = 1040;
+                const float top = rect->anchoredPosition().y + rect->sizeDelta().y * 0.5f;
+                rect->SetSizeDelta({rect->sizeDelta().x, 1040});
                 rect->SetAnchoredPosition({rect->anchoredPosition().x, top - 520});
             }
     }

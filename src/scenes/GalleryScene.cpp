@@ -101,7 +101,7 @@ Text* Label(RectTransform* r, const std::string& value, float size, Color color,
     // One line always: a long key gets smaller letters rather than a second line.
     if (fit) {
         const float width = text->preferredWidth();
-        const float room = r->sizeDelta.x;
+        const float room = r->sizeDelta().x;
         if (width > room && width > 0) text->fontSize = std::max(size * 0.55f, std::floor(size * room / width));
     }
     return text;
@@ -158,7 +158,7 @@ public:
         BuildHeader();
         float y = 0;
         for (size_t i = 0; i < _catalog.groups().size(); ++i) y = BuildGroup(_catalog.groups()[i], y);
-        _content->sizeDelta = {0, y + 60};
+        _content->SetSizeDelta({0, y + 60});
         LayoutTabs();
         BuildPreview();
     }
@@ -166,8 +166,8 @@ public:
 private:
     void BuildHeader() {
         RectTransform* header = Place(_canvas, "Header", {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, kHeaderHeight});
-        header->anchorMin = {0, 1};
-        header->anchorMax = {1, 1};
+        header->SetAnchorMin({0, 1});
+        header->SetAnchorMax({1, 1});
         Fill(header, nullptr, kHeaderColor, true);  // takes the touches meant for the list under it
         GameObject* h = header->gameObject();
         Label(Place(h, "Title", {0, 1}, {0, 1}, {44, -34}, {900, 76}),
@@ -180,16 +180,16 @@ private:
               30, kMuted, TextAnchor::MiddleLeft, false);
 
         RectTransform* bar = Place(h, "Tabs", {0.5f, 1}, {0.5f, 1}, {0, -kTabBarTop}, {0, kTabBarHeight});
-        bar->anchorMin = {0, 1};
-        bar->anchorMax = {1, 1};
+        bar->SetAnchorMin({0, 1});
+        bar->SetAnchorMax({1, 1});
         Fill(bar, nullptr, Color(0, 0, 0, 0), true);  // the drag surface between the tabs
         bar->gameObject()->AddComponent<RectMask2D>();
         auto* barScroll = bar->gameObject()->AddComponent<ScrollRect>();
         barScroll->vertical = false;
         barScroll->movementType = ScrollRect::MovementType::Elastic;
         RectTransform* barContent = Place(bar->gameObject(), "Content", {0, 0.5f}, {0, 0.5f}, {0, 0}, {100, 0});
-        barContent->anchorMin = {0, 0};
-        barContent->anchorMax = {0, 1};
+        barContent->SetAnchorMin({0, 0});
+        barContent->SetAnchorMax({0, 1});
         barScroll->content = barContent;
         _tabContent = barContent;
         _view->tabContent = barContent;
@@ -251,8 +251,8 @@ private:
         scroll->movementType = ScrollRect::MovementType::Elastic;
         scroll->scrollSensitivity = 60;
         _content = Place(view->gameObject(), "Content", {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 100});
-        _content->anchorMin = {0, 1};
-        _content->anchorMax = {1, 1};
+        _content->SetAnchorMin({0, 1});
+        _content->SetAnchorMax({1, 1});
         scroll->content = _content;
         _view->scroll = scroll;
         _view->content = _content;
@@ -505,8 +505,8 @@ private:
             Text* label = Label(Place(r->gameObject(), "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 3}, {600, 80}),
                                 _tabs[i].title, 34, kCream, TextAnchor::MiddleCenter);
             const float width = Even(std::max(150.0f, std::ceil(label->preferredWidth()) + 65));
-            r->sizeDelta = {width, 100};
-            label->rectTransform()->sizeDelta = {width - 20, 80};
+            r->SetSizeDelta({width, 100});
+            label->rectTransform()->SetSizeDelta({width - 20, 80});
             auto* button = r->gameObject()->AddComponent<Button>();
             button->targetGraphic = image;
             GalleryView* view = _view;
@@ -514,7 +514,7 @@ private:
             _view->SetSectionTab(i, image, label);
             x += width + 14;
         }
-        _tabContent->sizeDelta = {x + 10, 0};
+        _tabContent->SetSizeDelta({x + 10, 0});
     }
 
     struct TabInfo {

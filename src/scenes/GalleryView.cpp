@@ -195,7 +195,7 @@ bool GalleryView::ShowPreview(size_t slotIndex) {
     image->color = Color::White();
     // Fitted to the box; small pictures are enlarged (up to four times) so their detail shows.
     const float fit = std::min({box->rect().width / area.width, box->rect().height / area.height, 4.0f});
-    image->rectTransform()->sizeDelta = {std::max(area.width * fit, 1.0f), std::max(area.height * fit, 1.0f)};
+    image->rectTransform()->SetSizeDelta({std::max(area.width * fit, 1.0f), std::max(area.height * fit, 1.0f)});
     const std::string name =
         slot.frame.empty() ? slot.resourcePath.substr(slot.resourcePath.rfind('/') + 1) : slot.frame;
     if (Text* t = previewTitle.get()) t->text = name;
@@ -310,7 +310,7 @@ void GalleryView::MarkTabs() {
     RectTransform* tr = tab->rectTransform();
     const float viewW = barView->rect().width;
     const float barW = bar->rect().width;
-    const float left = tr->anchoredPosition().x - tr->rect().width * tr->pivot.x;
+    const float left = tr->anchoredPosition().x - tr->rect().width * tr->pivot().x;
     const float right = left + tr->rect().width;
     float x = -bar->anchoredPosition().x;  // bar scrolled this far to the left
     // Out of sight (or nearly): centre it, so its neighbours show too.
@@ -354,7 +354,7 @@ void GalleryView::UpdateThumb() {
     }
     const float h = std::max(60.0f, view * view / total);
     const float t = std::clamp(scrollOffset() / maxScrollOffset(), 0.0f, 1.0f);
-    thumb->sizeDelta = {thumb->sizeDelta.x, h};
+    thumb->SetSizeDelta({thumb->sizeDelta().x, h});
     thumb->SetAnchoredPosition({thumb->anchoredPosition().x, -t * (view - h)});
 }
 

@@ -90,8 +90,8 @@ RectTransform* AddScrollContent(GameObject* parent, CustomScrollView* view, cons
     scroll->movementType = ScrollRect::MovementType::Elastic;
     scroll->scrollSensitivity = 60;
     RectTransform* content = ui::Rect(viewport->gameObject(), "Content", {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 100});
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
     layout(content->gameObject());
     content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     scroll->content = content;

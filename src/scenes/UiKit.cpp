@@ -28,9 +28,9 @@ RectTransform* Rect(GameObject* parent, const std::string& name, Vec2 anchor, Ve
 
 RectTransform* Rect(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
     RectTransform* r = RectTransform::Create(name, parent);
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = pivot;
-    r->sizeDelta = size;
+    r->SetAnchors(anchor, anchor);
+    r->SetPivot(pivot);
+    r->SetSizeDelta(size);
     r->SetAnchoredPosition(position);
     return r;
 }

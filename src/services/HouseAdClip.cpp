@@ -39,7 +39,7 @@ float EaseOutBack(float p) {
 
 RectTransform* MakeRect(GameObject* parent, const char* name, Vec2 size, Vec2 position = {}) {
     RectTransform* rt = RectTransform::Create(name, parent);
-    rt->sizeDelta = size;
+    rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(position);
     return rt;
 }
@@ -201,7 +201,7 @@ void HouseAdClip::BuildEndCard(GameObject* card) {
 
 void HouseAdClip::BuildHud(GameObject* hud) {
     RectTransform* countdown = MakeRect(hud, "Countdown", {140, 140});
-    countdown->anchorMin = countdown->anchorMax = {0, 1};
+    countdown->SetAnchors({0, 1}, {0, 1});
     countdown->SetAnchoredPosition({110, -110});
     _countdown = countdown->gameObject();
     MakeImage(_countdown, "Back", _art.round, {140, 140}, {}, Color(0.05f, 0.04f, 0.12f, 0.55f));
@@ -215,13 +215,15 @@ void HouseAdClip::BuildHud(GameObject* hud) {
 
     RectTransform* label = MakeRect(hud, "Label", {640, 80});
     _labelRect = label;
-    label->anchorMin = label->anchorMax = {0.5f, 1};
+    label->SetAnchors({0.5f, 1}, {0.5f, 1});
     label->SetAnchoredPosition({0, -110});
     _labelShadow = MakeText(label->gameObject(), "Shadow", {640, 80}, {3, -3}, 44, Color(0, 0, 0, 0.6f));
     _label = MakeText(label->gameObject(), "Text", {640, 80}, {}, 44, Color::White());
 
     RectTransform* close = MakeRect(hud, "CloseButton", {120, 120});
-    close->anchorMin = close->anchorMax = close->pivot = {1, 1};
+    close->SetAnchorMin({1, 1});
+    close->SetAnchorMax({1, 1});
+    close->SetPivot({1, 1});
     close->SetAnchoredPosition({-40, -50});
     _closeImage = close->gameObject()->AddComponent<Image>(_art.round);
     _closeImage->color = Color(1, 1, 1, 0.85f);
@@ -272,22 +274,23 @@ void HouseAdClip::ShowReward(bool earned) {
     if (earned) {
         _closeImage->sprite = _art.button;
         _closeImage->color = Color::White();
-        rt->sizeDelta = {380, 130};
+        rt->SetSizeDelta({380, 130});
         _closeIcon->sprite = _art.check;
-        _closeIcon->rectTransform()->sizeDelta = {80, 80};
+        _closeIcon->rectTransform()->SetSizeDelta({80, 80});
         Place(_closeIcon, {-100, 6});
     } else {
         _closeImage->sprite = _art.round;
         _closeImage->color = Color(1, 1, 1, 0.85f);
-        rt->sizeDelta = {120, 120};
+        rt->SetSizeDelta({120, 120});
         _closeIcon->sprite = _art.close;
-        _closeIcon->rectTransform()->sizeDelta = {64, 64};
+        _closeIcon->rectTransform()->SetSizeDelta({64, 64});
         Place(_closeIcon, {0, 4});
     }
     // The wide reward button takes the top right; the line moves to the left to make room.
     RectTransform* label = _labelRect;
-    label->anchorMin = label->anchorMax = earned ? Vec2{0, 1} : Vec2{0.5f, 1};
-    label->pivot = earned ? Vec2{0, 0.5f} : Vec2{0.5f, 0.5f};
+    const Vec2 labelAnchor = earned ? Vec2{0, 1} : Vec2{0.5f, 1};
+    label->SetAnchors(labelAnchor, labelAnchor);
+    label->SetPivot(earned ? Vec2{0, 0.5f} : Vec2{0.5f, 0.5f});
     label->SetAnchoredPosition(earned ? Vec2{50, -115} : Vec2{0, -110});
     for (Text* line : {_label, _labelShadow})
         line->alignment = earned ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter;
@@ -305,13 +308,13 @@ void HouseAdClip::Pose(float t, float dt, float secondsLeft) {
     // Both cover whatever shape the window has.
     const Vec2 area = _world->size();
     const float cover = std::max(area.x / 1080, area.y / 1920);
-    _background->rectTransform()->sizeDelta = Vec2{1080, 1920} * (cover * 1.1f);
+    _background->rectTransform()->SetSizeDelta(Vec2{1080, 1920} * (cover * 1.1f));
     Scale(_background, 1 + 0.06f * Clamp01(t / 5));
     for (auto* layer : {&_farStars, &_nearStars}) {
         const float side = std::max(layer == &_farStars ? 1100.0f : 1300.0f, area.x * 1.05f);
         for (Tile& tile : *layer) {
             tile.tileSize = side;
-            tile.image->rectTransform()->sizeDelta = {side, side};
+            tile.image->rectTransform()->SetSizeDelta({side, side});
         }
     }
     const float cruise = Phase(t, kRise, kSplit + 0.4f);

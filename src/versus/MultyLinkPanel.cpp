@@ -36,7 +36,7 @@ void Show(const Ref<T>& ref, bool on) {
 }
 void SizeOf(Image* image, Vec2 size) {
     if (!image) return;
-    if (auto* rect = image->gameObject()->GetComponent<RectTransform>()) rect->sizeDelta = size;
+    if (auto* rect = image->gameObject()->GetComponent<RectTransform>()) rect->SetSizeDelta(size);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct CustomButtonFixture : ::testing::Test {
     void SetUp() override {
         canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
         RectTransform* rt = RectTransform::Create("Button", canvas->gameObject());
-        rt->sizeDelta = {300, 120};
+        rt->SetSizeDelta({300, 120});
         image = rt->gameObject()->AddComponent<Image>();
         button = rt->gameObject()->AddComponent<CustomButton>();
         button->colors.fadeDuration = 0;

@@ -16,11 +16,11 @@ struct PushButtonFixture : ::testing::Test {
         TimeController::Create();
         Canvas* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
         RectTransform* track = RectTransform::Create("Switch", canvas->gameObject());
-        track->sizeDelta = {200, 80};
+        track->SetSizeDelta({200, 80});
         track->gameObject()->AddComponent<Image>();
         auto* touchArea = track->gameObject()->AddComponent<Button>();
         knob = RectTransform::Create("Knob", track->gameObject());
-        knob->sizeDelta = {80, 80};
+        knob->SetSizeDelta({80, 80});
         push = track->gameObject()->AddComponent<CustomPushButton>();
         push->_touchTarget = knob;
         push->_button = touchArea;

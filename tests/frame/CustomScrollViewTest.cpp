@@ -14,12 +14,12 @@ TEST(CustomScrollView, ResetScrollStopsAndReturnsTheContent) {
     test::TestDriver d;
     Canvas* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
     RectTransform* view = RectTransform::Create("List", canvas->gameObject());
-    view->sizeDelta = {400, 600};
+    view->SetSizeDelta({400, 600});
     view->gameObject()->AddComponent<Image>();
     view->gameObject()->AddComponent<RectMask2D>();
     auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
     RectTransform* content = RectTransform::Create("Content", view->gameObject());
-    content->sizeDelta = {400, 3000};
+    content->SetSizeDelta({400, 3000});
     scroll->content = content;
     scroll->horizontal = false;
     auto* list = view->gameObject()->AddComponent<CustomScrollView>();

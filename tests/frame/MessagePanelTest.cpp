@@ -81,8 +81,10 @@ protected:
     // A real button on the panel, bound to `onClick`, placed in a corner of its own.
     void AddButton(GameObject* panel, const char* name, Vec2 anchor, std::function<void()> onClick) {
         RectTransform* rt = RectTransform::Create(name, panel);
-        rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-        rt->sizeDelta = {200, 120};
+        rt->SetAnchorMin(anchor);
+        rt->SetAnchorMax(anchor);
+        rt->SetPivot(anchor);
+        rt->SetSizeDelta({200, 120});
         rt->gameObject()->AddComponent<Image>();
         rt->gameObject()->AddComponent<Button>()->onClick.Add(std::move(onClick));
     }

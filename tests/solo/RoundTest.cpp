@@ -41,7 +41,7 @@ struct RoundFixture : ::testing::Test {
         blockTemplate->gameObject()->SetActive(false);
 
         RectTransform* digit = RectTransform::Create("Digit", canvas);
-        digit->sizeDelta = {80, 120};
+        digit->SetSizeDelta({80, 120});
         Image* digitImage = digit->gameObject()->AddComponent<Image>();
         digit->gameObject()->SetActive(false);
         RectTransform* comboText = RectTransform::Create("ComboText", canvas);

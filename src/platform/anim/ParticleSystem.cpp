@@ -120,6 +120,8 @@ void ParticleSystem::EmitDue(float from, float to) {
 
 void ParticleSystem::Simulate(float deltaSeconds) {
     if (_paused) return;
+    // Finished, with its slots hidden: nothing to age, emit or lay out until it plays again.
+    if (!_playing && _particles.empty() && _laidOutEmpty) return;
     const float dt = deltaSeconds * simulationSpeed;
     if (dt <= 0) return;
 
@@ -209,6 +211,7 @@ void ParticleSystem::Layout() {
         if (s.shown && s.object) s.object->SetActive(false);
         s.shown = false;
     }
+    _laidOutEmpty = _particles.empty();
 }
 
 void ParticleSystem::RemapReferences(const CloneMap&) {
@@ -222,6 +225,7 @@ void ParticleSystem::RemapReferences(const CloneMap&) {
     // first layout.
     _particles.clear();
     _playing = _emitting = _paused = false;
+    _laidOutEmpty = false;
     _time = 0;
 }
 

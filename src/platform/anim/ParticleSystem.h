@@ -126,6 +126,7 @@ private:
     float _rateCarry = 0;
     bool _playing = false;
     bool _emitting = false;
+    bool _laidOutEmpty = false;  // the last layout had no particles (every slot hidden)
     bool _paused = false;
     bool _started = false;  // first cycle's time-zero bursts not fired yet
 };

@@ -78,6 +78,8 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The object was given another parent (its children keep theirs).
+    virtual void OnTransformParentChanged() {}
 
 private:
     friend class GameObject;

@@ -380,6 +380,8 @@ void GameObject::SetParentInternal(GameObject* newParent, bool worldPositionStay
             _transform.localScale = worldScale;
         }
     }
+    for (size_t i = 0; i < _components.size(); ++i)
+        if (!_components[i]->_destroying) _components[i]->OnTransformParentChanged();
     RefreshSubtree();
 }
 

@@ -82,9 +82,9 @@ void Canvas::UpdatePlacement() {
     if (!rt || !isRootCanvas()) return;
     const Vec2 px = targetPixels();
     const float s = scaleFactor();
-    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
-    rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = {px.x / s, px.y / s};
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({px.x / s, px.y / s});
     Transform& t = transform();
     t.localScale = {s, s, 1};
     t.localEulerAngles = {};

@@ -15,6 +15,10 @@ public:
     // Applies the fit now (the layout pass calls it before the group places the children).
     void Fit();
     std::string TypeName() const override { return "ContentSizeFitter"; }
+
+protected:
+    // Enabled: the layout pass fits it from then on.
+    void OnEnable() override;
 };
 
 }  // namespace ob

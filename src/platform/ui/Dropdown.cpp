@@ -112,10 +112,10 @@ void Dropdown::Show() {
     GameObject* list = GameObject::Instantiate(*tmpl->gameObject(), tmpl->gameObject()->parent());
     list->name = "Dropdown List";
     auto* listRect = list->GetComponent<RectTransform>();
-    listRect->anchorMin = tmpl->anchorMin;
-    listRect->anchorMax = tmpl->anchorMax;
-    listRect->pivot = tmpl->pivot;
-    listRect->sizeDelta = tmpl->sizeDelta;
+    listRect->SetAnchorMin(tmpl->anchorMin());
+    listRect->SetAnchorMax(tmpl->anchorMax());
+    listRect->SetPivot(tmpl->pivot());
+    listRect->SetSizeDelta(tmpl->sizeDelta());
     list->transform().localPosition = tmpl->transform().localPosition;
     list->transform().localScale = tmpl->transform().localScale;
     listRect->Sync();
@@ -160,8 +160,9 @@ void Dropdown::Show() {
     // Grow the item holder so every item fits (a scroll view inside the template scrolls it).
     if (GameObject* holder = itemObject->parent())
         if (auto* holderRect = holder->GetComponent<RectTransform>(); holderRect && holder != list)
-            holderRect->sizeDelta.y =
-                std::max(holderRect->sizeDelta.y, itemHeight * static_cast<float>(options.size()));
+            holderRect->SetSizeDelta(
+                {holderRect->sizeDelta().x,
+                 std::max(holderRect->sizeDelta().y, itemHeight * static_cast<float>(options.size()))});
 }
 
 void Dropdown::Hide() {

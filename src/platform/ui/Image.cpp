@@ -112,8 +112,8 @@ void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!sprite || !rt) return;
     const float k = 100.0f / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.0f);
-    rt->anchorMax = rt->anchorMin;
-    rt->sizeDelta = {sprite->rect.width * k, sprite->rect.height * k};
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta({sprite->rect.width * k, sprite->rect.height * k});
 }
 
 void Image::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect& rect, Color c) {
@@ -121,6 +121,8 @@ void Image::OnPopulate(UIDrawContext& ctx, const Affine2& M, const Rect& rect, C
     const TexturePtr tex = s ? s->texture : nullptr;
     const Rect r = DrawingRect(rect);
     if (r.width == 0 || r.height == 0) return;
+    // An image draws inside its rectangle: one off the screen adds nothing to the frame.
+    if (ctx.Unseen(M, r)) return;
     auto quad = [&](Rect local, Rect uv) {
         ctx.Quad(tex, uv, M * Affine2{local.width, 0, 0, local.height, local.x, local.y}, c);
     };

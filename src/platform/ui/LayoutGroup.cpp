@@ -15,6 +15,11 @@ namespace ob {
 
 RectTransform* LayoutGroup::rectTransform() const { return GetComponent<RectTransform>(); }
 
+// Enabled: the layout pass runs the group from then on (it re-marks it each pass while enabled).
+void LayoutGroup::OnEnable() {
+    if (auto* rt = rectTransform()) rt->MarkLayoutDirty();
+}
+
 Vec2 LayoutGroup::PreferredSizeOf(RectTransform* rt) {
     Vec2 size = rt->size();
     const GameObject* o = rt->gameObject();
@@ -45,9 +50,9 @@ void LayoutGroup::Children(std::vector<RectTransform*>& out) const {
 }
 
 void LayoutGroup::Place(RectTransform* child, float x, float y, float w, float h) {
-    child->anchorMin = child->anchorMax = {0, 1};
-    child->sizeDelta = {w, h};
-    child->SetAnchoredPosition({x + child->pivot.x * w, -y - (1 - child->pivot.y) * h});
+    child->SetAnchors({0, 1}, {0, 1});
+    child->SetSizeDelta({w, h});
+    child->SetAnchoredPosition({x + child->pivot().x * w, -y - (1 - child->pivot().y) * h});
 }
 
 // ---------------------------------------------------------------- rows and columns
@@ -153,6 +158,10 @@ void GridLayoutGroup::SetLayout() {
 }
 
 // ---------------------------------------------------------------- fitter
+
+void ContentSizeFitter::OnEnable() {
+    if (auto* rt = GetComponent<RectTransform>()) rt->MarkLayoutDirty();
+}
 
 void ContentSizeFitter::Fit() {
     auto* rt = GetComponent<RectTransform>();

@@ -34,6 +34,7 @@ public:
     static Vec2 PreferredSizeOf(RectTransform* rt);
 
 protected:
+    void OnEnable() override;
     RectTransform* rectTransform() const;
     // Active children with a RectTransform that take part in layout, in sibling order.
     void Children(std::vector<RectTransform*>& out) const;

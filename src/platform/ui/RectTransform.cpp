@@ -16,23 +16,107 @@ Rect RectTransform::ParentRect() const {
 }
 
 Vec2 RectTransform::RefPoint(const Rect& pr) const {
-    const Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
-    const Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
-    return {Lerp(aMin.x, aMax.x, pivot.x), Lerp(aMin.y, aMax.y, pivot.y)};
+    const Vec2 aMin{pr.x + _anchorMin.x * pr.width, pr.y + _anchorMin.y * pr.height};
+    const Vec2 aMax{pr.x + _anchorMax.x * pr.width, pr.y + _anchorMax.y * pr.height};
+    return {Lerp(aMin.x, aMax.x, _pivot.x), Lerp(aMin.y, aMax.y, _pivot.y)};
 }
 
-Rect RectTransform::rect() const { return RectIn(ParentRect()); }
+uint64_t RectTransform::s_changes = 1;
+
+RectTransform::~RectTransform() { InputChanged(); }
+
+Rect RectTransform::rect() const {
+    // Asked for by every graphic drawn and every placement; the walk up to the canvas is the
+    // cost, and nothing it reads has changed since the last time.
+    if (_rectStamp.value == s_changes) return _rectCache;
+    _rectCache = RectIn(ParentRect());
+    _rectStamp.value = s_changes;
+    return _rectCache;
+}
 
 Rect RectTransform::RectIn(const Rect& pr) const {
-    const float w = (anchorMax.x - anchorMin.x) * pr.width + sizeDelta.x;
-    const float h = (anchorMax.y - anchorMin.y) * pr.height + sizeDelta.y;
-    return {-pivot.x * w, -pivot.y * h, w, h};
+    const float w = (_anchorMax.x - _anchorMin.x) * pr.width + _sizeDelta.x;
+    const float h = (_anchorMax.y - _anchorMin.y) * pr.height + _sizeDelta.y;
+    return {-_pivot.x * w, -_pivot.y * h, w, h};
 }
 
 void RectTransform::Awake() { Sync(); }
 
+// Shown again: whatever changed above it while hidden is laid out now.
+void RectTransform::OnEnable() { MarkLayoutDirty(); }
+
+void RectTransform::OnTransformParentChanged() {
+    _laidRectValid = false;  // the children are placed again in the new parent's rectangle
+    InputChanged();
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+    if (v == _anchorMin) return;
+    _anchorMin = v;
+    InputChanged();
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchorMax(Vec2 v) {
+    if (v == _anchorMax) return;
+    _anchorMax = v;
+    InputChanged();
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    SetAnchorMin(min);
+    SetAnchorMax(max);
+}
+
+void RectTransform::SetPivot(Vec2 v) {
+    if (v == _pivot) return;
+    _pivot = v;
+    InputChanged();
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetSizeDelta(Vec2 v) {
+    if (v == _sizeDelta) return;
+    _sizeDelta = v;
+    InputChanged();
+    MarkLayoutDirty();
+}
+
+void RectTransform::MarkLayoutDirty() {
+    _dirty = true;
+    // Up to the first ancestor that already knows (the pass clears from the top down, so the
+    // marks above a known one are there too, or it is hidden and is marked again when shown).
+    if (!gameObject()) return;
+    for (GameObject* p = gameObject()->parent(); p; p = p->parent()) {
+        auto* rt = p->GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (rt->_belowDirty) break;
+        rt->_belowDirty = true;
+    }
+}
+
+void RectTransform::MarkTreeDirty(GameObject* root) {
+    if (!root) return;
+    if (auto* rt = root->GetComponent<RectTransform>()) {
+        rt->MarkLayoutDirty();
+        rt->_belowDirty = true;
+    }
+    for (auto& ch : root->children()) MarkTreeDirty(ch.get());
+}
+
+void RectTransform::NoteRect(const Rect& own) {
+    if (_laidRectValid && own == _laidRect) return;
+    _laidRect = own;
+    _laidRectValid = true;
+    for (auto& ch : gameObject()->children())
+        if (auto* rt = ch->GetComponent<RectTransform>()) rt->MarkLayoutDirty();
+}
+
 void RectTransform::Sync() {
     if (!gameObject()) return;
+    if (_syncStamp.value == s_changes && _refValid && _refParent == gameObject()->parent()) return;
     SyncIn(ParentRect());
 }
 
@@ -40,6 +124,7 @@ void RectTransform::SyncIn(const Rect& pr) {
     if (!gameObject()) return;
     const GameObject* parent = gameObject()->parent();
     Vec3& lp = transform().localPosition;
+    _syncStamp.value = s_changes;
     if (!_refValid) {
         // A new element: a Transform still at the parent's pivot means "not placed yet", which
         // puts it at the anchor reference point (anchored position zero); a Transform placed by
@@ -114,37 +199,38 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
     const Rect pr = ParentRect();
-    if (axis == Axis::Horizontal) sizeDelta.x = s - (anchorMax.x - anchorMin.x) * pr.width;
-    else sizeDelta.y = s - (anchorMax.y - anchorMin.y) * pr.height;
+    Vec2 sd = _sizeDelta;
+    if (axis == Axis::Horizontal) sd.x = s - (_anchorMax.x - _anchorMin.x) * pr.width;
+    else sd.y = s - (_anchorMax.y - _anchorMin.y) * pr.height;
+    SetSizeDelta(sd);
 }
 
 Vec2 RectTransform::offsetMin() {
     const Vec2 ap = anchoredPosition();
-    return {ap.x - sizeDelta.x * pivot.x, ap.y - sizeDelta.y * pivot.y};
+    return {ap.x - _sizeDelta.x * _pivot.x, ap.y - _sizeDelta.y * _pivot.y};
 }
 
 Vec2 RectTransform::offsetMax() {
     const Vec2 ap = anchoredPosition();
-    return {ap.x + sizeDelta.x * (1 - pivot.x), ap.y + sizeDelta.y * (1 - pivot.y)};
+    return {ap.x + _sizeDelta.x * (1 - _pivot.x), ap.y + _sizeDelta.y * (1 - _pivot.y)};
 }
 
 void RectTransform::SetOffsetMin(Vec2 v) {
     const Vec2 omax = offsetMax();
-    sizeDelta = omax - v;
+    SetSizeDelta(omax - v);
     Sync();
-    SetAnchoredPosition({v.x + sizeDelta.x * pivot.x, v.y + sizeDelta.y * pivot.y});
+    SetAnchoredPosition({v.x + _sizeDelta.x * _pivot.x, v.y + _sizeDelta.y * _pivot.y});
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
     const Vec2 omin = offsetMin();
-    sizeDelta = v - omin;
+    SetSizeDelta(v - omin);
     Sync();
-    SetAnchoredPosition({omin.x + sizeDelta.x * pivot.x, omin.y + sizeDelta.y * pivot.y});
+    SetAnchoredPosition({omin.x + _sizeDelta.x * _pivot.x, omin.y + _sizeDelta.y * _pivot.y});
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
+    SetAnchors({0, 0}, {1, 1});
     SetOffsetMin({left, bottom});
     SetOffsetMax({-right, -top});
 }

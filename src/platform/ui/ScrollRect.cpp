@@ -61,7 +61,7 @@ void ScrollRect::UpdateBounds() {
         mx = {std::max(mx.x, q.x), std::max(mx.y, q.y)};
     }
     // Content smaller than the view counts as view-sized around its pivot, so it rests in place.
-    const Vec2 cpivot = c->pivot;
+    const Vec2 cpivot = c->pivot();
     for (int a = 0; a < 2; ++a) {
         const float excess = At(_view.size(), a) - (At(mx, a) - At(mn, a));
         if (excess > 0) {

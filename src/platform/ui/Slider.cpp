@@ -57,16 +57,16 @@ void Slider::UpdateVisuals() {
         } else {
             set(aMax, n);
         }
-        fill->anchorMin = aMin;
-        fill->anchorMax = aMax;
+        fill->SetAnchorMin(aMin);
+        fill->SetAnchorMax(aMax);
     }
     if (RectTransform* handle = handleRect.get()) {
         Vec2 aMin{0, 0}, aMax{1, 1};
         const float p = Reversed() ? 1 - n : n;
         set(aMin, p);
         set(aMax, p);
-        handle->anchorMin = aMin;
-        handle->anchorMax = aMax;
+        handle->SetAnchorMin(aMin);
+        handle->SetAnchorMax(aMax);
     }
 }
 

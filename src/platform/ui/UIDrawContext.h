@@ -21,6 +21,29 @@ struct UIDrawContext {
     float alpha = 1;
     float canvasScale = 1;
 
+    // Whether the local rectangle `r`, placed by `toScreen`, lies wholly outside the screen or the
+    // clip in force (it would draw no pixel). Items into render textures are never left out.
+    bool Unseen(const Affine2& toScreen, const Rect& r) const {
+        if (key.target != 0) return false;
+        const Vec2 c[4] = {toScreen.Apply({r.x, r.y}), toScreen.Apply({r.x + r.width, r.y}),
+                           toScreen.Apply({r.x, r.y + r.height}), toScreen.Apply({r.x + r.width, r.y + r.height})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const Vec2& p : c) {
+            x0 = p.x < x0 ? p.x : x0;
+            x1 = p.x > x1 ? p.x : x1;
+            y0 = p.y < y0 ? p.y : y0;
+            y1 = p.y > y1 ? p.y : y1;
+        }
+        float left = 0, bottom = 0, right = static_cast<float>(list->width()), top = static_cast<float>(list->height());
+        if (hasClip) {
+            left = clip.x > left ? clip.x : left;
+            bottom = clip.y > bottom ? clip.y : bottom;
+            right = clip.x + clip.width < right ? clip.x + clip.width : right;
+            top = clip.y + clip.height < top ? clip.y + clip.height : top;
+        }
+        // A pixel apart, so edge smoothing never reaches in.
+        return x1 < left - 1 || x0 > right + 1 || y1 < bottom - 1 || y0 > top + 1;
+    }
     // Gives a new item the clip and masks in force.
     void Apply(DrawItem& item) const {
         if (hasClip) {

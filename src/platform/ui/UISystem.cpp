@@ -95,6 +95,7 @@ const std::vector<Canvas*>& UISystem::DrawingCanvases() {
 void UISystem::LayoutAll() {
     std::vector<LayoutNode>& stack = _layoutStack;
     stack.clear();
+    _laidOut = 0;
     for (Canvas* c : _canvases) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         c->UpdatePlacement();
@@ -106,17 +107,50 @@ void UISystem::LayoutAll() {
             stack.pop_back();
             GameObject* o = node.object;
             auto* rt = o->GetComponent<RectTransform>();
-            if (rt) rt->SyncIn(node.parentRect);
-            if (auto* fitter = o->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->Fit();
-            if (auto* group = o->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
-            // The rectangle the children anchor in, after this object's own fitting.
-            const Rect own = rt ? rt->RectIn(node.parentRect) : Rect{};
+            // Without a rectangle the children anchor in none; their marks skip this object, so
+            // it is always looked through.
+            bool descend = !rt;
+            Rect own{};
+            if (rt) {
+                const bool below = rt->layoutBelowDirty();
+                if (rt->layoutDirty()) {
+                    ++_laidOut;
+                    rt->SyncIn(node.parentRect);
+                    bool driven = false;
+                    if (auto* fitter = o->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) {
+                        fitter->Fit();
+                        driven = true;
+                    }
+                    if (auto* group = o->GetComponent<LayoutGroup>(); group && group->enabled()) {
+                        group->SetLayout();
+                        driven = true;
+                    }
+                    rt->ClearLayoutMarks();
+                    // Fitted sizes and group placements follow what they read (texts, children,
+                    // their own settings) without marks of their own: they run every pass.
+                    if (driven) rt->MarkLayoutDirty();
+                    // The rectangle the children anchor in, after this object's own fitting.
+                    own = rt->RectIn(node.parentRect);
+                    rt->NoteRect(own);
+                } else {
+                    own = rt->RectIn(node.parentRect);
+                }
+                descend = below || rt->layoutBelowDirty();
+                rt->ClearBelowMark();
+            }
+            if (!descend) continue;
             // Children in reverse so they are visited in sibling order (parents before children).
             const auto& children = o->children();
             for (size_t i = children.size(); i-- > 0;)
                 if (children[i]->activeSelf()) stack.push_back({children[i].get(), own});
         }
     }
+}
+
+void UISystem::LayoutEverything() {
+    for (Canvas* c : _canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) RectTransform::MarkTreeDirty(c->gameObject());
+    LayoutAll();
 }
 
 void UISystem::ProcessInput() {

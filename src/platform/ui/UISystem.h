@@ -39,7 +39,13 @@ public:
     // Canvases that draw on their own (root or overriding), in drawing order (back to front).
     // The list is rebuilt by each call (kept to avoid per-frame allocation).
     const std::vector<Canvas*>& DrawingCanvases();
+    // The frame's layout pass: lays out the elements marked since the last pass (see
+    // RectTransform), reusing the placement of the rest.
     void LayoutAll();
+    // The same for every element of the enabled canvases, marked or not.
+    void LayoutEverything();
+    // Elements the last pass laid out.
+    int laidOutCount() const { return _laidOut; }
     void Draw(DrawList& list);
     // The front-most touch target at a screen point, or nullptr.
     GameObject* Raycast(Vec2 screenPoint);
@@ -72,6 +78,7 @@ private:
     std::vector<LayoutNode> _layoutStack;
     UIDrawContext _drawContext;
     uint64_t _sequence = 0;
+    int _laidOut = 0;
     int _earlyHook = 0;
     int _passId = 0;
     std::weak_ptr<int> _passToken;

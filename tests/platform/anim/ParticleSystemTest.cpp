@@ -149,6 +149,29 @@ TEST_F(ParticleSystemTest, StopKeepsLiveParticlesAndClearRemovesThem) {
     EXPECT_EQ(ShownParticles(*host), 0);
 }
 
+// A finished system rests (nothing shown) until it plays again or is given particles by hand.
+TEST_F(ParticleSystemTest, AFinishedSystemPlaysAgainAndTakesEmittedParticles) {
+    ps->bursts = {{0, 6}};
+    ps->Play();
+    driver.Step(1);
+    EXPECT_EQ(ShownParticles(*host), 6);
+    driver.Step(30);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(ShownParticles(*host), 0);
+    driver.Step(5);
+    ps->Play();
+    driver.Step(1);
+    EXPECT_EQ(ps->particleCount(), 6);
+    EXPECT_EQ(ShownParticles(*host), 6);
+    driver.Step(30);
+    EXPECT_EQ(ShownParticles(*host), 0);
+    ps->Emit(3);
+    EXPECT_EQ(ShownParticles(*host), 3);
+    driver.Step(30);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(ShownParticles(*host), 0);
+}
+
 TEST_F(ParticleSystemTest, CopiesStartEmptyAndPlayOnAwake) {
     ps->bursts = {{0, 5}};
     ps->Play();

@@ -128,12 +128,12 @@ protected:
         RectTransform* fillArea = RectTransform::Create("Fill Area", bar->gameObject());
         fillArea->Stretch();
         fill = RectTransform::Create("Fill", fillArea->gameObject());
-        fill->sizeDelta = {0, 0};
+        fill->SetSizeDelta({0, 0});
         fill->gameObject()->AddComponent<Image>();
         RectTransform* handleArea = RectTransform::Create("Handle Slide Area", bar->gameObject());
         handleArea->Stretch();
         handle = RectTransform::Create("Handle", handleArea->gameObject());
-        handle->sizeDelta = {40, 0};
+        handle->SetSizeDelta({40, 0});
         handle->gameObject()->AddComponent<Image>();
         bar->gameObject()->AddComponent<Image>()->color = Color::Clear();
         slider->fillRect = fill;
@@ -152,7 +152,7 @@ TEST_F(SliderTest, PressJumpsAndDragFollowsTheFinger) {
     Down({X(0.75f), 480});
     Step();
     EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
-    EXPECT_NEAR(fill->anchorMax.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(fill->anchorMax().x, 0.75f, 1e-4f);
     EXPECT_NEAR(handle->WorldCenter().x, X(0.75f), 0.01f);
     Move({X(0.25f), 500});  // off the bar vertically: a drag keeps following
     Step();
@@ -202,16 +202,16 @@ TEST_F(ControlsTest, DropdownOpensAListAndChoosesAnOption) {
     dropdown->captionText = caption->gameObject()->AddComponent<Text>();
     // Template: under the drop-down, 2 items of 80 high starting right below it.
     RectTransform* tmpl = RectTransform::Create("Template", dd->gameObject());
-    tmpl->anchorMin = {0, 0};
-    tmpl->anchorMax = {1, 0};
-    tmpl->pivot = {0.5f, 1};
-    tmpl->sizeDelta = {0, 160};
+    tmpl->SetAnchorMin({0, 0});
+    tmpl->SetAnchorMax({1, 0});
+    tmpl->SetPivot({0.5f, 1});
+    tmpl->SetSizeDelta({0, 160});
     tmpl->gameObject()->AddComponent<Image>();
     RectTransform* item = RectTransform::Create("Item", tmpl->gameObject());
-    item->anchorMin = {0, 1};
-    item->anchorMax = {1, 1};
-    item->pivot = {0.5f, 1};
-    item->sizeDelta = {0, 80};
+    item->SetAnchorMin({0, 1});
+    item->SetAnchorMax({1, 1});
+    item->SetPivot({0.5f, 1});
+    item->SetSizeDelta({0, 80});
     item->gameObject()->AddComponent<Image>();
     item->gameObject()->AddComponent<Toggle>();
     RectTransform* itemLabel = RectTransform::Create("Item Label", item->gameObject());

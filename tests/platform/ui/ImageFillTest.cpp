@@ -178,6 +178,45 @@ TEST_F(FillRenderTest, RawImageShowsTheChosenPartOfATexture) {
     }
 }
 
+// An image wholly off the screen, or outside the clip of a RectMask2D above it, adds no item to
+// the frame (it would draw no pixel); one that reaches in by a few pixels is drawn.
+TEST_F(FillRenderTest, ImagesThatWouldDrawNoPixelAddNoItem) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* view = MakeRect("View", canvas->gameObject(), {200, 200}, {0, -600});
+    view->gameObject()->AddComponent<RectMask2D>();
+    struct Case {
+        const char* what;
+        GameObject* parent;
+        Vec2 pos;  // reference pixels from the parent's centre; the image is 100 x 100
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"inside", canvas->gameObject(), {0, 0}, true},
+        {"off the right", canvas->gameObject(), {600, 0}, false},
+        {"reaching in from the right", canvas->gameObject(), {560, 0}, true},
+        {"off the left", canvas->gameObject(), {-600, 0}, false},
+        {"off the top", canvas->gameObject(), {0, 1020}, false},
+        {"reaching in from the top", canvas->gameObject(), {0, 980}, true},
+        {"off the bottom", canvas->gameObject(), {0, -1020}, false},
+        {"inside the clip", view->gameObject(), {0, 0}, true},
+        {"outside the clip", view->gameObject(), {0, 160}, false},
+        {"across the clip's edge", view->gameObject(), {120, 0}, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        const Color color(0.1f, 0.2f, static_cast<float>(i + 1) / 32.0f, 1);
+        MakeImage(k.what, k.parent, {100, 100}, k.pos, color);
+    }
+    Step();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Color color(0.1f, 0.2f, static_cast<float>(i + 1) / 32.0f, 1);
+        int items = 0;
+        for (const DrawItem& item : driver->render().drawList().items())
+            if (item.color == color) ++items;
+        EXPECT_EQ(items, cases[i].drawn ? 1 : 0) << cases[i].what;
+    }
+}
+
 TEST_F(FillRenderTest, CanvasOfACameraDrawsIntoItsRenderTexture) {
     auto target = Texture::Create(200, 100);
     GameObject* camObject = GameObject::Create("VersusCamera");

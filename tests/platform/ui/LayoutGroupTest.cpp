@@ -31,7 +31,7 @@ protected:
 
 TEST_F(LayoutGroupTest, VerticalListWithFitterGrowsWithItsEntries) {
     RectTransform* content = MakeRect("Content", canvas->gameObject(), {500, 100});
-    content->pivot = {0.5f, 1};
+    content->SetPivot({0.5f, 1});
     auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
     group->padding = RectOffset{10, 10, 20, 30};
     group->spacing = 5;
@@ -78,7 +78,7 @@ TEST_F(LayoutGroupTest, RowControlsChildSizesWhenAsked) {
 
 TEST_F(LayoutGroupTest, GridFillsRowsFromTheTopLeft) {
     RectTransform* grid = MakeRect("Grid", canvas->gameObject(), {450, 100});
-    grid->pivot = {0.5f, 1};
+    grid->SetPivot({0.5f, 1});
     auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
     g->cellSize = {100, 120};
     g->spacing = {20, 10};
@@ -117,7 +117,7 @@ protected:
 TEST_F(LayoutGroupTest, ChangesMadeInAFrameAreLaidOutInThatFrame) {
     if (!Font::GetDefault(20)) GTEST_SKIP() << "Nanum Gothic is not installed";
     RectTransform* content = MakeRect("Content", canvas->gameObject(), {500, 100}, {0, 300});
-    content->pivot = {0.5f, 1};
+    content->SetPivot({0.5f, 1});
     content->gameObject()->AddComponent<VerticalLayoutGroup>()->spacing = 10;
     content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     RectTransform* first = MakeImage("First", content->gameObject(), {200, 100})->rectTransform();
@@ -141,16 +141,19 @@ TEST_F(LayoutGroupTest, ChangesMadeInAFrameAreLaidOutInThatFrame) {
     const Case cases[] = {
         {"anchor",
          [&] {
-             content->anchorMin = content->anchorMax = {0.3f, 0.6f};
+             content->SetAnchors({0.3f, 0.6f}, {0.3f, 0.6f});
          }},
-        {"size", [&] { first->sizeDelta.y = 160; }},
+        {"size",
+         [&] {
+             first->SetSizeDelta({first->sizeDelta().x, 160});
+         }},
         {"text", [&] { text->SetText("One\nTwo\nThree"); }},
         {"active", [&] { first->gameObject()->SetActive(false); }},
         {"sibling order", [&] { probe->transform().SetAsFirstSibling(); }},
         {"parent", [&] { probe->transform().SetParent(&other->transform(), false); }},
         {"pivot",
          [&] {
-             other->pivot = {0, 0};
+             other->SetPivot({0, 0});
          }},
     };
     Step();
@@ -161,7 +164,7 @@ TEST_F(LayoutGroupTest, ChangesMadeInAFrameAreLaidOutInThatFrame) {
         Step();
         const std::optional<Vec2> drawn = drawnCorner();
         ASSERT_TRUE(drawn) << k.what;
-        UISystem::Existing()->LayoutAll();
+        UISystem::Existing()->LayoutEverything();
         RectTransform* rt = probe->rectTransform();
         const Rect r = rt->rect();
         const Vec2 settled = rt->LocalToWorld().Apply({r.x, r.y});

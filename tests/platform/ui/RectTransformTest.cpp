@@ -50,10 +50,10 @@ TEST_F(RectTransformTest, AnchorsPlaceAndStretchInTheParent) {
     };
     for (const Case& k : cases) {
         RectTransform* rt = RectTransform::Create("R", root);
-        rt->anchorMin = k.anchorMin;
-        rt->anchorMax = k.anchorMax;
-        rt->pivot = k.pivot;
-        rt->sizeDelta = k.sizeDelta;
+        rt->SetAnchorMin(k.anchorMin);
+        rt->SetAnchorMax(k.anchorMax);
+        rt->SetPivot(k.pivot);
+        rt->SetSizeDelta(k.sizeDelta);
         rt->SetAnchoredPosition(k.anchored);
         const Rect b = rt->WorldBounds();
         EXPECT_NEAR(b.x, k.expectedScreen.x, 0.01f);
@@ -67,13 +67,13 @@ TEST_F(RectTransformTest, AnchoredPositionSurvivesParentResizeAndAnchorChanges) 
     Canvas* c = MakeCanvas("Canvas");
     RectTransform* panel = MakeRect("Panel", c->gameObject(), {400, 400});
     RectTransform* child = RectTransform::Create("Child", panel->gameObject());
-    child->anchorMin = child->anchorMax = {1, 1};  // before any placement: anchored position stays 0
-    child->sizeDelta = {50, 50};
+    child->SetAnchors({1, 1}, {1, 1});  // before any placement: anchored position stays 0
+    child->SetSizeDelta({50, 50});
     ExpectNear(child->anchoredPosition(), {0, 0});
     ExpectNear(child->WorldCenter(), Screen({200, 200}));
 
     child->SetAnchoredPosition({-25, -25});
-    panel->sizeDelta = {600, 400};  // the corner moves right by 100 reference pixels
+    panel->SetSizeDelta({600, 400});  // the corner moves right by 100 reference pixels
     Step();
     ExpectNear(child->anchoredPosition(), {-25, -25});
     ExpectNear(child->WorldCenter(), Screen({275, 175}));
@@ -110,12 +110,12 @@ TEST_F(RectTransformTest, ReparentingKeepsTheWorldPlacement) {
 TEST_F(RectTransformTest, CopiesOfATemplatePlaceChildrenLikeTheTemplate) {
     Canvas* c = MakeCanvas("Canvas");
     RectTransform* tmpl = MakeRect("Template", c->gameObject(), {400, 160});
-    tmpl->pivot = {0.5f, 1};
+    tmpl->SetPivot({0.5f, 1});
     RectTransform* item = RectTransform::Create("Item", tmpl->gameObject());
-    item->anchorMin = {0, 1};
-    item->anchorMax = {1, 1};
-    item->pivot = {0.5f, 1};
-    item->sizeDelta = {0, 80};
+    item->SetAnchorMin({0, 1});
+    item->SetAnchorMax({1, 1});
+    item->SetPivot({0.5f, 1});
+    item->SetSizeDelta({0, 80});
     tmpl->gameObject()->SetActive(false);  // a pool template: never laid out while hidden
 
     GameObject* copy = GameObject::Instantiate(*tmpl->gameObject(), c->gameObject());

@@ -18,10 +18,10 @@ protected:
         view->gameObject()->AddComponent<RectMask2D>();
         scroll = view->gameObject()->AddComponent<ScrollRect>();
         content = RectTransform::Create("Content", view->gameObject());
-        content->anchorMin = {0, 1};
-        content->anchorMax = {1, 1};
-        content->pivot = {0.5f, 1};
-        content->sizeDelta = {0, 1800};
+        content->SetAnchorMin({0, 1});
+        content->SetAnchorMax({1, 1});
+        content->SetPivot({0.5f, 1});
+        content->SetSizeDelta({0, 1800});
         content->SetAnchoredPosition({0, 0});
         scroll->content = content;
         scroll->horizontal = false;
@@ -95,7 +95,7 @@ TEST_F(ScrollRectTest, NormalizedPositionRunsFromBottomToTop) {
     EXPECT_NEAR(Y(), 600, 0.5f);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4f);
     // Content shorter than the view: nothing to scroll, it rests.
-    content->sizeDelta = {0, 300};
+    content->SetSizeDelta({0, 300});
     content->SetAnchoredPosition({0, 0});
     Step(30);
     EXPECT_NEAR(Y(), 0, 0.5f);
@@ -112,7 +112,7 @@ TEST_F(ScrollRectTest, StopMovementEndsInertia) {
 TEST_F(ScrollRectTest, EntriesClickOnATapButNotWhenTheListIsDragged) {
     Image* entry = MakeImage("Entry", content->gameObject(), {300, 200});
     RectTransform* rt = entry->rectTransform();
-    rt->anchorMin = rt->anchorMax = {0.5f, 1};
+    rt->SetAnchors({0.5f, 1}, {0.5f, 1});
     rt->SetAnchoredPosition({0, -300});  // the view's centre row while the list is at the top
     int clicks = 0;
     entry->gameObject()->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
@@ -127,10 +127,10 @@ TEST_F(ScrollRectTest, EntriesClickOnATapButNotWhenTheListIsDragged) {
 TEST_F(ScrollRectTest, HorizontalListsScrollSideways) {
     scroll->horizontal = true;
     scroll->vertical = false;
-    content->anchorMin = {0, 0};
-    content->anchorMax = {0, 1};
-    content->pivot = {0, 0.5f};
-    content->sizeDelta = {1600, 0};
+    content->SetAnchorMin({0, 0});
+    content->SetAnchorMax({0, 1});
+    content->SetPivot({0, 0.5f});
+    content->SetSizeDelta({1600, 0});
     content->SetAnchoredPosition({0, 0});
     Step();
     const Vec2 start = Screen({0, 0});

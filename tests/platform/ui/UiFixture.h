@@ -31,7 +31,7 @@ protected:
     // A rectangle of `size` reference pixels centred at `pos` (from the parent's centre).
     RectTransform* MakeRect(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos = {}) {
         RectTransform* rt = RectTransform::Create(name, parent);
-        rt->sizeDelta = size;
+        rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(pos);
         return rt;
     }
