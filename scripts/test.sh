@@ -11,7 +11,13 @@ for preset in debug asan; do
   cmake --preset "$preset" -DOB_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: tests" >&2
-  ctest --preset "$preset" -j "$jobs"
+  if [[ $preset == debug ]]; then
+    # The window tests need a display: give the debug pass a virtual one (the sanitizer pass
+    # skips them, since Mesa's own allocations are not ours to check).
+    xvfb-run -a ctest --preset "$preset" -j "$jobs"
+  else
+    ctest --preset "$preset" -j "$jobs"
+  fi
 done
 # The browser build (its library prefix is cached in the user's cache folder) and its
 # end-to-end tests in headless Chromium, once.
