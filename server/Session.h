@@ -3,9 +3,10 @@
 // Enqueue and the Close calls may come from any thread (other players' relays, the lobby,
 // shutdown).
 // The WebSocket layer is its own and lean (WsFrame.h): it waits for the socket to be
-// readable and reads into a buffer of the thread, writes straight to the socket, and keeps
-// bytes of its own only for a frame cut in two or output the socket did not take, so an idle
-// connection holds no buffers.
+// readable and reads into a buffer of the thread; what its own thread queues during a turn of
+// the loop is written once, when the turn's handlers have run (so a read that brought many
+// events costs one write per receiver, not one per event). It keeps bytes of its own only for
+// a frame cut in two and for output not written yet, so an idle connection holds no buffers.
 // Owned by shared pointers held by its pending operations and by its seat while in a room.
 #pragma once
 
@@ -21,7 +22,7 @@
 #include <string>
 
 #include "Admission.h"
-#include "FrameRing.h"
+#include "ByteQueue.h"
 #include "WsFrame.h"
 #include "protocol/Messages.h"
 
@@ -102,6 +103,13 @@ private:
     bool Send(ws::Opcode op, std::span<const std::uint8_t> payload, bool reliable);
     void DoWrite();
     void WaitWritable();
+    void WaitReadable();
+    // Writes what this thread queued for the connection during the current turn, if anything.
+    void FlushQueued();
+    // Registers the connection for the write at the end of the turn.
+    void QueueFlush();
+    // Runs the writes queued on the calling thread during its turn.
+    static void FlushThread();
     // Sends a close frame and waits a moment for the client's own before dropping the socket.
     void StartClose(std::uint16_t code);
     void CloseSocket();
@@ -138,9 +146,9 @@ private:
     std::uint64_t _id;
 
     std::mutex _outMutex;
-    FrameRing _out;              // whole frames the socket has not taken yet
-    std::size_t _outSent = 0;    // bytes of the front frame already written
-    bool _writing = false;       // a write is posted or waits for the socket
+    ByteQueue _out;              // frames the socket has not taken yet
+    bool _writing = false;       // a write is queued for the turn's end, posted, or waits for the socket
+    bool _flushQueued = false;   // the write is in this thread's list for the turn's end
     bool _writeWaiting = false;  // a wait for the socket to take more is pending
     bool _outClosed = false;
     bool _closeWhenDrained = false;
