@@ -56,7 +56,6 @@ Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const Ser
                  const ScoreCeiling& ceiling, std::uint64_t id)
     : _io(&io),
       _socket(std::move(socket)),
-      _timer(io),
       _settings(settings),
       _metrics(metrics),
       _lobby(lobby),
@@ -208,8 +207,7 @@ void Session::MoveNow() {
                 moved.assign(protocol, fd, ec);
                 if (!ec) moved.non_blocking(true, ec);  // asio keeps that flag per object
                 _socket = std::move(moved);
-                _timer.cancel();
-                _timer = asio::steady_timer(*to);
+                LeaveSweep();  // the new thread's sweep takes it on there
                 _thread = thread;
                 _io.store(to, std::memory_order_release);
                 _metrics.seatsMoved++;
@@ -758,14 +756,19 @@ void Session::CloseSocket() {
 
 void Session::ArmTimer() {
     if (_ended) return;
-    std::chrono::steady_clock::time_point at;
     const auto idle = std::chrono::milliseconds(_settings.idleTimeoutMs);
-    if (_closeStarted || !_helloDone) at = _deadline;
-    else at = _lastReceived + (_pingSent ? idle : idle / 2);
-    _timer.expires_at(at);
-    _timer.async_wait([self = shared_from_this()](error_code ec) {
-        if (!ec && self->OnOwnThread()) self->OnTimer();  // a tick from before a move is dropped
-    });
+    if (_closeStarted || !_helloDone) _wakeAt = _deadline;
+    else _wakeAt = _lastReceived + (_pingSent ? idle : idle / 2);
+    if (!_sweep) {
+        _sweep = &_lobby.Sweep(_thread);
+        _sweep->Add(shared_from_this());
+    }
+}
+
+void Session::LeaveSweep() {
+    if (!_sweep) return;
+    _sweep->Remove(*this);
+    _sweep = nullptr;
 }
 
 void Session::OnTimer() {
@@ -837,7 +840,7 @@ void Session::ShutDown(std::string reason) {
 void Session::End(error_code ec) {
     if (_ended) return;
     _ended = true;
-    _timer.cancel();
+    LeaveSweep();
     {
         std::lock_guard lock(_outMutex);
         _outClosed = true;

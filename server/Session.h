@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/system/error_code.hpp>
 #include <chrono>
 #include <functional>
@@ -35,6 +34,8 @@ class Room;
 struct Seat;
 struct Metrics;
 struct ServerSettings;
+
+class SessionSweep;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -71,10 +72,13 @@ public:
     std::shared_ptr<Room> room;
     std::shared_ptr<Seat> seat;
     std::string nickname;
-    std::string token;
-    std::string peer;  // remote address for log lines
+    std::string token;  // the session's token while it has no seat (a seat holds it)
+    std::string peer;   // remote address for log lines
 
 private:
+    friend class SessionSweep;
+    static constexpr std::size_t kNoSweepSlot = static_cast<std::size_t>(-1);
+
     void ReadAvailable();
     void ConsumePartial();
     // Moves the socket to the loop of the room's thread, so its relays stay on one thread.
@@ -114,7 +118,9 @@ private:
     void StartClose(std::uint16_t code);
     void CloseSocket();
     void DropWhenAnswered();
+    // Sets when this thread's sweep wakes the connection next (OnTimer), joining the sweep.
     void ArmTimer();
+    void LeaveSweep();
     void OnTimer();
     // Gives back the buffers a quiet connection and its seat still hold.
     void ReleaseIdleMemory();
@@ -128,7 +134,10 @@ private:
     unsigned _thread = 0;                       // index of that loop
     int _moveTo = -1;                           // the loop to move to once this read is done
     boost::asio::ip::tcp::socket _socket;
-    boost::asio::steady_timer _timer;    // hello time-out, keep-alive pings and idle time-out, close wait
+    // Woken by its thread's sweep at _wakeAt: hello time-out, keep-alive ping, idle time-out, close wait.
+    SessionSweep* _sweep = nullptr;
+    std::size_t _sweepSlot = kNoSweepSlot;
+    std::chrono::steady_clock::time_point _wakeAt{};
     std::vector<std::uint8_t> _partial;  // the start of a frame not fully read yet
     std::vector<std::uint8_t> _message;  // a message sent in several frames, while it arrives
     bool _messageBinary = false;
