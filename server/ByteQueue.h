@@ -4,7 +4,6 @@
 // around it.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,7 +20,9 @@ public:
             _buffer.erase(_buffer.begin(), _buffer.begin() + static_cast<std::ptrdiff_t>(_head));
             _head = 0;
         }
-        if (_buffer.capacity() == 0) _buffer.reserve(std::max(add, kFirstReserve));
+        // The first frame gets a buffer of its own size (a sweep that pings thousands of
+        // connections at once then holds little); more frames grow it by doubling.
+        if (_buffer.capacity() == 0) _buffer.reserve(add);
         _buffer.insert(_buffer.end(), head.begin(), head.end());
         _buffer.insert(_buffer.end(), bytes.begin(), bytes.end());
     }
@@ -41,9 +42,6 @@ public:
     }
     // Heap bytes held.
     std::size_t Reserved() const { return _buffer.capacity(); }
-
-    // A first allocation large enough for the frames a turn usually brings.
-    static constexpr std::size_t kFirstReserve = 1024;
 
 private:
     std::vector<std::uint8_t> _buffer;

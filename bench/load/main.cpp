@@ -2,8 +2,8 @@
 // --wire colyseus) on loopback. Reports events per second, round-trip percentiles, and the
 // server's CPU and memory per room (read from /proc for each --server-pid). With --ramp it
 // raises the pace step by step on the same rooms and stops after the first step whose p99 passes
-// --p99-limit-ms; with --idle it only seats the rooms and reports memory. Traffic only ever goes
-// to a loopback address, for a bounded time.
+// --p99-limit-ms (measured once more first, --retries); with --idle it only seats the rooms and reports memory. Traffic
+// only ever goes to a loopback address, for a bounded time.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint16_t> ports;
     std::vector<double> ramp;
     double duration = 30, warmup = 3, reportEvery = 0, p99Limit = 50;
+    int retries = 1;
     bool idle = false;
     std::string jsonOut, label = "orbit-server", wire = "orbit";
     app.add_option("--host", opt.host, "loopback address of the server")->check([](const std::string& h) {
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->check(CLI::Range(0.01, 1000.0));
     app.add_option("--p99-limit-ms", p99Limit, "a ramp stops after the first step past this p99");
+    app.add_option("--retries", retries, "times a ramp step past the p99 limit is measured again before the ramp stops")
+        ->check(CLI::Range(0, 5));
     app.add_option("--duration", duration, "measured seconds (per step of a ramp)")->check(CLI::Range(1.0, 3600.0));
     app.add_option("--warmup", warmup, "seconds of traffic before measuring (each step)")
         ->check(CLI::Range(0.0, 120.0));
@@ -284,7 +287,9 @@ int main(int argc, char** argv) {
         for (int t = 0; t < threads; ++t) boost::asio::post(*ios[t], [k = tickers[t].get()] { k->Start(); });
         Step best;
         bool haveBest = false;
-        for (const double pace : ramp) {
+        int retried = 0;
+        for (std::size_t step = 0; step < ramp.size(); ++step) {
+            const double pace = ramp[step];
             opt.pace.store(pace);
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(warmup * 1000)));
             takeRtts();  // what came in while the pace settled does not count
@@ -355,7 +360,15 @@ int main(int argc, char** argv) {
             if (s.disconnects > 0) status = 3;
             // A step that kept up with its p99 and lost nobody is a candidate for saturation.
             const bool passed = s.p99 <= p99Limit && s.disconnects == 0 && s.samples > 0;
+            if (!passed && ramp.size() > 1 && s.disconnects == 0 && retried < retries) {
+                // The machine is shared: one slow moment should not end the ramp.
+                ++retried;
+                --step;
+                std::printf("[%s] pace=%.2f measured again\n", label.c_str(), pace);
+                continue;
+            }
             if (!passed) break;
+            retried = 0;
             best = s;
             haveBest = true;
         }
