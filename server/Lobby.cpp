@@ -56,6 +56,12 @@ void Lobby::SendRoomLocked(Session& s, const Room& room, const Seat& seat, bool 
 void Lobby::SetContexts(std::vector<boost::asio::io_context*> contexts) {
     _contexts = std::move(contexts);
     _roomsOnThread.assign(_contexts.size(), 0);
+    // Fine enough for the shortest time-out it serves, at most four ticks a second.
+    const unsigned periodMs =
+        std::clamp(std::min({250u, _settings.idleTimeoutMs / 8, _settings.helloTimeoutMs / 4}), 10u, 250u);
+    _sweeps.clear();
+    for (auto* io : _contexts)
+        _sweeps.push_back(std::make_unique<SessionSweep>(*io, std::chrono::milliseconds(periodMs)));
 }
 
 unsigned Lobby::ThreadOf(const boost::asio::io_context* io) const {
@@ -86,7 +92,8 @@ std::shared_ptr<Room> Lobby::CreateLocked(std::string_view name, unsigned maxPla
 void Lobby::JoinLocked(const std::shared_ptr<Session>& s, std::shared_ptr<Room> room, bool created) {
     auto seat = std::make_shared<Seat>();
     seat->nickname = s->nickname;
-    seat->token = s->token;
+    seat->token = std::move(s->token);  // one copy of it while seated: the seat's
+    s->token.clear();
     seat->room = room;
     seat->session = s;
     seat->backlog.SetAccount(&_metrics.backlogBytes);
@@ -202,7 +209,6 @@ Lobby::Outcome Lobby::ResumeHere(const std::shared_ptr<Session>& s, std::string_
         seat->session = s;
         s->room = room;
         s->seat = seat;
-        s->token = seat->token;
         if (!s->nickname.empty()) seat->nickname = s->nickname;
         s->nickname = seat->nickname;
         EncodeWelcome(t_frame, seat->token, true);
@@ -428,6 +434,7 @@ Lobby::Outcome Lobby::Leave(const std::shared_ptr<Session>& s) {
     RemoveSeatLocked(room, seat);
     s->room.reset();
     s->seat.reset();
+    s->token = seat->token;  // back with the connection, for its next room
     EncodeServerOp(t_frame, ServerOp::LeftRoom);
     s->Enqueue(t_frame, true);
     return {};

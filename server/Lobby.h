@@ -22,6 +22,7 @@
 #include "RedisLink.h"
 #include "Room.h"
 #include "ServerSettings.h"
+#include "SessionSweep.h"
 #include "protocol/Messages.h"
 
 namespace boost::asio {
@@ -78,6 +79,8 @@ public:
     // The worker threads' loops; a new room goes to the one with the fewest rooms.
     void SetContexts(std::vector<boost::asio::io_context*> contexts);
     boost::asio::io_context* Context(unsigned thread) const { return _contexts.at(thread); }
+    // The keep-alive clock of a worker thread's connections (used on that thread only).
+    SessionSweep& Sweep(unsigned thread) { return *_sweeps.at(thread); }
     unsigned ThreadOf(const boost::asio::io_context* io) const;
     // Rooms are published there from now on (several nodes on one store).
     // Unnamed rooms then carry the node's id, so two nodes never publish the same made-up name.
@@ -132,6 +135,7 @@ private:
     std::unordered_map<std::string, Creating> _creating;
     std::string _autoNamePrefix = "room-";
     std::vector<boost::asio::io_context*> _contexts;
+    std::vector<std::unique_ptr<SessionSweep>> _sweeps;
     std::vector<unsigned> _roomsOnThread;
 };
 

@@ -260,7 +260,38 @@ bool Server::Start(std::string& error) {
     }
     DoAccept();
     ScheduleSweep();
+    _trimmer = std::thread([this] { TrimHeap(); });
     return true;
+}
+
+Server::~Server() {
+    {
+        std::lock_guard lock(_trimMutex);
+        _trimStop = true;
+    }
+    _trimWake.notify_all();
+    if (_trimmer.joinable()) _trimmer.join();
+}
+
+void Server::TrimHeap() {
+    std::unique_lock lock(_trimMutex);
+    while (!_trimWake.wait_for(lock, std::chrono::seconds(10), [this] { return _trimStop; })) {
+#if defined(__GLIBC__)
+        // A quiet server's resident memory then follows what its rooms hold.
+        lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        malloc_trim(0);
+        if (ServerLog::Enabled(ServerLogLevel::Debug)) {
+            std::string f;
+            ServerLog::Field(f, "us",
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                        std::chrono::steady_clock::now() - start)
+                                                        .count()));
+            ServerLog::Write(ServerLogLevel::Debug, "heap_trimmed", f);
+        }
+        lock.lock();
+#endif
+    }
 }
 
 void Server::DoAccept() {
@@ -304,16 +335,7 @@ void Server::ScheduleSweep() {
     _sweepTimer.expires_after(std::chrono::milliseconds(periodMs));
     _sweepTimer.async_wait([this](beast::error_code ec) {
         if (ec || _stopping) return;
-        const auto now = std::chrono::steady_clock::now();
-        _lobby.Sweep(now);
-#if defined(__GLIBC__)
-        // The heap pages that connection set-up and bursts used and freed go back to the system
-        // now and then, so a quiet server's resident memory follows what its rooms hold.
-        if (now >= _nextTrim) {
-            _nextTrim = now + std::chrono::seconds(10);
-            malloc_trim(0);
-        }
-#endif
+        _lobby.Sweep(std::chrono::steady_clock::now());
         ScheduleSweep();
     });
 }
@@ -325,6 +347,11 @@ void Server::Stop(const std::string& reason) {
         _acceptor.close(ignored);
     });
     asio::post(_sweepTimer.get_executor(), [this] { _sweepTimer.cancel(); });
+    {
+        std::lock_guard lock(_trimMutex);
+        _trimStop = true;
+    }
+    _trimWake.notify_all();
     std::string f;
     ServerLog::Field(f, "reason", reason);
     ServerLog::Field(f, "connections", static_cast<long long>(_metrics.connectionsCurrent.load()));

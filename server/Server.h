@@ -9,8 +9,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Admission.h"
@@ -26,6 +29,7 @@ namespace ob {
 class Server {
 public:
     Server(const std::vector<boost::asio::io_context*>& contexts, const ServerSettings& settings);
+    ~Server();
 
     // Binds and starts accepting; false with a message when the address cannot be used.
     bool Start(std::string& error);
@@ -49,6 +53,9 @@ private:
     void DoAccept();
     void ScheduleSweep();
     void WaitForDrain(std::chrono::steady_clock::time_point deadline);
+    // Gives the heap pages freed by connection set-up and bursts back to the system now and
+    // then, on a thread of its own: a trim walks every arena, which no worker's loop should wait for.
+    void TrimHeap();
 
     std::vector<boost::asio::io_context*> _contexts;
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> _guards;
@@ -64,7 +71,10 @@ private:
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::steady_timer _sweepTimer;
     boost::asio::steady_timer _drainTimer;
-    std::chrono::steady_clock::time_point _nextTrim{};
+    std::mutex _trimMutex;
+    std::condition_variable _trimWake;
+    bool _trimStop = false;
+    std::thread _trimmer;
     std::uint16_t _port = 0;
     std::atomic<std::uint64_t> _nextId{1};
     std::atomic<bool> _stopping{false};

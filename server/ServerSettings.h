@@ -15,7 +15,7 @@ struct ServerSettings {
     std::uint16_t port = 7350;
     std::string appId = "orbit-breaker";
     std::vector<std::string> acceptedVersions = {"1.0"};
-    unsigned threads = 0;  // 0: one per core
+    unsigned threads = 0;  // 0: one per core the process may run on
 
     std::size_t maxFrameBytes = 4096;  // larger frames are refused with an error
     std::size_t maxValues = 32;

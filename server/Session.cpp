@@ -31,6 +31,12 @@ constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 thread_local std::uint8_t t_read[kHardFrameCap + 16];
 // Frames being encoded on this thread (a request's answers, notices).
 thread_local std::vector<std::uint8_t> t_out;
+// Connections with frames queued on this thread during the current turn of its loop.
+struct FlushList {
+    std::vector<std::shared_ptr<Session>> dirty, running;
+    bool posted = false;
+};
+thread_local FlushList t_flush;
 // Refusals logged in full per connection and window; the others are counted.
 constexpr unsigned kRefusalsLoggedPerWindow = 5;
 constexpr auto kRefusalWindow = std::chrono::seconds(10);
@@ -50,7 +56,6 @@ Session::Session(asio::ip::tcp::socket&& socket, asio::io_context& io, const Ser
                  const ScoreCeiling& ceiling, std::uint64_t id)
     : _io(&io),
       _socket(std::move(socket)),
-      _timer(io),
       _settings(settings),
       _metrics(metrics),
       _lobby(lobby),
@@ -116,7 +121,7 @@ void Session::Accept(std::string_view clientKey, std::span<const std::uint8_t> e
         const std::size_t n = _socket.write_some(asio::buffer(response), ec);
         if (ec && ec != asio::error::would_block) return;
         if (n < response.size()) {
-            _out.Push(0, bytes.subspan(ec ? 0 : n));
+            _out.Append(bytes.subspan(ec ? 0 : n));
             _writing = true;
             WaitWritable();
         }
@@ -140,17 +145,7 @@ void Session::ReadAvailable() {
     while (!_ended && !_readStopped && !_awaiting) {
         error_code ec;
         const std::size_t n = _socket.read_some(asio::buffer(t_read, sizeof t_read), ec);
-        if (ec == asio::error::would_block) {
-            // Every byte there was is read: the next ones wake the wait (one thread per loop,
-            // so none can arrive unseen between the read and the wait).
-            _readWaiting = true;
-            _socket.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](error_code wec) {
-                self->_readWaiting = false;
-                if (wec) self->End(self->_timedOut ? boost::beast::error::timeout : wec);
-                else self->ReadAvailable();
-            });
-            return;
-        }
+        if (ec == asio::error::would_block) return WaitReadable();
         if (ec) {
             End(_timedOut ? boost::beast::error::timeout : ec);
             return;
@@ -171,7 +166,20 @@ void Session::ReadAvailable() {
             Post([self = shared_from_this()] { self->ReadAvailable(); });
             return;
         }
+        // A read that did not fill the buffer took all there was: wait rather than ask again
+        // (the wait re-arms the socket in epoll, which reports bytes that came meanwhile).
+        if (n < sizeof t_read && !_ended && !_readStopped) return WaitReadable();
     }
+}
+
+void Session::WaitReadable() {
+    // One thread per loop, so no bytes can arrive unseen between the read and the wait.
+    _readWaiting = true;
+    _socket.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](error_code wec) {
+        self->_readWaiting = false;
+        if (wec) self->End(self->_timedOut ? boost::beast::error::timeout : wec);
+        else self->ReadAvailable();
+    });
 }
 
 void Session::ConsumePartial() {
@@ -185,6 +193,7 @@ void Session::MoveNow() {
     asio::io_context* to = _lobby.Context(static_cast<unsigned>(_moveTo));
     const unsigned thread = static_cast<unsigned>(_moveTo);
     _moveTo = -1;
+    FlushQueued();  // what this loop queued is written from here, before the socket leaves it
     if (!_ended && !_readStopped) {
         std::unique_lock lock(_outMutex);
         error_code ec;
@@ -198,8 +207,7 @@ void Session::MoveNow() {
                 moved.assign(protocol, fd, ec);
                 if (!ec) moved.non_blocking(true, ec);  // asio keeps that flag per object
                 _socket = std::move(moved);
-                _timer.cancel();
-                _timer = asio::steady_timer(*to);
+                LeaveSweep();  // the new thread's sweep takes it on there
                 _thread = thread;
                 _io.store(to, std::memory_order_release);
                 _metrics.seatsMoved++;
@@ -605,32 +613,42 @@ bool Session::Send(ws::Opcode op, std::span<const std::uint8_t> payload, bool re
             return false;
         }
     }
-    if (!_writing && OnOwnThread()) {
-        // Nothing waits before it: straight to the socket, and only what it does not take is kept.
-        const std::array<asio::const_buffer, 2> buffers{asio::buffer(header.data(), header.size()),
-                                                        asio::buffer(payload.data(), payload.size())};
-        error_code ec;
-        std::size_t n = _socket.write_some(buffers, ec);
-        if (ec == asio::error::would_block) {
-            n = 0;
-        } else if (ec) {
-            _outClosed = true;
-            _socket.shutdown(asio::socket_base::shutdown_both, ec);  // the read side ends the session
-            return false;
-        }
-        if (n == headSize + payload.size()) return true;
-        _out.Push(0, n < headSize ? header.subspan(n) : std::span<const std::uint8_t>(),
-                  payload.subspan(n < headSize ? 0 : n - headSize));
-        _writing = true;
-        WaitWritable();
-        return true;
-    }
-    _out.Push(0, header, payload);
-    if (!_writing) {
-        _writing = true;
+    _out.Append(header, payload);
+    if (_writing) return true;  // joins the write that is queued or waits for the socket
+    _writing = true;
+    if (OnOwnThread()) {
+        // Written at the end of this turn of the loop, with every frame the turn adds to it.
+        _flushQueued = true;
+        lock.unlock();
+        QueueFlush();
+    } else {
         Post([self = shared_from_this()] { self->DoWrite(); });
     }
     return true;
+}
+
+void Session::QueueFlush() {
+    t_flush.dirty.push_back(shared_from_this());
+    if (t_flush.posted) return;
+    t_flush.posted = true;
+    asio::post(*_io.load(std::memory_order_acquire), [] { FlushThread(); });
+}
+
+void Session::FlushThread() {
+    FlushList& list = t_flush;
+    list.posted = false;
+    list.running.swap(list.dirty);
+    for (auto& s : list.running) s->FlushQueued();
+    list.running.clear();
+}
+
+void Session::FlushQueued() {
+    {
+        std::lock_guard lock(_outMutex);
+        if (!_flushQueued) return;
+        _flushQueued = false;
+    }
+    DoWrite();
 }
 
 void Session::WaitWritable() {
@@ -640,7 +658,6 @@ void Session::WaitWritable() {
         if (ec) {
             std::lock_guard lock(self->_outMutex);
             self->_out.Clear();
-            self->_outSent = 0;
             self->_writing = false;
             self->_outClosed = true;
             return;  // the read side sees the failure and ends the session
@@ -651,39 +668,25 @@ void Session::WaitWritable() {
 
 void Session::DoWrite() {
     std::unique_lock lock(_outMutex);
+    if (_writeWaiting) return;  // the socket is full: its wait writes the rest
+    _flushQueued = false;       // this write takes what the turn queued too
     for (;;) {
         while (!_out.Empty()) {
-            std::array<asio::const_buffer, 16> buffers;
-            std::size_t count = 0;
-            for (; count < buffers.size() && count < _out.Size(); ++count) {
-                const auto& bytes = _out.At(count).bytes;
-                buffers[count] =
-                    count == 0 ? asio::buffer(bytes.data() + _outSent, bytes.size() - _outSent) : asio::buffer(bytes);
-            }
             error_code ec;
-            std::size_t n = _socket.write_some(std::span(buffers.data(), count), ec);
+            const auto data = _out.Data();
+            const std::size_t n = _socket.write_some(asio::buffer(data.data(), data.size()), ec);
             if (ec == asio::error::would_block) {
                 WaitWritable();
                 return;
             }
             if (ec) {
                 _out.Clear();
-                _outSent = 0;
                 _writing = false;
                 _outClosed = true;
                 _socket.shutdown(asio::socket_base::shutdown_both, ec);  // the read side ends the session
                 return;
             }
-            while (n > 0) {
-                const std::size_t left = _out.Front().bytes.size() - _outSent;
-                if (n < left) {
-                    _outSent += n;
-                    break;
-                }
-                n -= left;
-                _outSent = 0;
-                _out.PopFront();
-            }
+            _out.Consume(n);
         }
         // A rejoin's missed events follow as the socket drains, never more than the queue holds.
         if (!seat || !seat->replaying.load(std::memory_order_relaxed)) break;
@@ -692,7 +695,6 @@ void Session::DoWrite() {
         lock.lock();
         if (_out.Empty()) break;
     }
-    _out.Trim();  // a burst's buffers are given back once it has been written
     _writing = false;
     const bool closeNow = _closeWhenDrained && !_closeStarted;
     if (closeNow) _outClosed = true;
@@ -754,14 +756,19 @@ void Session::CloseSocket() {
 
 void Session::ArmTimer() {
     if (_ended) return;
-    std::chrono::steady_clock::time_point at;
     const auto idle = std::chrono::milliseconds(_settings.idleTimeoutMs);
-    if (_closeStarted || !_helloDone) at = _deadline;
-    else at = _lastReceived + (_pingSent ? idle : idle / 2);
-    _timer.expires_at(at);
-    _timer.async_wait([self = shared_from_this()](error_code ec) {
-        if (!ec && self->OnOwnThread()) self->OnTimer();  // a tick from before a move is dropped
-    });
+    if (_closeStarted || !_helloDone) _wakeAt = _deadline;
+    else _wakeAt = _lastReceived + (_pingSent ? idle : idle / 2);
+    if (!_sweep) {
+        _sweep = &_lobby.Sweep(_thread);
+        _sweep->Add(shared_from_this());
+    }
+}
+
+void Session::LeaveSweep() {
+    if (!_sweep) return;
+    _sweep->Remove(*this);
+    _sweep = nullptr;
 }
 
 void Session::OnTimer() {
@@ -787,10 +794,7 @@ void Session::OnTimer() {
 }
 
 void Session::ReleaseIdleMemory() {
-    {
-        std::lock_guard lock(_outMutex);
-        if (!_writing) _out.Trim(0);
-    }
+    // The send queue gives its buffer back by itself once it is written.
     if (_partial.empty()) std::vector<std::uint8_t>().swap(_partial);
     if (!_inMessage) std::vector<std::uint8_t>().swap(_message);
     if (room && seat) _lobby.ReleaseIdleMemory(*room, *seat);
@@ -836,7 +840,7 @@ void Session::ShutDown(std::string reason) {
 void Session::End(error_code ec) {
     if (_ended) return;
     _ended = true;
-    _timer.cancel();
+    LeaveSweep();
     {
         std::lock_guard lock(_outMutex);
         _outClosed = true;

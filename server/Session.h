@@ -3,15 +3,15 @@
 // Enqueue and the Close calls may come from any thread (other players' relays, the lobby,
 // shutdown).
 // The WebSocket layer is its own and lean (WsFrame.h): it waits for the socket to be
-// readable and reads into a buffer of the thread, writes straight to the socket, and keeps
-// bytes of its own only for a frame cut in two or output the socket did not take, so an idle
-// connection holds no buffers.
+// readable and reads into a buffer of the thread; what its own thread queues during a turn of
+// the loop is written once, when the turn's handlers have run (so a read that brought many
+// events costs one write per receiver, not one per event). It keeps bytes of its own only for
+// a frame cut in two and for output not written yet, so an idle connection holds no buffers.
 // Owned by shared pointers held by its pending operations and by its seat while in a room.
 #pragma once
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/system/error_code.hpp>
 #include <chrono>
 #include <functional>
@@ -21,7 +21,7 @@
 #include <string>
 
 #include "Admission.h"
-#include "FrameRing.h"
+#include "ByteQueue.h"
 #include "WsFrame.h"
 #include "protocol/Messages.h"
 
@@ -34,6 +34,8 @@ class Room;
 struct Seat;
 struct Metrics;
 struct ServerSettings;
+
+class SessionSweep;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -70,10 +72,13 @@ public:
     std::shared_ptr<Room> room;
     std::shared_ptr<Seat> seat;
     std::string nickname;
-    std::string token;
-    std::string peer;  // remote address for log lines
+    std::string token;  // the session's token while it has no seat (a seat holds it)
+    std::string peer;   // remote address for log lines
 
 private:
+    friend class SessionSweep;
+    static constexpr std::size_t kNoSweepSlot = static_cast<std::size_t>(-1);
+
     void ReadAvailable();
     void ConsumePartial();
     // Moves the socket to the loop of the room's thread, so its relays stay on one thread.
@@ -102,11 +107,20 @@ private:
     bool Send(ws::Opcode op, std::span<const std::uint8_t> payload, bool reliable);
     void DoWrite();
     void WaitWritable();
+    void WaitReadable();
+    // Writes what this thread queued for the connection during the current turn, if anything.
+    void FlushQueued();
+    // Registers the connection for the write at the end of the turn.
+    void QueueFlush();
+    // Runs the writes queued on the calling thread during its turn.
+    static void FlushThread();
     // Sends a close frame and waits a moment for the client's own before dropping the socket.
     void StartClose(std::uint16_t code);
     void CloseSocket();
     void DropWhenAnswered();
+    // Sets when this thread's sweep wakes the connection next (OnTimer), joining the sweep.
     void ArmTimer();
+    void LeaveSweep();
     void OnTimer();
     // Gives back the buffers a quiet connection and its seat still hold.
     void ReleaseIdleMemory();
@@ -120,7 +134,10 @@ private:
     unsigned _thread = 0;                       // index of that loop
     int _moveTo = -1;                           // the loop to move to once this read is done
     boost::asio::ip::tcp::socket _socket;
-    boost::asio::steady_timer _timer;    // hello time-out, keep-alive pings and idle time-out, close wait
+    // Woken by its thread's sweep at _wakeAt: hello time-out, keep-alive ping, idle time-out, close wait.
+    SessionSweep* _sweep = nullptr;
+    std::size_t _sweepSlot = kNoSweepSlot;
+    std::chrono::steady_clock::time_point _wakeAt{};
     std::vector<std::uint8_t> _partial;  // the start of a frame not fully read yet
     std::vector<std::uint8_t> _message;  // a message sent in several frames, while it arrives
     bool _messageBinary = false;
@@ -138,9 +155,9 @@ private:
     std::uint64_t _id;
 
     std::mutex _outMutex;
-    FrameRing _out;              // whole frames the socket has not taken yet
-    std::size_t _outSent = 0;    // bytes of the front frame already written
-    bool _writing = false;       // a write is posted or waits for the socket
+    ByteQueue _out;              // frames the socket has not taken yet
+    bool _writing = false;       // a write is queued for the turn's end, posted, or waits for the socket
+    bool _flushQueued = false;   // the write is in this thread's list for the turn's end
     bool _writeWaiting = false;  // a wait for the socket to take more is pending
     bool _outClosed = false;
     bool _closeWhenDrained = false;

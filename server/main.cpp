@@ -9,10 +9,25 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <vector>
 
 #include "Server.h"
 #include "ServerLog.h"
+
+// One worker per core this process may run on (taskset, cgroup cpusets), not per core of the
+// machine: more threads than cores only trade places on them.
+static unsigned UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 int main(int argc, char** argv) {
     using namespace ob;
@@ -25,7 +40,7 @@ int main(int argc, char** argv) {
     auto* port = app.add_option("--port", cli.port, "listen port (0 picks a free one)");
     auto* appId = app.add_option("--app-id", cli.appId, "application identifier clients must present");
     auto* versionOpt = app.add_option("--accept-version", versions, "accepted application version (repeatable)");
-    auto* threads = app.add_option("--threads", cli.threads, "worker threads (0: one per core)");
+    auto* threads = app.add_option("--threads", cli.threads, "worker threads (0: one per core it may run on)");
     auto* idle = app.add_option("--idle-timeout-ms", cli.idleTimeoutMs, "drop a peer silent this long");
     auto* grace = app.add_option("--grace-ms", cli.graceMs, "keep a dropped player's seat this long");
     auto* rate = app.add_option("--requests-per-second", cli.requestsPerSecond, "sustained requests per client");
@@ -90,8 +105,7 @@ int main(int argc, char** argv) {
     if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) descriptors = lim.rlim_cur;
     else if (lim.rlim_cur == RLIM_INFINITY) descriptors = 1 << 20;
     settings.FitToDescriptors(descriptors);
-    const unsigned threadCount =
-        settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threadCount = settings.threads ? settings.threads : UsableCores();
     // One single-threaded io_context per worker: a connection's handlers never need a strand.
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
     std::vector<boost::asio::io_context*> contextPtrs;

@@ -59,7 +59,7 @@ void PutUint32(std::vector<std::uint8_t>& f, std::uint32_t v) {
 
 LoadClient::LoadClient(asio::io_context& io, const LoadOptions& options, LoadStats& stats, int index,
                        std::uint16_t port)
-    : _io(io), _options(options), _stats(stats), _index(index), _port(port), _tick(io), _burst(io) {}
+    : _io(io), _options(options), _stats(stats), _index(index), _port(port) {}
 
 void LoadClient::Start() {
     if (_options.wire == Wire::Colyseus) return Matchmake();
@@ -119,6 +119,7 @@ void LoadClient::Open(std::uint16_t port, std::string target, Opening opening, s
             if (conn != self->_conn) return;
             if (ec) return self->Fail();
             conn->sock.set_option(tcp::no_delay(true), ec);
+            conn->sock.non_blocking(true, ec);  // writes go straight out; only a full socket waits
             asio::async_write(conn->sock, asio::buffer(conn->request),
                               [self, conn, opening, ticket](beast::error_code wec, std::size_t) {
                                   if (conn != self->_conn) return;
@@ -370,7 +371,6 @@ void LoadClient::SendTimed() {
         EncodeRaiseEvent(f, kTimed, Receivers::Others, true, _values);
     }
     Send(f);
-    DoWrite();
     if (_stats.measuring.load(std::memory_order_relaxed)) _stats.sent++;
 }
 
@@ -380,46 +380,37 @@ void LoadClient::SendBurst() {
         else EncodeRaiseEvent(_scratch, kBurst, Receivers::Others, true, _burstValues);
         Send(_scratch);
     }
-    DoWrite();
     if (_stats.measuring.load(std::memory_order_relaxed)) _stats.sent += _options.burstSize;
 }
 
-void LoadClient::ScheduleTick() {
-    // Fixed-rate: each deadline follows the previous one, so a late wake-up does not slow the pace.
+std::chrono::microseconds LoadClient::TimedPeriod() const {
     const double rate = _options.eventsPerSecond * _options.pace.load(std::memory_order_relaxed);
-    const auto period = std::chrono::microseconds(std::max<std::int64_t>(1, static_cast<std::int64_t>(1e6 / rate)));
-    if (!_tickStarted) {
-        // Players are not in step: each starts at its own phase of the period.
-        _tickStarted = true;
-        _tick.expires_after(period +
-                            std::chrono::microseconds((static_cast<std::int64_t>(_index) * 7919) % period.count()));
-    } else {
-        _tick.expires_at(_tick.expiry() + period);
-    }
-    _tick.async_wait([self = shared_from_this()](beast::error_code ec) {
-        if (ec || self->_stopped || self->_failed) return;
-        self->SendTimed();
-        self->ScheduleTick();
-    });
+    return std::chrono::microseconds(std::max<std::int64_t>(1, static_cast<std::int64_t>(1e6 / rate)));
 }
 
-void LoadClient::ScheduleBurst() {
-    if (_options.burstSize <= 0) return;
-    const auto every = std::chrono::microseconds(std::max<std::int64_t>(
+std::chrono::microseconds LoadClient::BurstPeriod() const {
+    return std::chrono::microseconds(std::max<std::int64_t>(
         1000,
         static_cast<std::int64_t>(_options.burstEveryMs * 1000.0 / _options.pace.load(std::memory_order_relaxed))));
-    if (!_burstStarted) {
-        // Spread the bursts so that the rooms do not all burst in the same millisecond.
-        _burstStarted = true;
-        _burst.expires_after(std::chrono::microseconds((static_cast<std::int64_t>(_index) * 37000) % every.count()));
-    } else {
-        _burst.expires_at(_burst.expiry() + every);
+}
+
+void LoadClient::Tick(std::chrono::steady_clock::time_point now) {
+    if (!_going || _stopped || _failed) return;
+    // Fixed-rate: each deadline follows the previous one, so a late tick does not slow the
+    // pace; a driver far behind catches up a bounded number of events per tick.
+    int budget = 64;
+    bool any = false;
+    for (; now >= _nextTimed && budget > 0; --budget) {
+        SendTimed();
+        _nextTimed += TimedPeriod();
+        any = true;
     }
-    _burst.async_wait([self = shared_from_this()](beast::error_code ec) {
-        if (ec || self->_stopped || self->_failed) return;
-        self->SendBurst();
-        self->ScheduleBurst();
-    });
+    for (; _options.burstSize > 0 && now >= _nextBurst && budget > 0; --budget) {
+        SendBurst();
+        _nextBurst += BurstPeriod();
+        any = true;
+    }
+    if (any) DoWrite();
 }
 
 // Frames are masked with a zero key (any key is allowed, and zero leaves the bytes as they are).
@@ -443,6 +434,15 @@ void LoadClient::Send(std::span<const std::uint8_t> payload, std::uint8_t opcode
 void LoadClient::DoWrite() {
     auto conn = _conn;
     if (!conn || !conn->open || conn->writing || conn->out.empty() || _failed || _stopped) return;
+    // Straight to the socket; only what it does not take waits for an asynchronous write.
+    beast::error_code wec;
+    const std::size_t n = conn->sock.write_some(asio::buffer(conn->out), wec);
+    if (wec && wec != asio::error::would_block) return Fail();
+    if (!wec && n == conn->out.size()) {
+        conn->out.clear();
+        return;
+    }
+    conn->out.erase(conn->out.begin(), conn->out.begin() + static_cast<std::ptrdiff_t>(wec ? 0 : n));
     conn->writing = true;
     conn->flying.swap(conn->out);
     conn->out.clear();
@@ -460,8 +460,6 @@ void LoadClient::Fail() {
     if (_failed || _stopped) return;
     _failed = true;
     _stats.disconnects++;
-    _tick.cancel();
-    _burst.cancel();
     beast::error_code ignored;
     if (_conn) _conn->sock.close(ignored);
 }
@@ -469,14 +467,16 @@ void LoadClient::Fail() {
 void LoadClient::Go() {
     if (_going || _failed || _stopped) return;
     _going = true;
-    ScheduleTick();
-    ScheduleBurst();
+    // Players are not in step: each starts at its own phase of the period, and the bursts
+    // are spread so that the rooms do not all burst in the same millisecond.
+    const auto now = std::chrono::steady_clock::now();
+    const auto period = TimedPeriod();
+    _nextTimed = now + period + std::chrono::microseconds((static_cast<std::int64_t>(_index) * 7919) % period.count());
+    _nextBurst = now + std::chrono::microseconds((static_cast<std::int64_t>(_index) * 37000) % BurstPeriod().count());
 }
 
 void LoadClient::Stop() {
     _stopped = true;
-    _tick.cancel();
-    _burst.cancel();
     beast::error_code ignored;
     if (_conn) _conn->sock.close(ignored);
 }

@@ -58,6 +58,10 @@ public:
     // Starts the traffic; called once every player sits in a full room, so that setting up
     // thousands of rooms is not slowed by the traffic of the first ones.
     void Go();
+    // Sends what is due by `now` (timed events at a fixed rate, bursts), in one write. Called
+    // by its thread's ticker every millisecond: one timer per thread rather than two per
+    // player keeps the driver's own cost per event low.
+    void Tick(std::chrono::steady_clock::time_point now);
     void Stop();
     bool InFullRoom() const { return _full.load(std::memory_order_relaxed); }
     bool Failed() const { return _failed.load(std::memory_order_relaxed); }
@@ -96,8 +100,8 @@ private:
     void DoWrite();
     void SendTimed();
     void SendBurst();
-    void ScheduleTick();
-    void ScheduleBurst();
+    std::chrono::microseconds TimedPeriod() const;
+    std::chrono::microseconds BurstPeriod() const;
     void Fail();
 
     boost::asio::io_context& _io;
@@ -106,11 +110,11 @@ private:
     int _index;
     std::uint16_t _port;
     std::shared_ptr<Conn> _conn;
-    boost::asio::steady_timer _tick, _burst;
+    std::chrono::steady_clock::time_point _nextTimed{}, _nextBurst{};
     std::vector<std::uint8_t> _scratch;
     std::atomic<bool> _full{false}, _failed{false};  // also read by the main thread
     bool _stopped = false, _going = false;
-    bool _tickStarted = false, _burstStarted = false, _redirected = false;
+    bool _redirected = false;
     std::uint32_t _lastSeq = 0, _unacked = 0;
     RealtimeValues _values;
     RealtimeValues _burstValues{true, std::int32_t{1}};

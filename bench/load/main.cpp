@@ -2,8 +2,8 @@
 // --wire colyseus) on loopback. Reports events per second, round-trip percentiles, and the
 // server's CPU and memory per room (read from /proc for each --server-pid). With --ramp it
 // raises the pace step by step on the same rooms and stops after the first step whose p99 passes
-// --p99-limit-ms; with --idle it only seats the rooms and reports memory. Traffic only ever goes
-// to a loopback address, for a bounded time.
+// --p99-limit-ms (measured once more first, --retries); with --idle it only seats the rooms and reports memory. Traffic
+// only ever goes to a loopback address, for a bounded time.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <cstdio>
 #include <fstream>
 #include <future>
@@ -76,6 +77,30 @@ bool IsLoopback(const std::string& host) {
 
 }  // namespace
 
+// One timer per driver thread: every tick each of its players sends what is due.
+struct Ticker {
+    Ticker(boost::asio::io_context& io, std::chrono::microseconds every) : timer(io), period(every) {}
+    void Start() {
+        timer.expires_after(period);
+        Arm();
+    }
+    void Arm() {
+        timer.async_wait([this](boost::system::error_code ec) {
+            if (ec || stopped) return;
+            const auto now = std::chrono::steady_clock::now();
+            for (auto& c : clients) c->Tick(now);
+            // Fixed-rate, but a thread far behind does not fire a train of late ticks.
+            const auto next = timer.expiry() + period;
+            timer.expires_at(next < now - 5 * period ? now : next);
+            Arm();
+        });
+    }
+    boost::asio::steady_timer timer;
+    std::chrono::microseconds period;
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    bool stopped = false;
+};
+
 struct Step {
     double pace = 1, wall = 0, eventsPerSecond = 0, sentPerSecond = 0, offeredPerSecond = 0;
     double p50 = 0, p99 = 0, p999 = 0, serverCores = 0, driverCores = 0, cpuMsPer1000 = 0;
@@ -87,11 +112,12 @@ struct Step {
 int main(int argc, char** argv) {
     CLI::App app{"orbit-load: simulated two-player rooms against a room server on loopback"};
     LoadOptions opt;
-    int rooms = 100, threads = 4;
+    int rooms = 100, threads = 4, tickMicros = 1000;
     std::vector<int> serverPids;
     std::vector<std::uint16_t> ports;
     std::vector<double> ramp;
     double duration = 30, warmup = 3, reportEvery = 0, p99Limit = 50;
+    int retries = 1;
     bool idle = false;
     std::string jsonOut, label = "orbit-server", wire = "orbit";
     app.add_option("--host", opt.host, "loopback address of the server")->check([](const std::string& h) {
@@ -111,11 +137,15 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->check(CLI::Range(0.01, 1000.0));
     app.add_option("--p99-limit-ms", p99Limit, "a ramp stops after the first step past this p99");
+    app.add_option("--retries", retries, "times a ramp step past the p99 limit is measured again before the ramp stops")
+        ->check(CLI::Range(0, 5));
     app.add_option("--duration", duration, "measured seconds (per step of a ramp)")->check(CLI::Range(1.0, 3600.0));
     app.add_option("--warmup", warmup, "seconds of traffic before measuring (each step)")
         ->check(CLI::Range(0.0, 120.0));
     app.add_flag("--idle", idle, "seat the rooms, send nothing, report the server's memory per room");
     app.add_option("--threads", threads)->check(CLI::Range(1, 64));
+    app.add_option("--tick-us", tickMicros, "how often each driver thread sends what its players have due")
+        ->check(CLI::Range(50, 100000));
     app.add_option("--server-pid", serverPids, "sample this process's CPU and memory (repeatable: summed)");
     app.add_option("--report-every", reportEvery, "print memory and rate every N seconds (soak)");
     app.add_option("--label", label);
@@ -148,6 +178,9 @@ int main(int argc, char** argv) {
     for (int t = 0; t < threads; ++t) pool.emplace_back([&, t] { ios[t]->run(); });
 
     std::vector<std::shared_ptr<LoadClient>> clients;
+    std::vector<std::unique_ptr<Ticker>> tickers;
+    for (int t = 0; t < threads; ++t)
+        tickers.push_back(std::make_unique<Ticker>(*ios[t], std::chrono::microseconds(tickMicros)));
     const int players = rooms * 2;
     const auto setupStart = std::chrono::steady_clock::now();
     for (int i = 0; i < players; ++i) {
@@ -156,6 +189,7 @@ int main(int argc, char** argv) {
         auto c =
             std::make_shared<LoadClient>(*ios[t], opt, *stats[t], i, ports[static_cast<std::size_t>(i) % ports.size()]);
         clients.push_back(c);
+        tickers[static_cast<std::size_t>(t)]->clients.push_back(c);
         boost::asio::post(*ios[t], [c] { c->Start(); });
         if (i % 200 == 199) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -250,9 +284,12 @@ int main(int argc, char** argv) {
         jsonLine("idle", s);
     } else {
         for (int i = 0; i < players; ++i) boost::asio::post(*ios[i % threads], [c = clients[i]] { c->Go(); });
+        for (int t = 0; t < threads; ++t) boost::asio::post(*ios[t], [k = tickers[t].get()] { k->Start(); });
         Step best;
         bool haveBest = false;
-        for (const double pace : ramp) {
+        int retried = 0;
+        for (std::size_t step = 0; step < ramp.size(); ++step) {
+            const double pace = ramp[step];
             opt.pace.store(pace);
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(warmup * 1000)));
             takeRtts();  // what came in while the pace settled does not count
@@ -323,7 +360,15 @@ int main(int argc, char** argv) {
             if (s.disconnects > 0) status = 3;
             // A step that kept up with its p99 and lost nobody is a candidate for saturation.
             const bool passed = s.p99 <= p99Limit && s.disconnects == 0 && s.samples > 0;
+            if (!passed && ramp.size() > 1 && s.disconnects == 0 && retried < retries) {
+                // The machine is shared: one slow moment should not end the ramp.
+                ++retried;
+                --step;
+                std::printf("[%s] pace=%.2f measured again\n", label.c_str(), pace);
+                continue;
+            }
             if (!passed) break;
+            retried = 0;
             best = s;
             haveBest = true;
         }
@@ -342,6 +387,11 @@ int main(int argc, char** argv) {
     }
 
     for (int i = 0; i < players; ++i) boost::asio::post(*ios[i % threads], [c = clients[i]] { c->Stop(); });
+    for (int t = 0; t < threads; ++t)
+        boost::asio::post(*ios[t], [k = tickers[t].get()] {
+            k->stopped = true;
+            k->timer.cancel();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto& g : guards) g.reset();
     for (auto& io : ios) io->stop();

@@ -18,7 +18,7 @@ p();
 p(`Machine: ${note("start").split(" | ").slice(1, 3).join(", ")}; load average at the start ${note("start").split(" | ")[3].replace("load ", "")}, ` +
   `after the saturation ramps ${note("sat-load")}, after the game's pace ${note("pace-load")}, after the big rooms ${note("big-load")}, ` +
   `after the two nodes ${note("nodes-load")}, at the end ${note("end")}. Tree: ${note("start").split(" | ")[4]}.`);
-p(`Driver: orbit-load (C++, ${driverThreads} threads, its own WebSocket framing, many frames a read and a write) for every ` +
+p(`Driver: orbit-load (C++, ${driverThreads} threads, its own WebSocket framing, many frames a read and a write, one 1 ms ticker a thread for the pacing) for every ` +
   `side; against Colyseus it speaks Colyseus's protocol (HTTP matchmaking, then the room's WebSocket with msgpack ` +
   `payloads of the same values). Server CPU and RSS from /proc of the server process only (both nodes summed for two nodes).`);
 p();

@@ -91,6 +91,18 @@ TEST(ServerEvents, ANewRoomOnTheSameConnectionGetsEveryEvent) {
     Pump(
         {&p.a.client, &p.b.client}, [] { return false; }, 300);  // an acknowledgement would be refused if wrong
     EXPECT_TRUE(p.b.rec.errors.empty());
+
+    // The new seat belongs to the same session: its token takes it over from another connection.
+    RawWsClient other;
+    ASSERT_TRUE(other.Connect(server.Port()));
+    std::vector<std::uint8_t> hello;
+    EncodeHello(hello, "orbit-test", "1.0", "", p.b.client.SessionToken(), 0);
+    other.Send(hello);
+    auto welcome = other.NextOf(ServerOp::Welcome);
+    ASSERT_TRUE(welcome.has_value());
+    EXPECT_TRUE(welcome->resumed);
+    EXPECT_EQ(welcome->token, p.b.client.SessionToken());
+    EXPECT_TRUE(other.NextOf(ServerOp::JoinedRoom).has_value());
 }
 
 TEST(ServerKeepAlive, SilentPeerIsDroppedAndMayRejoinWithTheMissedEvents) {

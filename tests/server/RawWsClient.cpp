@@ -1,6 +1,8 @@
 #include "RawWsClient.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <thread>
 
 namespace ob::test {
 
@@ -12,9 +14,11 @@ RawWsClient::RawWsClient() : _ws(_io) {}
 bool RawWsClient::Connect(std::uint16_t port, int timeoutMs, const std::string& from) {
     beast::error_code ec;
     auto& socket = beast::get_lowest_layer(_ws).socket();
-    if (!from.empty()) {
+    if (!from.empty() || _receiveBuffer > 0) {
         socket.open(tcp::v4(), ec);
-        if (!ec) socket.bind({boost::asio::ip::make_address(from), 0}, ec);
+        if (!ec && _receiveBuffer > 0)
+            socket.set_option(boost::asio::socket_base::receive_buffer_size(_receiveBuffer), ec);
+        if (!ec && !from.empty()) socket.bind({boost::asio::ip::make_address(from), 0}, ec);
         if (ec) return false;
     }
     socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
@@ -69,6 +73,33 @@ void RawWsClient::SendInPieces(const std::vector<std::uint8_t>& frame, std::size
         const std::size_t n = std::min(piece, frame.size() - at);
         _ws.write_some(at + n == frame.size(), boost::asio::buffer(frame.data() + at, n), ec);
         if (!ec && at == 0) _ws.ping({}, ec);  // a control frame inside a message is allowed
+    }
+    if (ec) _closed = true;
+}
+
+void RawWsClient::SendTogether(const std::vector<std::vector<std::uint8_t>>& frames, std::size_t holdBack) {
+    if (_closed) return;
+    std::vector<std::uint8_t> wire;
+    const std::uint8_t mask[4] = {0x37, 0xfa, 0x21, 0x3d};
+    for (const auto& f : frames) {
+        wire.push_back(0x82);  // final binary frame
+        if (f.size() < 126) {
+            wire.push_back(static_cast<std::uint8_t>(0x80 | f.size()));
+        } else {
+            wire.push_back(0x80 | 126);
+            wire.push_back(static_cast<std::uint8_t>(f.size() >> 8));
+            wire.push_back(static_cast<std::uint8_t>(f.size()));
+        }
+        wire.insert(wire.end(), mask, mask + 4);
+        for (std::size_t i = 0; i < f.size(); ++i) wire.push_back(f[i] ^ mask[i % 4]);
+    }
+    holdBack = std::min(holdBack, wire.size());
+    auto& socket = beast::get_lowest_layer(_ws).socket();
+    beast::error_code ec;
+    boost::asio::write(socket, boost::asio::buffer(wire.data(), wire.size() - holdBack), ec);
+    if (!ec && holdBack > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        boost::asio::write(socket, boost::asio::buffer(wire.data() + wire.size() - holdBack, holdBack), ec);
     }
     if (ec) _closed = true;
 }

@@ -27,6 +27,12 @@ public:
     void Send(const std::vector<std::uint8_t>& frame);
     // Sends one message as WebSocket frames of at most `piece` bytes each (with a ping between).
     void SendInPieces(const std::vector<std::uint8_t>& frame, std::size_t piece);
+    // Sends the messages as WebSocket frames in one socket write, as a busy client's many
+    // frames arrive together; the last `holdBack` bytes follow in a second write a moment later
+    // (a frame cut in two).
+    void SendTogether(const std::vector<std::vector<std::uint8_t>>& frames, std::size_t holdBack = 0);
+    // A small kernel receive buffer (set before Connect), so the server's writes fill up fast.
+    void SetReceiveBuffer(int bytes) { _receiveBuffer = bytes; }
     // The next server message within the time; nullopt on time-out or when the link closed.
     std::optional<ServerMessage> Next(int timeoutMs = 3000);
     // Reads until a message of `op` arrives (others are skipped).
@@ -43,6 +49,7 @@ private:
     std::deque<ServerMessage> _received;
     bool _reading = false;
     bool _closed = false;
+    int _receiveBuffer = 0;
 };
 
 }  // namespace ob::test
