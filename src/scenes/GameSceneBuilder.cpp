@@ -1,9 +1,9 @@
 // The game scene: the world, the canvas with the home screen, the game's interface and the
 // panels, and the controllers that run them, wired together. This is the one place that knows
-// which object talks to which. The scene is made a part per frame while the screen before it
-// keeps running (the loading bar, or the game that is left); the music is read and the pictures
-// and letters its first frame shows are made ready in parts of their own, so the frame that
-// switches it in only wakes it and draws it.
+// which object talks to which. The scene is made over nine frames while the screen before it keeps
+// running (the loading bar, or the game that is left), each part a few milliseconds; the last
+// parts make the pictures and letters its first frame shows ready, so the frame that switches it
+// in only wakes it and draws it.
 #include <string>
 #include <vector>
 
@@ -55,7 +55,7 @@ namespace {
 constexpr float kHomeCameraSize = 4.8f;
 
 // Texts whose letters are made ready per frame of the build.
-constexpr size_t kLettersPerFrame = 12;
+constexpr size_t kLettersPerFrame = 16;
 
 // The burst of a correctly pressed block: sparks in the block's colour (set when played).
 GameObject* BuildPatternParticle(GameObject* parent) {
@@ -100,7 +100,6 @@ SceneBuild BuildGameScene(Scene& scene, SceneSettings) {
     if (!LocalizeController::Instance()->IsRead()) LocalizeController::Instance()->ReadLocalizeData();
 
     WorldParts world = BuildWorld();
-    co_await SceneBuild::NextFrame();
 
     // Controllers. GameScene sizes the main camera when it is added, so the world comes first.
     GameObject* controllers = GameObject::Create("GameScene");
@@ -123,13 +122,11 @@ SceneBuild BuildGameScene(Scene& scene, SceneSettings) {
     GameObject* canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<Canvas>();
     HomeParts home = BuildHome(canvasObject);
-    co_await SceneBuild::NextFrame();
     BuildHomePanels(canvasObject, home, gameScene);
     co_await SceneBuild::NextFrame();
     HudParts hud = BuildHud(canvasObject);
     // The versus view sits over the game's interface and under the panels.
     BuildVersus({canvasObject, controllers, &home, &world, gameScene, round, cycle, storage});
-    co_await SceneBuild::NextFrame();
     PanelParts panels = BuildPanels(canvasObject);
     RandomDrawPanel* drawChooser = BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
     co_await SceneBuild::NextFrame();
@@ -150,8 +147,6 @@ SceneBuild BuildGameScene(Scene& scene, SceneSettings) {
     // The two tracks are long files: each is read in a frame of its own.
     co_await SceneBuild::NextFrame();
     (void)ui::Music("BgmHome");
-    co_await SceneBuild::NextFrame();
-    (void)ui::Music("BgmGame");
     co_await SceneBuild::NextFrame();
 
     // --- the game scene's controller ---
@@ -299,10 +294,12 @@ SceneBuild BuildGameScene(Scene& scene, SceneSettings) {
     co_await SceneBuild::NextFrame();
     scene_warm_up::AnnouncePictures(scene);
     scene_warm_up::TextWarmer letters(scene);
+    letters.Step(kLettersPerFrame);
     while (!letters.done()) {
         co_await SceneBuild::NextFrame();
         letters.Step(kLettersPerFrame);
     }
+    letters.AnnounceAtlases();
 
     // The player's name may be given while the scene is being made (a first start names the
     // player on the loading screen): it is read when the scene goes live.

@@ -62,8 +62,12 @@ void TextWarmer::Step(size_t texts) {
         const FontSource faces = TextGenerator::DefaultFonts(t->fontPath);
         Keep(faces(px, false));
         if (t->bold || t->supportRichText) Keep(faces(px, true));
-        (void)t->layout();
+        for (const LaidGlyph& g : t->layout().glyphs) Keep(g.font);
     }
+}
+
+void TextWarmer::AnnounceAtlases() const {
+    for (const FontPtr& face : KeptFaces()) TextureDecoder::AnnounceReady(face->atlas());
 }
 
 }  // namespace ob::scene_warm_up

@@ -1,7 +1,8 @@
 // Getting a scene that is being built ready for its first frame, so that frame does not meet every
 // new picture and letter at once: the pictures its visible parts show are announced to the
 // decoder (decoded on its workers, or a slice a frame where there are none), and the letters of
-// its visible texts are drawn into the glyph atlases of their faces, a share of the texts a frame.
+// its visible texts are drawn into the glyph atlases of their faces, a share of the texts a frame;
+// the atlases are then announced too, for the backend to make ready (upload, premultiply).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,8 @@ public:
     // Warms up to `texts` more texts.
     void Step(size_t texts);
     bool done() const { return _next >= _texts.size(); }
+    // The glyph atlases of the faces the texts use, to the backend (once the texts are done).
+    void AnnounceAtlases() const;
     size_t size() const { return _texts.size(); }
 
 private:

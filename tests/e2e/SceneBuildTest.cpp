@@ -60,8 +60,7 @@ std::string GameSceneTree(bool oneFrame) {
     options.registerScenes = [registerScenes, oneFrame](Engine& e) {
         registerScenes(e);
         if (oneFrame)
-            e.RegisterScene(kGameScene, "GameScene",
-                            [](Scene& s) { BuildGameScene(s, SceneSettings{}).Finish(); });
+            e.RegisterScene(kGameScene, "GameScene", [](Scene& s) { BuildGameScene(s, SceneSettings{}).Finish(); });
     };
     TestDriver d(options);
     DataController::Instance()->playerData.nickName = "Tester";

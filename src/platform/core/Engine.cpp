@@ -382,9 +382,11 @@ void Engine::ProcessSceneOperations() {
         if (op->_framesLoaded < _loadFrames || !built) {
             ++op->_framesLoaded;
             const bool ready = !staged || BuildPart(*op);
-            // Short of 0.9 while parts of the build are left.
+            // Short of 0.9 while parts of the build are left, and 0.9 exactly once it is ready.
             const int frames = std::max(_loadFrames, op->_framesLoaded + (ready ? 0 : 1));
-            op->progress = 0.9f * static_cast<float>(op->_framesLoaded) / static_cast<float>(frames);
+            op->progress = op->_framesLoaded >= frames
+                               ? 0.9f
+                               : 0.9f * static_cast<float>(op->_framesLoaded) / static_cast<float>(frames);
             return;
         }
         if (!op->allowSceneActivation) return;

@@ -30,9 +30,7 @@ public:
         Pause pause = Pause::None;
         std::exception_ptr failure;
 
-        SceneBuild get_return_object() {
-            return SceneBuild(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        SceneBuild get_return_object() { return SceneBuild(std::coroutine_handle<promise_type>::from_promise(*this)); }
         // Nothing runs until the engine resumes the build in the first frame of its load.
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -69,7 +67,9 @@ public:
     bool valid() const { return static_cast<bool>(_handle); }
     bool done() const { return !_handle || _handle.done(); }
     // Whether the build has made all it can before its scene is switched in.
-    bool waitingForActivation() const { return _handle && !_handle.done() && _handle.promise().pause == Pause::Activation; }
+    bool waitingForActivation() const {
+        return _handle && !_handle.done() && _handle.promise().pause == Pause::Activation;
+    }
     // Runs the next part; an exception thrown by the builder ends the build and is rethrown here.
     void Resume() {
         if (done()) return;
