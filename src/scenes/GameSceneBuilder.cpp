@@ -144,7 +144,8 @@ SceneBuild BuildGameScene(Scene& scene, SceneSettings) {
     follower->localPoint = {0, -hud.patternGauge->_patternInterval * 0.5f};
     follower->referenceSize = kHomeCameraSize;
     GameObject* particleTemplate = BuildPatternParticle(world.world);
-    // The two tracks are long files: each is read in a frame of its own.
+    // The two tracks are long files: the home one is read in a frame of its own, the game one
+    // by the wiring in the next.
     co_await SceneBuild::NextFrame();
     (void)ui::Music("BgmHome");
     co_await SceneBuild::NextFrame();
