@@ -1,6 +1,9 @@
 // The game scene: the world, the canvas with the home screen, the game's interface and the
 // panels, and the controllers that run them, wired together. This is the one place that knows
-// which object talks to which.
+// which object talks to which. The scene is made over nine frames while the screen before it keeps
+// running (the loading bar, or the game that is left), each part a few milliseconds; the last
+// parts make the pictures and letters its first frame shows ready, so the frame that switches it
+// in only wakes it and draws it.
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "scenes/HomePanels.h"
 #include "scenes/PointerTrigger.h"
 #include "scenes/SceneBuilders.h"
+#include "scenes/SceneWarmUp.h"
 #include "scenes/ScreenPointFollower.h"
 #include "scenes/UiAnimations.h"
 #include "scenes/UiKit.h"
@@ -49,6 +53,9 @@ namespace {
 
 // The orthographic size of the home view, at which world effects have their authored size.
 constexpr float kHomeCameraSize = 4.8f;
+
+// Texts whose letters are made ready per frame of the build.
+constexpr size_t kLettersPerFrame = 16;
 
 // The burst of a correctly pressed block: sparks in the block's colour (set when played).
 GameObject* BuildPatternParticle(GameObject* parent) {
@@ -85,7 +92,7 @@ std::vector<RuntimeAnimatorControllerPtr> CharacterControllers() {
 
 }  // namespace
 
-void BuildGameScene(Scene&, const SceneSettings&) {
+SceneBuild BuildGameScene(Scene& scene, SceneSettings) {
     // The loading scene made the services; a scene loaded on its own (tests, tools) makes them here.
     DataController::Instance();
     TimeController::Instance();
@@ -109,17 +116,20 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     auto* music = GameObject::Create("BGMPlayer", soundObject)->AddComponent<AudioSource>();
     auto* sound = soundObject->AddComponent<SoundController>();
     sound->SetBGMPlayer(music);
+    co_await SceneBuild::NextFrame();
 
     // The interface.
     GameObject* canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<Canvas>();
     HomeParts home = BuildHome(canvasObject);
     BuildHomePanels(canvasObject, home, gameScene);
+    co_await SceneBuild::NextFrame();
     HudParts hud = BuildHud(canvasObject);
     // The versus view sits over the game's interface and under the panels.
     BuildVersus({canvasObject, controllers, &home, &world, gameScene, round, cycle, storage});
     PanelParts panels = BuildPanels(canvasObject);
     RandomDrawPanel* drawChooser = BuildCharacterPanels(canvasObject, home, {gameScene, world.player, storage});
+    co_await SceneBuild::NextFrame();
     std::vector<Animator*> decoAnimators;
     BuildDecoPanels(canvasObject, world.world, home,
                     {gameScene, BuildHomePlanet(world.world), drawChooser, &decoAnimators});
@@ -134,6 +144,11 @@ void BuildGameScene(Scene&, const SceneSettings&) {
     follower->localPoint = {0, -hud.patternGauge->_patternInterval * 0.5f};
     follower->referenceSize = kHomeCameraSize;
     GameObject* particleTemplate = BuildPatternParticle(world.world);
+    // The two tracks are long files: the home one is read in a frame of its own, the game one
+    // by the wiring in the next.
+    co_await SceneBuild::NextFrame();
+    (void)ui::Music("BgmHome");
+    co_await SceneBuild::NextFrame();
 
     // --- the game scene's controller ---
     gameScene->_cameraController = world.cameraController;
@@ -274,6 +289,23 @@ void BuildGameScene(Scene&, const SceneSettings&) {
         gameScene->PlayUIButtonSound();
         quit->SetActive(false);
     });
+
+    // What the first frame shows: its pictures decoded ahead and its letters drawn into their
+    // atlases, a share per frame.
+    co_await SceneBuild::NextFrame();
+    scene_warm_up::AnnouncePictures(scene);
+    scene_warm_up::TextWarmer letters(scene);
+    letters.Step(kLettersPerFrame);
+    while (!letters.done()) {
+        co_await SceneBuild::NextFrame();
+        letters.Step(kLettersPerFrame);
+    }
+    letters.AnnounceAtlases();
+
+    // The player's name may be given while the scene is being made (a first start names the
+    // player on the loading screen): it is read when the scene goes live.
+    co_await SceneBuild::Activation();
+    home.nicknameText->text = DataController::Instance()->playerData.nickName;
 }
 
 }  // namespace ob

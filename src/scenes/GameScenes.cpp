@@ -10,7 +10,7 @@ void RegisterGameScenes(Engine& engine, const SceneSettings& settings) {
     engine.RegisterScene(static_cast<int>(SceneIndex::LoadingScene), "LoadingScene",
                          [settings](Scene& scene) { BuildLoadingScene(scene, settings); });
     engine.RegisterScene(static_cast<int>(SceneIndex::GameScene), "GameScene",
-                         [settings](Scene& scene) { BuildGameScene(scene, settings); });
+                         StagedSceneBuilder([settings](Scene& scene) { return BuildGameScene(scene, settings); }));
 }
 
 }  // namespace ob

@@ -86,9 +86,9 @@ HomeParts BuildHome(GameObject* canvas) {
     ui::ImageAt(h.home, "NamePlate", ui::Art("UI", "NameTag"), ui::kTopRight, {-230, -70}, {380, 96});
     ui::TextStyle nameStyle;
     nameStyle.size = 46;
-    Text* name = ui::AddText(h.home, "NicknameText", DataController::Instance()->playerData.nickName, ui::kTopRight,
-                             {-230, -70}, {340, 90}, nameStyle);
-    ui::ShrinkToFit(name, 18);  // a long name of wide letters fits the plate
+    h.nicknameText = ui::AddText(h.home, "NicknameText", DataController::Instance()->playerData.nickName, ui::kTopRight,
+                                 {-230, -70}, {340, 90}, nameStyle);
+    ui::ShrinkToFit(h.nicknameText, 18);  // a long name of wide letters fits the plate
 
     h.stageProgress = BuildStageStrip(h.home);
 

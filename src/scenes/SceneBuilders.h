@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SceneBuild.h"
 #include "scenes/HomeLayout.h"
 #include "scenes/SceneSettings.h"
 
@@ -38,7 +39,8 @@ class StageProgress;
 class Text;
 
 void BuildLoadingScene(Scene& scene, const SceneSettings& settings);
-void BuildGameScene(Scene& scene, const SceneSettings& settings);
+// Made over several frames of its load (SceneBuild).
+SceneBuild BuildGameScene(Scene& scene, SceneSettings settings);
 
 struct WorldParts {
     GameObject* world = nullptr;
@@ -57,6 +59,7 @@ struct HomeParts {
     GameObject* home = nullptr;
     Button* startButton = nullptr;
     Text* goldText = nullptr;
+    Text* nicknameText = nullptr;
     GameObject* skipPanel = nullptr;
     Button* skipButton = nullptr;
     StageProgress* stageProgress = nullptr;

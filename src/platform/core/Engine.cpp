@@ -35,6 +35,7 @@ Engine::Engine() {
 Engine::~Engine() {
     _tearingDown = true;
     RunHooks(FramePhase::EndOfFrame);
+    DropPendingScene();
     while (!_scenes.empty()) UnloadScene(_scenes.back().get());
     std::vector<GameObject*> roots;
     for (auto& r : _persistent->_roots) roots.push_back(r.get());
@@ -289,7 +290,11 @@ void Engine::DestroyComponentImmediate(Component* c) {
 // ---------------------------------------------------------------- scenes
 
 void Engine::RegisterScene(int buildIndex, std::string path, SceneBuilder builder) {
-    _registry[buildIndex] = RegisteredScene{std::move(path), std::move(builder)};
+    _registry[buildIndex] = RegisteredScene{std::move(path), std::move(builder), nullptr};
+}
+
+void Engine::RegisterScene(int buildIndex, std::string path, StagedSceneBuilder builder) {
+    _registry[buildIndex] = RegisteredScene{std::move(path), nullptr, std::move(builder)};
 }
 
 std::string Engine::ScenePath(int buildIndex) const {
@@ -371,9 +376,17 @@ void Engine::ProcessSceneOperations() {
             op->completed.Invoke(op.get());
             continue;
         }
-        if (op->_framesLoaded < _loadFrames) {
+        const bool staged = static_cast<bool>(_registry.at(op->_buildIndex).staged);
+        const bool built =
+            !staged || (_pendingOp == op.get() && (_pendingBuild.done() || _pendingBuild.waitingForActivation()));
+        if (op->_framesLoaded < _loadFrames || !built) {
             ++op->_framesLoaded;
-            op->progress = 0.9f * static_cast<float>(op->_framesLoaded) / static_cast<float>(_loadFrames);
+            const bool ready = !staged || BuildPart(*op);
+            // Short of 0.9 while parts of the build are left, and 0.9 exactly once it is ready.
+            const int frames = std::max(_loadFrames, op->_framesLoaded + (ready ? 0 : 1));
+            op->progress = op->_framesLoaded >= frames
+                               ? 0.9f
+                               : 0.9f * static_cast<float>(op->_framesLoaded) / static_cast<float>(frames);
             return;
         }
         if (!op->allowSceneActivation) return;
@@ -386,24 +399,73 @@ void Engine::ProcessSceneOperations() {
     }
 }
 
+bool Engine::BuildPart(AsyncOperation& op) {
+    const RegisteredScene& reg = _registry.at(op._buildIndex);
+    if (_pendingOp != &op) {
+        DropPendingScene();
+        _pendingScene = std::make_unique<Scene>(op._buildIndex, reg.path);
+        _pendingScene->_building = true;
+        _pendingOp = &op;
+        try {
+            _pendingBuild = reg.staged(*_pendingScene);
+        } catch (const std::exception& e) {
+            Log::Error("building scene '" + reg.path + "' failed: " + e.what());
+        }
+    }
+    if (!_pendingBuild.waitingForActivation()) ResumeBuild(*_pendingScene, reg.path, false);
+    return _pendingBuild.done() || _pendingBuild.waitingForActivation();
+}
+
+void Engine::ResumeBuild(Scene& scene, const std::string& path, bool toTheEnd) {
+    Scene* previousBuilding = _buildingScene;
+    _buildingScene = &scene;
+    try {
+        if (toTheEnd) _pendingBuild.Finish();
+        else _pendingBuild.Resume();
+    } catch (const std::exception& e) {
+        Log::Error("building scene '" + path + "' failed: " + e.what());
+    }
+    _buildingScene = previousBuilding;
+}
+
+void Engine::DropPendingScene() {
+    _pendingBuild = SceneBuild();
+    _pendingOp = nullptr;
+    if (!_pendingScene) return;
+    std::unique_ptr<Scene> scene = std::move(_pendingScene);
+    UnloadScene(scene.get());
+}
+
 void Engine::ActivateLoadedScene(AsyncOperation& op) {
     const RegisteredScene& reg = _registry.at(op._buildIndex);
     if (op._mode == LoadSceneMode::Single) {
         while (!_scenes.empty()) UnloadScene(_scenes.back().get());
     }
-    auto owned = std::make_unique<Scene>(op._buildIndex, reg.path);
-    Scene* scene = owned.get();
-    scene->_loaded = true;
-    scene->_building = true;
-    _scenes.push_back(std::move(owned));
-    Scene* previousBuilding = _buildingScene;
-    _buildingScene = scene;
-    try {
-        reg.builder(*scene);
-    } catch (const std::exception& e) {
-        Log::Error("building scene '" + reg.path + "' failed: " + e.what());
+    Scene* scene = nullptr;
+    if (_pendingOp == &op && _pendingScene) {
+        // Built ahead: switched in now, and the part that waited for this frame runs.
+        scene = _pendingScene.get();
+        scene->_loaded = true;
+        _scenes.push_back(std::move(_pendingScene));
+        ResumeBuild(*scene, reg.path, true);
+        _pendingBuild = SceneBuild();
+        _pendingOp = nullptr;
+    } else {
+        auto owned = std::make_unique<Scene>(op._buildIndex, reg.path);
+        scene = owned.get();
+        scene->_loaded = true;
+        scene->_building = true;
+        _scenes.push_back(std::move(owned));
+        Scene* previousBuilding = _buildingScene;
+        _buildingScene = scene;
+        try {
+            if (reg.builder) reg.builder(*scene);
+            else if (reg.staged) reg.staged(*scene).Finish();
+        } catch (const std::exception& e) {
+            Log::Error("building scene '" + reg.path + "' failed: " + e.what());
+        }
+        _buildingScene = previousBuilding;
     }
-    _buildingScene = previousBuilding;
     scene->_building = false;
     if (op._mode == LoadSceneMode::Single || !_activeScene) _activeScene = scene;
 

@@ -82,6 +82,9 @@ public:
 
     // --- scenes ---
     void RegisterScene(int buildIndex, std::string path, SceneBuilder builder);
+    // A scene built over several frames: one part per frame of its load, while the scenes loaded
+    // keep running; the load is ready once the builder waits for its activation (or has ended).
+    void RegisterScene(int buildIndex, std::string path, StagedSceneBuilder builder);
     AsyncOperationHandle LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     AsyncOperationHandle LoadSceneAsync(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     AsyncOperationHandle UnloadSceneAsync(int buildIndex);
@@ -92,7 +95,7 @@ public:
     Scene& persistentScene() { return *_persistent; }
     std::string ScenePath(int buildIndex) const;
     int SceneBuildIndex(const std::string& path) const;
-    // Frames a load spends before it is ready to activate (progress steps to 0.9).
+    // Frames a load spends at least before it is ready to activate (progress steps to 0.9).
     void SetSceneLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
     Event<Scene*> sceneLoaded;
     Event<Scene*> sceneUnloaded;
@@ -128,6 +131,7 @@ private:
     struct RegisteredScene {
         std::string path;
         SceneBuilder builder;
+        StagedSceneBuilder staged;
     };
 
     // Update list membership, as components become enabled and disabled.
@@ -141,6 +145,10 @@ private:
 
     void ProcessSceneOperations();
     void ActivateLoadedScene(AsyncOperation& op);
+    // One part of the staged build of the load at the queue's front; true once it is ready.
+    bool BuildPart(AsyncOperation& op);
+    void ResumeBuild(Scene& scene, const std::string& path, bool toTheEnd);
+    void DropPendingScene();
     void UnloadScene(Scene* scene);
     void RunHooks(FramePhase phase);
     template <class F>
@@ -162,6 +170,10 @@ private:
     std::unique_ptr<Scene> _persistent;
     Scene* _activeScene = nullptr;
     Scene* _buildingScene = nullptr;
+    // The scene a staged load is building: outside `_scenes` until it is switched in.
+    std::unique_ptr<Scene> _pendingScene;
+    SceneBuild _pendingBuild;
+    const AsyncOperation* _pendingOp = nullptr;
     std::deque<AsyncOperationHandle> _sceneOps;
     int _loadFrames = 2;
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneBuild.h"
 
 namespace ob {
 
@@ -61,5 +62,7 @@ using AsyncOperationHandle = std::shared_ptr<AsyncOperation>;
 
 // What a scene is made of: a builder that creates its objects. Called once per load.
 using SceneBuilder = std::function<void(Scene&)>;
+// A builder that spreads the making of its scene over the frames of the load (SceneBuild.h).
+using StagedSceneBuilder = std::function<SceneBuild(Scene&)>;
 
 }  // namespace ob

@@ -219,6 +219,18 @@ void TextureDecoder::Prefetch(const TexturePtr& texture) {
     q.Push(std::move(job));
 }
 
+void TextureDecoder::AnnounceReady(const TexturePtr& texture) {
+    if (!g_prefetch || !texture) return;
+    auto& list = TheAnnounced();
+    for (const Announced& a : list)
+        if (a.texture.lock() == texture) return;
+    // A job that is done already: nothing to decode, only to hand on.
+    auto job = std::make_shared<PngDecodeJob>();
+    job->state = PngDecodeJob::State::Done;
+    job->ok = true;
+    list.push_back({texture, std::move(job)});
+}
+
 void TextureDecoder::Pump(double budgetSeconds) {
     Queue& q = TheQueue();
     if (q.threaded()) return;

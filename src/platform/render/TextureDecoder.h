@@ -45,6 +45,10 @@ public:
     static void Prefetch(const SpritePtr& sprite) {
         if (sprite) Prefetch(sprite->texture);
     }
+    // A texture made by code (a glyph atlas) that frames soon will show: handed to the backend
+    // with the decoded ones (TakeDecoded), to be made ready before it is first drawn. Nothing
+    // unless decoding ahead is on.
+    static void AnnounceReady(const TexturePtr& texture);
     // Decoding ahead is for a backend that draws every frame (the window turns it on); without
     // one (headless) pictures decode only when something reads them, say for a screenshot.
     static void SetPrefetchEnabled(bool on);

@@ -193,5 +193,26 @@ TEST_F(TextureFiles, PicturesDecodedAheadWithAndWithoutWorkers) {
     }
 }
 
+// A picture made by code that frames soon will show is handed on with the decoded ones, once,
+// and only to a backend that asked for pictures ahead.
+TEST_F(TextureFiles, CodeMadeTexturesAnnouncedAreHandedOnOnce) {
+    TexturePtr atlas = Pattern(64, 32, 3);
+    TextureDecoder::AnnounceReady(atlas);
+    EXPECT_TRUE(TextureDecoder::TakeDecoded(10).empty()) << "no backend asked";
+
+    TextureDecoder::SetPrefetchEnabled(true);
+    TextureDecoder::AnnounceReady(atlas);
+    TextureDecoder::AnnounceReady(atlas);
+    {
+        TexturePtr gone = Pattern(8, 8, 1);
+        TextureDecoder::AnnounceReady(gone);
+    }
+    const std::vector<TexturePtr> ready = TextureDecoder::TakeDecoded(10);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0], atlas);
+    EXPECT_TRUE(TextureDecoder::TakeDecoded(10).empty());
+    EXPECT_EQ(TextureDecoder::Pending(), 0u) << "nothing to decode";
+}
+
 }  // namespace
 }  // namespace ob::test

@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+
+#include "platform/render/TextureDecoder.h"
 
 namespace ob {
 
@@ -169,8 +172,26 @@ void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, co
                       surface->pitch);
 }
 
+SurfacePresenter::SurfacePresenter() {
+    // Every frame is drawn: pictures the game announces are decoded before their first frame.
+    TextureDecoder::SetPrefetchEnabled(true);
+}
+
+void SurfacePresenter::PrepareAhead() {
+    // Within about a sixth of a 30 fps frame; a picture left over is made ready when first drawn.
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(5);
+    while (Clock::now() < until) {
+        const std::vector<TexturePtr> ready = TextureDecoder::TakeDecoded(1);
+        if (ready.empty()) break;
+        (void)ready.front()->PremultipliedPixels();
+        (void)ready.front()->ClearBlocks();
+    }
+}
+
 bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const Letterbox& box,
                                const std::vector<Rect>* changed, size_t unchangedPrefix) {
+    PrepareAhead();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
     const int w = list.width(), h = list.height();

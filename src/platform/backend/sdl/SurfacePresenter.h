@@ -24,6 +24,7 @@ namespace ob {
 class SurfacePresenter {
 public:
     enum class Choice { Auto, Software, Gpu };
+    SurfacePresenter();
     // Whether a window with this choice and this SDL renderer (its info flags, its name, and for
     // GL renderers the GL_RENDERER string) should present through the window surface.
     static bool UseSurface(Choice choice, uint32_t rendererFlags, const std::string& rendererName,
@@ -61,6 +62,9 @@ private:
     void CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, const Letterbox& box);
     // Frames the unchanged leading items stay the same before they are kept as a picture.
     static constexpr int kStillFrames = 8;
+    // Pictures decoded ahead are made ready to draw (premultiplied, clear blocks found) a few a
+    // frame, before the frame that first shows them.
+    static void PrepareAhead();
     SoftwareRenderer _software;
     Texture _frame;
     Texture _under;  // the first _underCount screen items alone
