@@ -53,7 +53,9 @@ threads=${DRIVER_THREADS:-6}
 if [ "$mode" = full ]; then
     sat_rooms=500 step_warm=2 step_secs=5 pace_rooms=1000 pace_secs=15 big_rooms=5000 big_secs=20
     node_rooms=2000 node_secs=15 idle_both=4000
-    ramp=0.25,0.5,0.75,1,1.5,2,3,4,6,8,11,16,22,32,45,64,90
+    # From below the peer's first passing step to past where orbit-server with its default threads
+    # passes 50 ms (it was still under it at 90, the old top).
+    ramp=0.1,0.25,0.5,0.75,1,1.5,2,3,4,6,8,11,16,22,32,45,64,90,128,180,256,360
 else
     sat_rooms=300 step_warm=1 step_secs=3 pace_rooms=500 pace_secs=5 big_rooms=1000 big_secs=5
     node_rooms=500 node_secs=5 idle_both=1000
@@ -199,4 +201,5 @@ side colyseus "idle-colyseus" --rooms "$idle_both" --idle --duration 5
 note end "$(load)"
 
 node "$here/summary.js" "$results" "$mode" "$threads" | tee "$out"
-echo "(summary written to $out)"
+cp "$results" "${out%.md}.jsonl"
+echo "(summary written to $out, the measurements to ${out%.md}.jsonl)"

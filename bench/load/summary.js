@@ -37,11 +37,26 @@ for (const [label, name] of satLabels) {
   if (!s) { p(`| ${name} | | no step under 50 ms | | | | | | | ${nextText} |`); continue; }
   p(`| ${name} | ${n(s.rooms)} | ${n(s.rate, 1)} | ${n(s.events_per_s)} | ${ms(s.p99_ms)} | ${n(s.server_cores, 2)} | ${n(perCore(s))} | ${n(s.cpu_ms_per_1000_events, 1)} | ${n(s.driver_cores, 2)} | ${nextText} |`);
 }
-const s1 = find("sat-orbit-1-thread", "saturation"), sd = find("sat-orbit-default", "saturation"), sc = find("sat-colyseus", "saturation");
+const s1 = find("sat-orbit-1-thread", "saturation"), sd = find("sat-orbit-default", "saturation");
+// A side with no step under 50 ms was past saturation from its first step: that step stands for it
+// (the most it managed within the ramp's lowest pace, the kindest reading for it).
+const firstStep = (label) => steps(label).filter((r) => r.pace === (steps(label)[0] || {}).pace)
+  .sort((a, b) => a.p99_ms - b.p99_ms)[0];
+const scPassed = find("sat-colyseus", "saturation");
+const sc = scPassed || firstStep("sat-colyseus");
 p();
-p(`Ratios orbit-server / Colyseus at saturation: events/s ${ratio(s1 && s1.events_per_s, sc && sc.events_per_s)} (1 thread), ` +
+p(`Ratios orbit-server / Colyseus at saturation${scPassed ? "" : " (Colyseus had no step under 50 ms: its first step, the better of its two measurements, stands for it)"}: ` +
+  `events/s ${ratio(s1 && s1.events_per_s, sc && sc.events_per_s)} (1 thread), ` +
   `${ratio(sd && sd.events_per_s, sc && sc.events_per_s)} (default threads); events/s per core used ` +
   `${ratio(perCore(s1), perCore(sc))} (1 thread), ${ratio(perCore(sd), perCore(sc))} (default threads).`);
+// The strictest comparison: Colyseus's best events/s per core at any pace of this run, whatever its p99.
+const colyseusAll = rows.filter((r) => /colyseus/.test(r.label) && r.events_per_s > 0 && r.server_cores > 0 && r.label !== "colyseus");
+const best = colyseusAll.sort((a, b) => perCore(b) - perCore(a))[0];
+if (best) {
+  p(`Against Colyseus's best events/s per core at any step of this run, whatever its p99 (${n(perCore(best))} in ${best.label}` +
+    `${best.pace !== undefined ? ` at pace ${n(best.pace, 2)}` : ""}, p99 ${ms(best.p99_ms)}): orbit-server ${ratio(perCore(s1), perCore(best))} (1 thread), ` +
+    `${ratio(perCore(sd), perCore(best))} (default threads).`);
+}
 p();
 
 p("### The game's pace (a timed event every 200 ms echoed back, a burst of 10 every 3 s)");
