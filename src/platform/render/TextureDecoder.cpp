@@ -58,9 +58,21 @@ bool PngDecodeJob::TryRun() {
     std::vector<uint8_t> decoded;
     std::string why;
     const bool good = TextureDecoder::DecodeFile(file, width, height, decoded, &why);
+    std::vector<uint32_t> drawn;
+    std::vector<uint8_t> blocks;
+    bool allOpaque = false;
+    if (good && drawnForm) {
+        const size_t count = static_cast<size_t>(width) * height;
+        Texture::Premultiply(decoded.data(), count, drawn);
+        std::vector<uint8_t>().swap(decoded);
+        Texture::FindClearBlocks(reinterpret_cast<const uint8_t*>(drawn.data()) + 3, width, height, blocks, allOpaque);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         pixels = std::move(decoded);
+        premultiplied = std::move(drawn);
+        clearBlocks = std::move(blocks);
+        opaque = allOpaque;
         error = std::move(why);
         ok = good;
         state = State::Done;
@@ -189,6 +201,7 @@ Queue& TheQueue() {
 }
 
 bool g_prefetch = false;
+bool g_drawnForm = false;
 
 // Announced textures and their jobs, until TakeDecoded hands them on (main thread only).
 struct Announced {
@@ -204,6 +217,8 @@ std::vector<Announced>& TheAnnounced() {
 
 void TextureDecoder::SetPrefetchEnabled(bool on) { g_prefetch = on; }
 
+void TextureDecoder::SetDrawnFormAhead(bool on) { g_drawnForm = on; }
+
 bool TextureDecoder::PrefetchEnabled() { return g_prefetch; }
 
 void TextureDecoder::Prefetch(const TexturePtr& texture) {
@@ -212,6 +227,7 @@ void TextureDecoder::Prefetch(const TexturePtr& texture) {
     job->file = texture->sourceFile();
     job->width = texture->width();
     job->height = texture->height();
+    job->drawnForm = g_drawnForm;
     if (!texture->SetPendingDecode(job)) return;
     TheAnnounced().push_back({texture, job});
     Queue& q = TheQueue();
