@@ -68,8 +68,7 @@ GlProbe::Plan GlProbe::PlanFor(SurfacePresenter::Choice choice, const Result& pr
     if (choice == SurfacePresenter::Choice::Software) return Plan::Surface;
     if (choice == SurfacePresenter::Choice::Gpu) return Plan::Renderer;
     if (!probe.ok) return Plan::InProcess;
-    return SurfacePresenter::UseSurface(choice, probe.flags, probe.renderer, probe.gl) ? Plan::Surface
-                                                                                        : Plan::Renderer;
+    return SurfacePresenter::UseSurface(choice, probe.flags, probe.renderer, probe.gl) ? Plan::Surface : Plan::Renderer;
 }
 
 int GlProbe::RunChild() {
@@ -93,13 +92,12 @@ int GlProbe::RunChild() {
             r.renderer = info.name ? info.name : "";
         }
         r.gl = SurfacePresenter::GlRendererOf(renderer);
-        SDL_DestroyRenderer(renderer);
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     const std::string line = Format(r);
     const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fflush(stdout) == 0;
-    return written ? 0 : 1;
+    // No teardown: the game waits for this process to end, and the window system frees what a
+    // closed connection held.
+    std::_Exit(written ? 0 : 1);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -166,8 +164,8 @@ GlProbe::Result GlProbe::Wait(double timeoutSeconds) {
         return r;
     }
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(timeoutSeconds));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
     std::string text;
     bool timedOut = false;
     for (;;) {
@@ -203,7 +201,7 @@ GlProbe::Result GlProbe::Wait(double timeoutSeconds) {
         return r;
     }
     if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        r.error = done < 0                ? std::string("lost the child")
+        r.error = done < 0              ? std::string("lost the child")
                   : WIFSIGNALED(status) ? "the child died of signal " + std::to_string(WTERMSIG(status))
                                         : "the child exited with " + std::to_string(WEXITSTATUS(status));
         return r;

@@ -46,7 +46,8 @@ public:
     // takes longer is killed). A child that exits without a well-formed line is no answer.
     Result Wait(double timeoutSeconds);
 
-    // The child's side: probes and writes the line; its exit code.
+    // The child's side: probes, writes the line and ends the process (its exit code: 0 when
+    // the line was written); returns only an exit code for failures before that.
     static int RunChild();
     static std::string Format(const Result& result);
     static Result Parse(const std::string& text);

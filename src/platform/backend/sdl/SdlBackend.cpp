@@ -122,14 +122,16 @@ bool SdlBackend::Init(std::string* error) {
     GlProbe::Plan plan = GlProbe::PlanFor(_options.present, {});
     std::string probed;
     if (probe.started()) {
+        const double asked = Now();
         const GlProbe::Result seen = probe.Wait(kRendererProbeSeconds);
+        const int waited = static_cast<int>(std::lround((Now() - asked) * 1000));
         plan = GlProbe::PlanFor(_options.present, seen);
         if (!seen.ok) Log::Warning("sdl: the window's renderer probe failed (" + seen.error + "): it is made here");
         if (seen.ok) {
             _glRenderer = seen.gl;
             probed = " (a probe saw " +
                      (seen.renderer.empty() ? std::string("no accelerated renderer") : seen.renderer) +
-                     (seen.gl.empty() ? "" : " on " + seen.gl) + ")";
+                     (seen.gl.empty() ? "" : " on " + seen.gl) + "; waited " + std::to_string(waited) + " ms for it)";
         }
     }
     const bool wantRenderer = plan != GlProbe::Plan::Surface;
