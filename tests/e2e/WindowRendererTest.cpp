@@ -24,6 +24,7 @@ extern char** environ;
 namespace ob::test {
 namespace {
 
+#ifdef OB_GAME_BINARY
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream text;
@@ -43,6 +44,7 @@ std::vector<std::string> GlMappings(pid_t pid) {
             }
     return found;
 }
+#endif
 
 TEST(WindowRenderer, ASoftwareGlIsLeftToTheProbeChild) {
 #ifndef OB_GAME_BINARY
@@ -52,9 +54,9 @@ TEST(WindowRenderer, ASoftwareGlIsLeftToTheProbeChild) {
     TempFolder dir("ob-window-renderer");
     std::filesystem::path assets = BuildDir() / "assets";
     if (!std::filesystem::is_directory(assets / "Datas")) assets = SourceDir() / "assets";
-    std::vector<std::string> argv = {OB_GAME_BINARY,         "--data-dir", (dir.path() / "data").string(),
-                                     "--assets",             assets.string(), "--max-frames",
-                                     "150",                  "--present",     "auto"};
+    std::vector<std::string> argv = {OB_GAME_BINARY, "--data-dir",    (dir.path() / "data").string(),
+                                     "--assets",     assets.string(), "--max-frames",
+                                     "150",          "--present",     "auto"};
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + dir.path().string()};
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;

@@ -21,8 +21,8 @@ void PictureMemory::Frame(const DrawList& list) {
 
 size_t PictureMemory::heldBytes() const {
     size_t total = 0;
-    for (const auto& [key, e] : _pictures)
-        if (TexturePtr t = e.texture.lock()) total += t->MemoryBytes();
+    for (const auto& entry : _pictures)
+        if (TexturePtr t = entry.second.texture.lock()) total += t->MemoryBytes();
     return total;
 }
 

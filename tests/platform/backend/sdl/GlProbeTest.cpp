@@ -39,7 +39,8 @@ TEST(GlProbePlan, TheChildsAnswerChoosesThePresentPath) {
         {Choice::Auto, "window-renderer\t" + g + "\topengles2\tsoftpipe\n", Plan::Surface},
         {Choice::Auto, "window-renderer\t" + g + "\topengl\tGallium 0.4 on SWR\n", Plan::Surface},
         {Choice::Auto, "window-renderer\t0\t\t\n", Plan::Surface},  // no accelerated renderer
-        {Choice::Auto, "window-renderer\t" + g + "\topengl\tMesa Intel(R) UHD Graphics 620 (KBL GT2)\n", Plan::Renderer},
+        {Choice::Auto, "window-renderer\t" + g + "\topengl\tMesa Intel(R) UHD Graphics 620 (KBL GT2)\n",
+         Plan::Renderer},
         {Choice::Auto, "window-renderer\t" + g + "\topengl\tNVIDIA GeForce RTX 3060/PCIe/SSE2\n", Plan::Renderer},
         {Choice::Auto, "window-renderer\t" + g + "\tdirect3d11\t\n", Plan::Renderer},
         // No answer: decided in the game's own process, as without a probe.
@@ -54,8 +55,7 @@ TEST(GlProbePlan, TheChildsAnswerChoosesThePresentPath) {
         {Choice::Software, "", Plan::Surface},
         {Choice::Gpu, "", Plan::Renderer},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GlProbe::PlanFor(c.choice, GlProbe::Parse(c.answer)), c.plan) << c.answer;
+    for (const auto& c : cases) EXPECT_EQ(GlProbe::PlanFor(c.choice, GlProbe::Parse(c.answer)), c.plan) << c.answer;
 }
 
 TEST(GlProbePlan, AnswersKeepNamesWhole) {
