@@ -178,16 +178,28 @@ void Texture::Fill(Color c) {
     MarkDirty();
 }
 
+namespace {
+
+// One straight RGBA pixel's bytes at `p` as premultiplied bytes (in memory order R, G, B, A).
+uint32_t PremultipliedOf(const uint8_t* p) {
+    const uint32_t a = p[3];
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    const uint8_t bytes[4] = {static_cast<uint8_t>(mul(p[0])), static_cast<uint8_t>(mul(p[1])),
+                              static_cast<uint8_t>(mul(p[2])), static_cast<uint8_t>(a)};
+    uint32_t out;
+    std::memcpy(&out, bytes, 4);
+    return out;
+}
+
+}  // namespace
+
 void Texture::Premultiply(const uint8_t* straight, size_t count, std::vector<uint32_t>& out) {
     out.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = straight + i * 4;
-        const uint32_t a = p[3];
-        auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-        const uint8_t bytes[4] = {static_cast<uint8_t>(mul(p[0])), static_cast<uint8_t>(mul(p[1])),
-                                  static_cast<uint8_t>(mul(p[2])), static_cast<uint8_t>(a)};
-        std::memcpy(&out[i], bytes, 4);
-    }
+    for (size_t i = 0; i < count; ++i) out[i] = PremultipliedOf(straight + i * 4);
+}
+
+void Texture::PremultiplyInPlace(uint32_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) pixels[i] = PremultipliedOf(reinterpret_cast<const uint8_t*>(pixels + i));
 }
 
 void Texture::TakeDrawnForm() const {

@@ -106,6 +106,8 @@ public:
     // all is opaque) of a width x height picture whose alpha bytes are 4 apart from `alpha`: the
     // work of PremultipliedPixels and ClearBlocks, for a decoder worker to do ahead.
     static void Premultiply(const uint8_t* straight, size_t count, std::vector<uint32_t>& out);
+    // The same over straight RGBA pixels held in `pixels`, which then hold the premultiplied ones.
+    static void PremultiplyInPlace(uint32_t* pixels, size_t count);
     static void FindClearBlocks(const uint8_t* alpha, int width, int height, std::vector<uint8_t>& out, bool& opaque);
 
     ITextureHandle* backendHandle() const { return _handle.get(); }
