@@ -21,7 +21,9 @@ namespace ob {
 class PictureMemory {
 public:
     static constexpr size_t kDefaultBudget = size_t{48} << 20;
-    static constexpr uint64_t kIdleFrames = 150;  // 5 s at 30 fps
+    // 2 s at 30 fps: a picture left for another screen goes soon (5 s kept about 8 MiB more at
+    // the peak of a 10-game run, for a tenth fewer frames waiting for pictures).
+    static constexpr uint64_t kIdleFrames = 60;
     static constexpr uint64_t kCheckEvery = 30;
 
     explicit PictureMemory(size_t budgetBytes = kDefaultBudget, uint64_t idleFrames = kIdleFrames)
