@@ -6,6 +6,8 @@
 # MODE=window (default) runs the real window under Xvfb with Mesa's GL, at its 30 fps (about
 # 35 s a game); MODE=headless runs the headless backend as fast as it goes.
 # Usage: bench/scripts/games-rss.sh [BUILD_DIR] [GAMES]   (build/release, 10)
+# SAMPLES=file keeps the samples (seconds since the start, KiB); the window's own summary lines
+# (its renderer, frames waited for pictures, pictures freed) are printed at the end.
 set -euo pipefail
 build=${1:-build/release}
 games=${2:-10}
@@ -32,11 +34,12 @@ for _ in $(seq 100); do
 done
 : >"$data/rss"
 peak=0
+[ -n "${SAMPLES:-}" ] && : >"$SAMPLES"
 while kill -0 "$runner" 2>/dev/null; do
     if [ -n "$pid" ] && [ -r "/proc/$pid/status" ]; then
         rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
         hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
-        [ -n "$rss" ] && echo "$rss" >>"$data/rss"
+        [ -n "$rss" ] && echo "$rss" >>"$data/rss" && [ -n "${SAMPLES:-}" ] && echo "$SECONDS $rss" >>"$SAMPLES"
         [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
     fi
     sleep ${SAMPLE:-1}
@@ -49,3 +52,4 @@ awk -v peak="$peak" -v games="$played" -v mode="$mode" '
         printf "%s, %s games: peak %.0f MiB, samples %d\n", mode, games, peak / 1024, NR
         for (k = 1; k <= 10; ++k) { i = int(NR * k / 10); if (i < 1) i = 1; printf "  at %3d%%: %.0f MiB\n", k * 10, r[i] / 1024 }
     }' "$data/rss"
+grep -o 'sdl: .*' "$data/log" || true

@@ -19,6 +19,7 @@
 #include "platform/automation/Script.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/HeadlessScreenshot.h"
+#include "platform/backend/sdl/GlProbe.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/audio/SdlMixerAudioDevice.h"
 #include "platform/core/Engine.h"
@@ -352,11 +353,12 @@ int RunHeadless(ob::Engine& engine, const ob::AppOptions& options) {
     return Run(engine, options, frames);
 }
 
-int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
+int RunWindow(ob::Engine& engine, const ob::AppOptions& options, const std::filesystem::path& self) {
     ob::SdlBackend::Options windowOptions;
     windowOptions.present = options.present == "software" ? ob::SurfacePresenter::Choice::Software
                             : options.present == "gpu"    ? ob::SurfacePresenter::Choice::Gpu
                                                           : ob::SurfacePresenter::Choice::Auto;
+    windowOptions.rendererProbe = {self.string(), ob::GlProbe::kChildFlag};
     auto backend = std::make_unique<ob::SdlBackend>(engine, windowOptions);
     std::string error;
     if (!backend->Init(&error)) {
@@ -380,6 +382,10 @@ int RunWindow(ob::Engine& engine, const ob::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+    // The window's renderer probe: this program again, as a child of the game (SdlBackend).
+    if (argc == 2 && std::string(argv[1]) == ob::GlProbe::kChildFlag) return ob::GlProbe::RunChild();
+#endif
     const ob::ParseResult parsed = ob::ParseAppOptions(argc, argv);
     if (!parsed.options) {
         std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
@@ -437,7 +443,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     if (!options.headless) return StartWeb(std::move(engine), options);
 #endif
-    return options.headless ? RunHeadless(*engine, options) : RunWindow(*engine, options);
+    return options.headless ? RunHeadless(*engine, options) : RunWindow(*engine, options, ExecutablePath(argv[0]));
 }
 
 #ifdef __EMSCRIPTEN__

@@ -178,19 +178,52 @@ void Texture::Fill(Color c) {
     MarkDirty();
 }
 
+namespace {
+
+// One straight RGBA pixel's bytes at `p` as premultiplied bytes (in memory order R, G, B, A).
+uint32_t PremultipliedOf(const uint8_t* p) {
+    const uint32_t a = p[3];
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    const uint8_t bytes[4] = {static_cast<uint8_t>(mul(p[0])), static_cast<uint8_t>(mul(p[1])),
+                              static_cast<uint8_t>(mul(p[2])), static_cast<uint8_t>(a)};
+    uint32_t out;
+    std::memcpy(&out, bytes, 4);
+    return out;
+}
+
+}  // namespace
+
+void Texture::Premultiply(const uint8_t* straight, size_t count, std::vector<uint32_t>& out) {
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) out[i] = PremultipliedOf(straight + i * 4);
+}
+
+void Texture::PremultiplyInPlace(uint32_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) pixels[i] = PremultipliedOf(reinterpret_cast<const uint8_t*>(pixels + i));
+}
+
+void Texture::TakeDrawnForm() const {
+    if (_resident.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    if (!_pending) return;
+    const size_t count = static_cast<size_t>(_width) * _height;
+    std::lock_guard<std::mutex> jobLock(_pending->mutex);
+    PngDecodeJob& job = *_pending;
+    if (job.state != PngDecodeJob::State::Done || !job.ok || job.premultiplied.size() != count) return;
+    _premultiplied = std::move(job.premultiplied);
+    _premultipliedRevision = _revision;
+    _clearBlocks = std::move(job.clearBlocks);
+    _opaque = job.opaque;
+    _clearBlocksRevision = _revision;
+    _pending.reset();
+}
+
 const uint32_t* Texture::PremultipliedPixels() const {
     const size_t count = static_cast<size_t>(_width) * _height;
+    if (_premultipliedRevision != _revision || _premultiplied.size() != count) TakeDrawnForm();
     if (_premultipliedRevision != _revision || _premultiplied.size() != count) {
         EnsurePixels();
-        _premultiplied.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* p = &_pixels[i * 4];
-            const uint32_t a = p[3];
-            auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-            const uint8_t bytes[4] = {static_cast<uint8_t>(mul(p[0])), static_cast<uint8_t>(mul(p[1])),
-                                      static_cast<uint8_t>(mul(p[2])), static_cast<uint8_t>(a)};
-            std::memcpy(&_premultiplied[i], bytes, 4);
-        }
+        Premultiply(_pixels.data(), count, _premultiplied);
         _premultipliedRevision = _revision;
         // A picture from a file is drawn from this copy alone; the file gives the other back.
         if (!_file.empty() && !_keepStraight) {
@@ -209,30 +242,35 @@ const uint8_t* Texture::AlphaBytes() const {
     return pixels() + 3;
 }
 
+void Texture::FindClearBlocks(const uint8_t* alpha, int width, int height, std::vector<uint8_t>& out, bool& opaque) {
+    constexpr int B = kClearBlock;
+    const int bw = (width + B - 1) / B, bh = (height + B - 1) / B;
+    // Opaque texels marked per block, each texel also on the blocks whose +1 ring it is in.
+    std::vector<uint8_t> inked(static_cast<size_t>(bw) * bh, 0);
+    opaque = width > 0 && height > 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = alpha + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4] != 255) opaque = false;
+            if (row[x * 4] == 0) continue;
+            const int bx = x / B, by = y / B;
+            inked[static_cast<size_t>(by) * bw + bx] = 1;
+            const bool left = x % B == 0 && bx > 0, up = y % B == 0 && by > 0;
+            if (left) inked[static_cast<size_t>(by) * bw + bx - 1] = 1;
+            if (up) inked[static_cast<size_t>(by - 1) * bw + bx] = 1;
+            if (left && up) inked[static_cast<size_t>(by - 1) * bw + bx - 1] = 1;
+        }
+    }
+    out.resize(inked.size());
+    for (size_t i = 0; i < inked.size(); ++i) out[i] = inked[i] ? 0 : 1;
+}
+
 const uint8_t* Texture::ClearBlocks() const {
     constexpr int B = kClearBlock;
-    const int bw = (_width + B - 1) / B, bh = (_height + B - 1) / B;
-    if (_clearBlocksRevision != _revision || _clearBlocks.size() != static_cast<size_t>(bw) * bh) {
-        const uint8_t* alpha = AlphaBytes();
-        // Opaque texels marked per block, each texel also on the blocks whose +1 ring it is in.
-        std::vector<uint8_t> inked(static_cast<size_t>(bw) * bh, 0);
-        bool opaque = _width > 0 && _height > 0;
-        for (int y = 0; y < _height; ++y) {
-            const uint8_t* row = alpha + static_cast<size_t>(y) * _width * 4;
-            for (int x = 0; x < _width; ++x) {
-                if (row[x * 4] != 255) opaque = false;
-                if (row[x * 4] == 0) continue;
-                const int bx = x / B, by = y / B;
-                inked[static_cast<size_t>(by) * bw + bx] = 1;
-                const bool left = x % B == 0 && bx > 0, up = y % B == 0 && by > 0;
-                if (left) inked[static_cast<size_t>(by) * bw + bx - 1] = 1;
-                if (up) inked[static_cast<size_t>(by - 1) * bw + bx] = 1;
-                if (left && up) inked[static_cast<size_t>(by - 1) * bw + bx - 1] = 1;
-            }
-        }
-        _clearBlocks.resize(inked.size());
-        for (size_t i = 0; i < inked.size(); ++i) _clearBlocks[i] = inked[i] ? 0 : 1;
-        _opaque = opaque;
+    const size_t blocks = static_cast<size_t>((_width + B - 1) / B) * ((_height + B - 1) / B);
+    if (_clearBlocksRevision != _revision || _clearBlocks.size() != blocks) TakeDrawnForm();
+    if (_clearBlocksRevision != _revision || _clearBlocks.size() != blocks) {
+        FindClearBlocks(AlphaBytes(), _width, _height, _clearBlocks, _opaque);
         _clearBlocksRevision = _revision;
     }
     return _clearBlocks.data();
@@ -288,15 +326,24 @@ void Texture::EnsurePixelsSlow() const {
     std::vector<uint8_t> decoded;
     std::string error;
     bool ok = false;
+    bool fromFile = true;
     if (std::shared_ptr<PngDecodeJob> job = std::move(_pending)) {
         job->RunOrWait();
         std::lock_guard<std::mutex> jobLock(job->mutex);
         ok = job->ok;
         decoded = std::move(job->pixels);
         error = job->error;
-    } else {
-        ok = TextureDecoder::DecodeFile(_file, _width, _height, decoded, &error);
+        // The worker made the drawn form instead: kept, and the straight pixels come from the file.
+        fromFile = ok && decoded.empty() && !job->premultiplied.empty();
+        if (fromFile && _premultipliedRevision != _revision) {
+            _premultiplied = std::move(job->premultiplied);
+            _premultipliedRevision = _revision;
+            _clearBlocks = std::move(job->clearBlocks);
+            _opaque = job->opaque;
+            _clearBlocksRevision = _revision;
+        }
     }
+    if (fromFile) ok = TextureDecoder::DecodeFile(_file, _width, _height, decoded, &error);
     if (!ok) {
         // Drawn as nothing rather than not at all; the file is not tried again.
         Log::Error("render: " + error);
@@ -332,6 +379,34 @@ bool Texture::NeedsDecode() const {
     if (pixelsResident() || _file.empty()) return false;
     std::lock_guard<std::mutex> lock(_decodeMutex);
     return !(_premultipliedRevision == _revision && _premultiplied.size() == static_cast<size_t>(_width) * _height);
+}
+
+bool Texture::PixelsReady() const {
+    if (pixelsResident() || _file.empty()) return true;
+    std::shared_ptr<PngDecodeJob> job;
+    {
+        std::lock_guard<std::mutex> lock(_decodeMutex);
+        if (_premultipliedRevision == _revision && _premultiplied.size() == static_cast<size_t>(_width) * _height)
+            return true;
+        job = _pending;
+    }
+    if (!job) return false;
+    std::lock_guard<std::mutex> lock(job->mutex);
+    return job->state == PngDecodeJob::State::Done;
+}
+
+size_t Texture::MemoryBytes() const {
+    std::lock_guard<std::mutex> lock(_decodeMutex);
+    size_t bytes = _pixels.capacity() + _premultiplied.capacity() * sizeof(uint32_t);
+    if (_halves) {
+        std::lock_guard<std::mutex> halvesLock(_halves->mutex);
+        for (const auto& phase : _halves->phase) bytes += phase.capacity() * sizeof(uint32_t);
+    }
+    if (_pending) {
+        std::lock_guard<std::mutex> jobLock(_pending->mutex);
+        bytes += _pending->pixels.capacity();  // decoded ahead, not yet taken
+    }
+    return bytes;
 }
 
 bool Texture::SetPendingDecode(std::shared_ptr<PngDecodeJob> job) const {

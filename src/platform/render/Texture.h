@@ -102,6 +102,14 @@ public:
         return _opaque;
     }
 
+    // The premultiplied form of `count` straight RGBA pixels, and the clear blocks (and whether
+    // all is opaque) of a width x height picture whose alpha bytes are 4 apart from `alpha`: the
+    // work of PremultipliedPixels and ClearBlocks, for a decoder worker to do ahead.
+    static void Premultiply(const uint8_t* straight, size_t count, std::vector<uint32_t>& out);
+    // The same over straight RGBA pixels held in `pixels`, which then hold the premultiplied ones.
+    static void PremultiplyInPlace(uint32_t* pixels, size_t count);
+    static void FindClearBlocks(const uint8_t* alpha, int width, int height, std::vector<uint8_t>& out, bool& opaque);
+
     ITextureHandle* backendHandle() const { return _handle.get(); }
     void SetBackendHandle(std::unique_ptr<ITextureHandle> handle) const { _handle = std::move(handle); }
 
@@ -115,6 +123,12 @@ public:
     // Whether a use would have to decode the file: neither the pixels nor the premultiplied copy
     // are in memory (a backend's own copy aside).
     bool NeedsDecode() const;
+    // Whether a use finds its pixels without decoding on the spot: they (or the premultiplied
+    // copy) are in memory, or a worker has finished decoding them.
+    bool PixelsReady() const;
+    // Bytes of the pixels this texture holds in memory now (straight, premultiplied, half size,
+    // and those a worker decoded ahead for it).
+    size_t MemoryBytes() const;
     // The file the pixels are decoded from; empty once the texture was written to or was made by code.
     const std::filesystem::path& sourceFile() const { return _file; }
 
@@ -129,6 +143,8 @@ private:
     void EnsurePixelsSlow() const;
     // Before a write: the pixels are in memory and stay; the file no longer describes them.
     void Detach();
+    // Takes the drawn form a worker made (PngDecodeJob::drawnForm), if it is there.
+    void TakeDrawnForm() const;
     // Alpha of texel i, from whichever copy is in memory.
     const uint8_t* AlphaBytes() const;
 

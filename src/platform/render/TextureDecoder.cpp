@@ -18,8 +18,12 @@
 
 namespace ob {
 
-bool TextureDecoder::DecodeFile(const std::filesystem::path& file, int width, int height, std::vector<uint8_t>& out,
-                                std::string* error) {
+namespace {
+
+// Decodes the file into the room `makeRoom(bytes)` gives (RGBA rows from the top; asked for 0 bytes
+// again when the decode fails).
+template <typename MakeRoom>
+bool DecodeInto(const std::filesystem::path& file, int width, int height, MakeRoom makeRoom, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open " + file.string();
@@ -39,14 +43,27 @@ bool TextureDecoder::DecodeFile(const std::filesystem::path& file, int width, in
         if (error) *error = file.string() + ": picture changed size since it was opened";
         return false;
     }
-    out.resize(static_cast<size_t>(width) * height * 4);
-    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) {
+    void* room = makeRoom(static_cast<size_t>(width) * height * 4);
+    if (!png_image_finish_read(&image, nullptr, room, 0, nullptr)) {
         if (error) *error = file.string() + ": " + (image.message[0] ? image.message : "corrupt PNG");
         png_image_free(&image);
-        out.clear();
+        makeRoom(0);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool TextureDecoder::DecodeFile(const std::filesystem::path& file, int width, int height, std::vector<uint8_t>& out,
+                                std::string* error) {
+    return DecodeInto(
+        file, width, height,
+        [&out](size_t bytes) {
+            out.resize(bytes);
+            return static_cast<void*>(out.data());
+        },
+        error);
 }
 
 bool PngDecodeJob::TryRun() {
@@ -57,10 +74,34 @@ bool PngDecodeJob::TryRun() {
     }
     std::vector<uint8_t> decoded;
     std::string why;
-    const bool good = TextureDecoder::DecodeFile(file, width, height, decoded, &why);
+    std::vector<uint32_t> drawn;
+    std::vector<uint8_t> blocks;
+    bool allOpaque = false;
+    bool good = false;
+    if (drawnForm) {
+        // Decoded straight into the drawn form's buffer and premultiplied there: a large
+        // picture never has two copies at once.
+        good = DecodeInto(
+            file, width, height,
+            [&drawn](size_t bytes) {
+                drawn.resize(bytes / 4);
+                return static_cast<void*>(drawn.data());
+            },
+            &why);
+        if (good) {
+            Texture::PremultiplyInPlace(drawn.data(), drawn.size());
+            Texture::FindClearBlocks(reinterpret_cast<const uint8_t*>(drawn.data()) + 3, width, height, blocks,
+                                     allOpaque);
+        }
+    } else {
+        good = TextureDecoder::DecodeFile(file, width, height, decoded, &why);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         pixels = std::move(decoded);
+        premultiplied = std::move(drawn);
+        clearBlocks = std::move(blocks);
+        opaque = allOpaque;
         error = std::move(why);
         ok = good;
         state = State::Done;
@@ -189,6 +230,7 @@ Queue& TheQueue() {
 }
 
 bool g_prefetch = false;
+bool g_drawnForm = false;
 
 // Announced textures and their jobs, until TakeDecoded hands them on (main thread only).
 struct Announced {
@@ -204,6 +246,8 @@ std::vector<Announced>& TheAnnounced() {
 
 void TextureDecoder::SetPrefetchEnabled(bool on) { g_prefetch = on; }
 
+void TextureDecoder::SetDrawnFormAhead(bool on) { g_drawnForm = on; }
+
 bool TextureDecoder::PrefetchEnabled() { return g_prefetch; }
 
 void TextureDecoder::Prefetch(const TexturePtr& texture) {
@@ -212,6 +256,7 @@ void TextureDecoder::Prefetch(const TexturePtr& texture) {
     job->file = texture->sourceFile();
     job->width = texture->width();
     job->height = texture->height();
+    job->drawnForm = g_drawnForm;
     if (!texture->SetPendingDecode(job)) return;
     TheAnnounced().push_back({texture, job});
     Queue& q = TheQueue();

@@ -27,6 +27,12 @@ struct PngDecodeJob {
     std::condition_variable finished;
     enum class State { Queued, Running, Done } state = State::Queued;
     std::vector<uint8_t> pixels;
+    // Set when queued for a window that draws on the CPU: the worker makes the premultiplied
+    // copy and the clear blocks (Texture's drawn form) instead of handing on `pixels`.
+    bool drawnForm = false;
+    std::vector<uint32_t> premultiplied;
+    std::vector<uint8_t> clearBlocks;
+    bool opaque = false;
     std::string error;
     bool ok = false;
 
@@ -56,6 +62,10 @@ public:
     // Without a worker: decodes queued files until `budgetSeconds` have passed (at least one
     // file when any is queued). With one: nothing to do.
     static void Pump(double budgetSeconds = kFrameBudget);
+    // For a window that draws on the CPU: workers also turn what they decode into the software
+    // renderer's form (premultiplied pixels and clear blocks), so no frame does it, and the
+    // straight pixels are not kept. Main thread.
+    static void SetDrawnFormAhead(bool on);
     // Files queued and not yet decoded.
     static size_t Pending();
     // Textures announced through Prefetch whose decode has finished since the last call (at

@@ -45,6 +45,7 @@ class TextureFiles : public ::testing::Test {
 protected:
     void TearDown() override {
         TextureDecoder::SetPrefetchEnabled(false);
+        TextureDecoder::SetDrawnFormAhead(false);
         TextureDecoder::SetThreaded(true);
         std::filesystem::remove_all(dir);
     }
@@ -108,9 +109,10 @@ TEST_F(TextureFiles, BadFilesFailAtOpenOrReadAsClear) {
     EXPECT_FALSE(cut->ReleasePixels());
 }
 
-// One scene drawn twice: from pictures made in memory and from the same pictures opened from
-// files. The frames are the same to the byte, and afterwards the opened quad and mask pictures
-// hold only the renderer's premultiplied copy.
+// One scene drawn from pictures made in memory and from the same pictures opened from files:
+// decoded on first use, decoded ahead by a worker, and turned by the worker into the drawn
+// form (premultiplied, for a window drawing on the CPU). The frames are the same to the byte,
+// and afterwards the opened quad and mask pictures hold only the renderer's premultiplied copy.
 TEST_F(TextureFiles, SoftwareFrameFromOpenedPicturesIsTheSameAndKeepsOneCopy) {
     const TexturePtr body = Pattern(64, 64, 3), mask = Pattern(64, 64, 9);
     const auto bodyFile = Write("body.png", body), maskFile = Write("mask.png", mask);
@@ -131,15 +133,30 @@ TEST_F(TextureFiles, SoftwareFrameFromOpenedPicturesIsTheSameAndKeepsOneCopy) {
         return CopyOf(w.Frame());
     };
     const TexturePtr fromMemory = draw(CopyOf(*body), CopyOf(*mask));
-    TexturePtr bodyTex = Texture::OpenPng(bodyFile), maskTex = Texture::OpenPng(maskFile);
-    ASSERT_TRUE(bodyTex && maskTex);
-    const TexturePtr fromFiles = draw(bodyTex, maskTex);
-    EXPECT_TRUE(SameBytes(*fromMemory, *fromFiles));
-    EXPECT_FALSE(bodyTex->pixelsResident());
-    EXPECT_FALSE(maskTex->pixelsResident());
-    EXPECT_FALSE(bodyTex->NeedsDecode());
-    // Asked for the straight pixels again: decoded, the same as the file's.
-    EXPECT_TRUE(SameBytes(*bodyTex, *body));
+    enum class Way { OnFirstUse, Ahead, AheadInDrawnForm };
+    for (const Way way : {Way::OnFirstUse, Way::Ahead, Way::AheadInDrawnForm}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        TextureDecoder::SetPrefetchEnabled(way != Way::OnFirstUse);
+        TextureDecoder::SetDrawnFormAhead(way == Way::AheadInDrawnForm);
+        TexturePtr bodyTex = Texture::OpenPng(bodyFile), maskTex = Texture::OpenPng(maskFile);
+        ASSERT_TRUE(bodyTex && maskTex);
+        EXPECT_FALSE(bodyTex->PixelsReady());
+        TextureDecoder::Prefetch(bodyTex);
+        TextureDecoder::Prefetch(maskTex);
+        for (int wait = 0; wait < 500 && way != Way::OnFirstUse && !(bodyTex->PixelsReady() && maskTex->PixelsReady());
+             ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(bodyTex->PixelsReady(), way != Way::OnFirstUse);
+        const TexturePtr fromFiles = draw(bodyTex, maskTex);
+        EXPECT_TRUE(SameBytes(*fromMemory, *fromFiles));
+        EXPECT_FALSE(bodyTex->pixelsResident());
+        EXPECT_FALSE(maskTex->pixelsResident());
+        EXPECT_FALSE(bodyTex->NeedsDecode());
+        EXPECT_EQ(bodyTex->MemoryBytes(), 64u * 64u * 4u) << "one copy";
+        // Asked for the straight pixels again: decoded, the same as the file's.
+        EXPECT_TRUE(SameBytes(*bodyTex, *body));
+        EXPECT_TRUE(SameBytes(*maskTex, *mask));
+    }
 }
 
 TEST_F(TextureFiles, NothingIsDecodedAheadUnlessABackendAsks) {

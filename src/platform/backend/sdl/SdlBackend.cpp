@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
+#include "platform/backend/sdl/GlProbe.h"
 #include "platform/backend/sdl/SdlDrawListRenderer.h"
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/backend/sdl/SdlTextInput.h"
@@ -18,6 +20,7 @@
 #include "platform/input/TextInputService.h"
 #include "platform/input/Vibrator.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/TextureDecoder.h"
 
 namespace ob {
 
@@ -25,6 +28,9 @@ namespace {
 
 constexpr size_t kStatFrames = 300;
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+// A probe child sets up a GL in well under a second even on a busy machine; past this the
+// renderer is made here.
+constexpr double kRendererProbeSeconds = 5.0;
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -39,11 +45,15 @@ SdlBackend::SdlBackend(Engine& engine, Options options) : _engine(engine), _opti
 SdlBackend::~SdlBackend() {
     if (_frames > 0) {
         const double screen = std::max(1.0, static_cast<double>(_box.width()) * _box.height());
-        const uint64_t drawn = _frames > _skipped ? _frames - _skipped : 0;
+        const uint64_t notDrawn = _skipped + _framesWaited;
+        const uint64_t drawn = _frames > notDrawn ? _frames - notDrawn : 0;
         const int share = drawn ? static_cast<int>(std::lround(100.0 * _redrawnTotal / screen / drawn)) : 0;
         Log::Info("sdl: " + std::to_string(_frames) + " frames, " + std::to_string(_skipped) +
                   " of them unchanged and not redrawn; the drawn ones redrew " + std::to_string(share) +
-                  " % of the screen on average");
+                  " % of the screen on average" +
+                  (_surface ? "; " + std::to_string(_framesWaited) + " waited for pictures being decoded, " +
+                                  std::to_string(_pictureMemory.releases()) + " idle pictures freed"
+                            : std::string()));
     }
     if (TextInputService::Current() == _textInput.get()) TextInputService::SetCurrent(nullptr);
     _vibrator.reset();
@@ -76,6 +86,14 @@ std::string PreferredLanguage() {
 }  // namespace
 
 bool SdlBackend::Init(std::string* error) {
+    // The probe child starts first: it sets up its GL while this process opens its window.
+    GlProbe probe;
+    if (_options.present == SurfacePresenter::Choice::Auto && !_options.forceSoftware &&
+        !_options.rendererProbe.empty()) {
+        std::string why;
+        if (!probe.Start(_options.rendererProbe, &why))
+            Log::Warning("sdl: cannot probe the window's renderer (" + why + "): it is made here");
+    }
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is no finger
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
@@ -101,7 +119,22 @@ bool SdlBackend::Init(std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(_window, 90, 160);
-    const bool wantRenderer = _options.present != SurfacePresenter::Choice::Software;
+    GlProbe::Plan plan = GlProbe::PlanFor(_options.present, {});
+    std::string probed;
+    if (probe.started()) {
+        const double asked = Now();
+        const GlProbe::Result seen = probe.Wait(kRendererProbeSeconds);
+        const int waited = static_cast<int>(std::lround((Now() - asked) * 1000));
+        plan = GlProbe::PlanFor(_options.present, seen);
+        if (!seen.ok) Log::Warning("sdl: the window's renderer probe failed (" + seen.error + "): it is made here");
+        if (seen.ok) {
+            _glRenderer = seen.gl;
+            probed = " (a probe saw " +
+                     (seen.renderer.empty() ? std::string("no accelerated renderer") : seen.renderer) +
+                     (seen.gl.empty() ? "" : " on " + seen.gl) + "; waited " + std::to_string(waited) + " ms for it)";
+        }
+    }
+    const bool wantRenderer = plan != GlProbe::Plan::Surface;
     if (wantRenderer && !_options.forceSoftware) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (wantRenderer && !_renderer) {
         if (!_options.forceSoftware)
@@ -117,7 +150,7 @@ bool SdlBackend::Init(std::string* error) {
         _accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         _rendererName = info.name ? info.name : "";
     }
-    _glRenderer = SurfacePresenter::GlRendererOf(_renderer);
+    if (_renderer) _glRenderer = SurfacePresenter::GlRendererOf(_renderer);
     if (SurfacePresenter::UseSurface(_options.present, info.flags, _rendererName, _glRenderer)) {
         // A software GL costs a whole-window copy and swap per frame: the window surface shows
         // just the changed rectangles.
@@ -125,14 +158,21 @@ bool SdlBackend::Init(std::string* error) {
         _renderer = nullptr;
         _accelerated = false;
         _surface = std::make_unique<SurfacePresenter>();
+        // Every frame is drawn: pictures the game announces are decoded before their first frame.
+        TextureDecoder::SetPrefetchEnabled(true);
         if (!SDL_GetWindowSurface(_window)) {
             if (error) *error = std::string("SDL window surface: ") + SDL_GetError();
             return false;
         }
     }
-    Log::Info("sdl: renderer " + _rendererName + (_glRenderer.empty() ? "" : " on " + _glRenderer) +
-              (_accelerated ? " (accelerated)" : " (software)") +
-              (_surface ? ", frames drawn on the CPU into the window surface" : ""));
+    if (_rendererName.empty())
+        Log::Info("sdl: frames drawn on the CPU into the window surface" + probed + ", no renderer made");
+    else
+        Log::Info("sdl: renderer " + _rendererName + (_glRenderer.empty() ? "" : " on " + _glRenderer) +
+                  (_accelerated ? " (accelerated)" : " (software)") +
+                  (_surface ? ", frames drawn on the CPU into the window surface" : ""));
+    // Drawn on the CPU, pictures are wanted premultiplied only; uploads want them straight.
+    TextureDecoder::SetDrawnFormAhead(_surface != nullptr);
     if (_renderer) {
         _draw = std::make_unique<SdlDrawListRenderer>(_renderer);
         _draw->SetGpuMasks(_options.gpuMasks);
@@ -349,8 +389,37 @@ void SdlBackend::Present() {
     RecordWork();
 }
 
+bool SdlBackend::PicturesReady(const DrawList& list) {
+    if (!TextureDecoder::PrefetchEnabled()) return true;
+    bool ready = true;
+    auto check = [&ready](const TexturePtr& t) {
+        if (!t || t->PixelsReady()) return;
+        TextureDecoder::Prefetch(t);  // all of the frame's missing pictures decode side by side
+        ready = false;
+    };
+    for (const DrawItem& item : list.items()) check(item.texture);
+    for (const DrawMask& mask : list.masks()) check(mask.texture);
+    // A picture slower than this is waited for in the frame (it then decodes or is taken from
+    // the worker), so the screen never stands still for long.
+    constexpr int kMostFramesWaited = 10;
+    if (ready || ++_waitingFrames > kMostFramesWaited) {
+        _waitingFrames = 0;
+        return true;
+    }
+    ++_framesWaited;
+    return false;
+}
+
 void SdlBackend::PresentSurface(RenderSystem* rs) {
     static const DrawList kNothing;
+    // Pictures decoded ahead count in the budget from now on, drawn or not.
+    for (const TexturePtr& t : TextureDecoder::TakeDecoded(SIZE_MAX)) _pictureMemory.Use(t);
+    // Decoding a large picture in the frame would hold the window up for tens of milliseconds:
+    // the screen keeps its last picture until the workers have them (a screenshot waits).
+    if (rs && _screenshotPath.empty() && !PicturesReady(rs->drawList())) {
+        RecordWork();
+        return;
+    }
     const std::vector<Rect>* changed = nullptr;
     size_t prefix = 0;
     if (rs && _screenshotPath.empty() && _shown.ChangedAreas(rs->drawList(), _changed)) {
@@ -375,8 +444,12 @@ void SdlBackend::PresentSurface(RenderSystem* rs) {
         if (!_screenshotOk) Log::Error("sdl: screenshot: " + (error.empty() ? std::string("no frame") : error));
         _screenshotPath.clear();
     }
-    if (rs) _shown.Capture(rs->drawList());
-    else _shown.Clear();
+    if (rs) {
+        _shown.Capture(rs->drawList());
+        _pictureMemory.Frame(rs->drawList());
+    } else {
+        _shown.Clear();
+    }
     RecordWork();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/SurfacePresenter.h"
 #include "platform/render/DrawListStamp.h"
+#include "platform/render/PictureMemory.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -50,6 +51,10 @@ public:
         // rectangles shown), or through the SDL renderer; Auto: the surface when the renderer
         // is software, GL included (llvmpipe).
         SurfacePresenter::Choice present = SurfacePresenter::Choice::Auto;
+        // With Auto: a program (and its arguments) that tells which renderer the window would
+        // get, run as a child (GlProbe), so that a software GL is never loaded here. Empty, or
+        // without an answer: the renderer is made here and looked at.
+        std::vector<std::string> rendererProbe;
     };
 
     // Frame intervals of the loop, in seconds, for the last frames.
@@ -90,7 +95,8 @@ public:
     // Frames go to the window surface (no SDL renderer: renderer() is null).
     bool surfacePresent() const { return _surface != nullptr; }
     const SurfacePresenter* surfacePresenter() const { return _surface.get(); }
-    // The GL renderer's name when the SDL renderer was a GL one (even if then left for the surface).
+    // The GL renderer's name when the SDL renderer was a GL one (even if then left for the
+    // surface), or the one the renderer probe saw.
     const std::string& glRendererName() const { return _glRenderer; }
     bool gpuMasks() const;
     const std::string& rendererName() const { return _rendererName; }
@@ -100,6 +106,10 @@ public:
     uint64_t frames() const { return _frames; }
     // Frames not drawn because they would have looked like the one on screen.
     uint64_t framesSkipped() const { return _skipped; }
+    // Frames not drawn (the one before stayed on screen) while their pictures were still being
+    // decoded on a worker.
+    uint64_t framesWaitedForPictures() const { return _framesWaited; }
+    const PictureMemory& pictureMemory() const { return _pictureMemory; }
     // Output pixels the last drawn frame drew anew (the rest came from the kept last picture).
     size_t redrawnPixels() const;
 
@@ -113,6 +123,7 @@ private:
     void CaptureScreenshot();
     void RecordWork();
     void PresentSurface(RenderSystem* rs);
+    bool PicturesReady(const DrawList& list);
 
     Engine& _engine;
     Options _options;
@@ -144,6 +155,12 @@ private:
     uint64_t _skipped = 0;
     double _redrawnTotal = 0;    // output pixels drawn anew, over all drawn frames
     std::vector<Rect> _changed;  // scratch of the frame's changed areas
+    // Drawn on the CPU: pictures from files are decoded ahead on workers, a frame whose pictures
+    // are still being decoded is shown a little later rather than decoded in, and the pixels of
+    // pictures not drawn for a while are freed past a budget.
+    PictureMemory _pictureMemory;
+    int _waitingFrames = 0;
+    uint64_t _framesWaited = 0;
 };
 
 }  // namespace ob
