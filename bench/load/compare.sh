@@ -10,7 +10,7 @@
 #            descriptor limit, longer steps
 # Needs node and npm (the peer is installed into colyseus/node_modules when missing, never
 # committed) and redis-server. Everything listens on 127.0.0.1, on free ports, and is stopped
-# at the end. Environment: OUT=FILE (markdown summary, default build dir), DRIVER_THREADS (6),
+# at the end. Environment: OUT=FILE (markdown summary, default build dir), DRIVER_THREADS (8),
 # SERVER=PATH (another orbit-server binary, e.g. a second build for a before/after).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,7 +49,7 @@ fi
 
 ulimit -n "$(ulimit -Hn)"
 limit=$(ulimit -n)
-threads=${DRIVER_THREADS:-6}
+threads=${DRIVER_THREADS:-8}
 if [ "$mode" = full ]; then
     sat_rooms=500 step_warm=2 step_secs=5 pace_rooms=1000 pace_secs=15 big_rooms=5000 big_secs=20
     node_rooms=2000 node_secs=15 idle_both=4000
