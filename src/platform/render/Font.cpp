@@ -274,11 +274,10 @@ const Glyph& Font::GetGlyph(char32_t cp) {
         _atlas->Fill(Color(1, 1, 1, 0));
         PlaceInAtlas(w, h, ax, ay);
     }
-    for (int y = 0; y < h; ++y) {
-        uint8_t* dst = _atlas->PixelAt(ax, ay + y);
-        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = coverage(x0 + x, y0 + y);
-    }
-    _atlas->MarkDirty();
+    std::vector<uint8_t> ink(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ink[static_cast<size_t>(y) * w + x] = coverage(x0 + x, y0 + y);
+    _atlas->WriteAlpha(ax, ay, w, h, ink.data());
     g.uv = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w), static_cast<float>(h)};
     g.width = static_cast<float>(w);
     g.height = static_cast<float>(h);

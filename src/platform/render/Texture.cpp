@@ -202,6 +202,40 @@ void Texture::PremultiplyInPlace(uint32_t* pixels, size_t count) {
     for (size_t i = 0; i < count; ++i) pixels[i] = PremultipliedOf(reinterpret_cast<const uint8_t*>(pixels + i));
 }
 
+bool Texture::OneColour(const std::vector<uint8_t>& straight, uint32_t& rgb) {
+    if (straight.size() < 4) return false;
+    for (size_t i = 4; i < straight.size(); i += 4)
+        if (std::memcmp(&straight[i], &straight[0], 3) != 0) return false;
+    rgb = 0;
+    std::memcpy(&rgb, &straight[0], 3);
+    return true;
+}
+
+void Texture::WriteAlpha(int x, int y, int w, int h, const uint8_t* alpha) {
+    assert(x >= 0 && y >= 0 && x + w <= _width && y + h <= _height);
+    if (!_drawnOnly) {
+        for (int row = 0; row < h; ++row) {
+            uint8_t* dst = PixelAt(x, y + row);
+            for (int col = 0; col < w; ++col) dst[col * 4 + 3] = alpha[static_cast<size_t>(row) * w + col];
+        }
+        MarkDirty();
+        return;
+    }
+    // Only the drawn form is held: written in place, as premultiplying the written straight
+    // pixels would make it.
+    uint8_t px[4];
+    std::memcpy(px, &_ink, 3);
+    for (int row = 0; row < h; ++row) {
+        uint32_t* dst = _premultiplied.data() + static_cast<size_t>(y + row) * _width + x;
+        for (int col = 0; col < w; ++col) {
+            px[3] = alpha[static_cast<size_t>(row) * w + col];
+            dst[col] = PremultipliedOf(px);
+        }
+    }
+    MarkDirty();
+    _premultipliedRevision = _revision;
+}
+
 void Texture::TakeDrawnForm() const {
     if (_resident.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> lock(_decodeMutex);
@@ -220,14 +254,20 @@ void Texture::TakeDrawnForm() const {
 
 const uint32_t* Texture::PremultipliedPixels() const {
     const size_t count = static_cast<size_t>(_width) * _height;
+    // Held alone, the drawn form is the picture: every write since went to it (WriteAlpha) or
+    // brought the straight pixels back first.
+    if (_drawnOnly && _premultipliedRevision != _revision) _premultipliedRevision = _revision;
     if (_premultipliedRevision != _revision || _premultiplied.size() != count) TakeDrawnForm();
     if (_premultipliedRevision != _revision || _premultiplied.size() != count) {
         EnsurePixels();
         Premultiply(_pixels.data(), count, _premultiplied);
         _premultipliedRevision = _revision;
         // A picture from a file is drawn from this copy alone; the file gives the other back.
-        if (!_file.empty() && !_keepStraight) {
+        // So is one made by code in a single colour (a glyph atlas: white, coverage as alpha),
+        // whose straight pixels are that colour with the drawn alpha.
+        if (!_keepStraight && (!_file.empty() || (!isRenderTarget && OneColour(_pixels, _ink)))) {
             std::lock_guard<std::mutex> lock(_decodeMutex);
+            _drawnOnly = _file.empty();
             std::vector<uint8_t>().swap(_pixels);
             _resident.store(false, std::memory_order_release);
         }
@@ -237,7 +277,7 @@ const uint32_t* Texture::PremultipliedPixels() const {
 
 const uint8_t* Texture::AlphaBytes() const {
     const size_t count = static_cast<size_t>(_width) * _height;
-    if (!pixelsResident() && _premultipliedRevision == _revision && _premultiplied.size() == count)
+    if (!pixelsResident() && (_drawnOnly || _premultipliedRevision == _revision) && _premultiplied.size() == count)
         return reinterpret_cast<const uint8_t*>(_premultiplied.data()) + 3;
     return pixels() + 3;
 }
@@ -323,6 +363,21 @@ void Texture::EnsurePixels() const {
 void Texture::EnsurePixelsSlow() const {
     std::lock_guard<std::mutex> lock(_decodeMutex);
     if (_resident.load(std::memory_order_relaxed)) return;
+    if (_drawnOnly) {
+        // Made by code in one colour: that colour with the drawn form's alpha. Asked for while
+        // drawn, so both are kept from then on (a write lets the drawn form alone again).
+        const size_t count = static_cast<size_t>(_width) * _height;
+        _pixels.resize(count * 4);
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(&_pixels[i * 4], &_ink, 3);
+            _pixels[i * 4 + 3] = reinterpret_cast<const uint8_t*>(&_premultiplied[i])[3];
+        }
+        _premultipliedRevision = _revision;
+        _drawnOnly = false;
+        _keepStraight = true;
+        _resident.store(true, std::memory_order_release);
+        return;
+    }
     std::vector<uint8_t> decoded;
     std::string error;
     bool ok = false;
@@ -361,6 +416,7 @@ void Texture::Detach() {
     std::lock_guard<std::mutex> lock(_decodeMutex);
     _file.clear();
     _pending.reset();
+    _keepStraight = false;
 }
 
 bool Texture::ReleasePixels() const {
@@ -421,6 +477,7 @@ void Texture::Resize(int width, int height) {
         std::lock_guard<std::mutex> lock(_decodeMutex);
         _file.clear();
         _pending.reset();
+        _drawnOnly = false;
         _resident.store(true, std::memory_order_release);
     }
     _width = width > 0 ? width : 0;

@@ -71,6 +71,10 @@ public:
     // New size; the content is cleared to transparent.
     void Resize(int width, int height);
 
+    // Sets the alpha of the w x h texels from (x, y) to `alpha` (w bytes a row), keeping colour.
+    // A picture held only in its drawn form (see PremultipliedPixels) is written in that form.
+    void WriteAlpha(int x, int y, int w, int h, const uint8_t* alpha);
+
     // Call after changing pixels so backends re-upload.
     void MarkDirty() { ++_revision; }
     uint64_t revision() const { return _revision; }
@@ -83,7 +87,9 @@ public:
     // The pixels with colour multiplied by alpha, one uint32 per pixel in memory order R, G, B, A;
     // rebuilt on first use after a change (for the software renderer). A texture read from a file
     // then keeps only this copy (its straight pixels are decoded again if something asks for
-    // them, and both are kept from then on). Alpha bytes are the straight pixels' own.
+    // them, and both are kept from then on); so does one made by code in a single colour with
+    // varying alpha (a glyph atlas), its straight pixels rebuilt from this copy if asked for.
+    // Alpha bytes are the straight pixels' own.
     const uint32_t* PremultipliedPixels() const;
     // Blocks of kClearBlock x kClearBlock texels, row by row ((width + kClearBlock - 1) /
     // kClearBlock a row): 1 where the block and the texel column and row just after it are all
@@ -145,6 +151,8 @@ private:
     void Detach();
     // Takes the drawn form a worker made (PngDecodeJob::drawnForm), if it is there.
     void TakeDrawnForm() const;
+    // Whether every pixel has the colour of the first (then in `rgb`, bytes R, G, B).
+    static bool OneColour(const std::vector<uint8_t>& straight, uint32_t& rgb);
     // Alpha of texel i, from whichever copy is in memory.
     const uint8_t* AlphaBytes() const;
 
@@ -162,6 +170,9 @@ private:
     mutable std::atomic<bool> _resident{true};
     // Set once the straight pixels were asked for after the premultiplied copy replaced them.
     mutable bool _keepStraight = false;
+    // Made by code in the one colour `_ink` and held only in its drawn form.
+    mutable bool _drawnOnly = false;
+    mutable uint32_t _ink = 0;
     mutable std::mutex _decodeMutex;
     mutable std::shared_ptr<PngDecodeJob> _pending;
 };

@@ -231,5 +231,72 @@ TEST_F(TextureFiles, CodeMadeTexturesAnnouncedAreHandedOnOnce) {
     EXPECT_EQ(TextureDecoder::Pending(), 0u) << "nothing to decode";
 }
 
+// White with coverage as alpha, as a glyph atlas is.
+TexturePtr Inked(int w, int h) {
+    TexturePtr t = Texture::Create(w, h, Color(1, 1, 1, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) t->PixelAt(x, y)[3] = static_cast<uint8_t>((x * 31 + y * 17) % 256);
+    return t;
+}
+
+bool DrawnFormIs(const Texture& t, const Texture& straight) {
+    std::vector<uint32_t> expected;
+    const size_t count = static_cast<size_t>(straight.width()) * straight.height();
+    Texture::Premultiply(straight.pixels(), count, expected);
+    return std::memcmp(t.PremultipliedPixels(), expected.data(), count * 4) == 0;
+}
+
+TEST(CodeMadePictures, OneColourPictureKeepsOnlyItsDrawnFormThroughWritesAndReads) {
+    const int w = 37, h = 23;
+    TexturePtr atlas = Inked(w, h);
+    TexturePtr twin = Inked(w, h);  // never drawn: every write lands in its straight pixels
+    ASSERT_TRUE(DrawnFormIs(*atlas, *twin));
+    EXPECT_FALSE(atlas->pixelsResident());
+    EXPECT_EQ(atlas->MemoryBytes(), static_cast<size_t>(w) * h * 4) << "one copy held";
+
+    // New glyphs while drawn: written into the drawn form, as the twin's straight pixels.
+    std::vector<uint8_t> ink(5 * 4);
+    for (size_t i = 0; i < ink.size(); ++i) ink[i] = static_cast<uint8_t>(i * 13 + 1);
+    const uint64_t before = atlas->revision();
+    atlas->WriteAlpha(30, 17, 5, 4, ink.data());
+    twin->WriteAlpha(30, 17, 5, 4, ink.data());
+    EXPECT_GT(atlas->revision(), before) << "backends re-upload";
+    EXPECT_TRUE(DrawnFormIs(*atlas, *twin));
+    EXPECT_FALSE(atlas->pixelsResident());
+
+    // Read back (a screenshot, an upload): the same straight pixels, and both kept from then on.
+    EXPECT_TRUE(SameBytes(*atlas, *twin));
+    EXPECT_TRUE(atlas->pixelsResident());
+    EXPECT_TRUE(DrawnFormIs(*atlas, *twin));
+    EXPECT_TRUE(atlas->pixelsResident());
+
+    // A write through the straight pixels (the atlas growing) lets the drawn form alone again.
+    atlas->Resize(w, h * 2);
+    twin->Resize(w, h * 2);
+    atlas->Fill(Color(1, 1, 1, 0));
+    twin->Fill(Color(1, 1, 1, 0));
+    atlas->WriteAlpha(0, h, 5, 4, ink.data());
+    twin->WriteAlpha(0, h, 5, 4, ink.data());
+    EXPECT_TRUE(DrawnFormIs(*atlas, *twin));
+    EXPECT_FALSE(atlas->pixelsResident());
+    atlas->WriteAlpha(1, h + 1, 5, 4, ink.data());
+    twin->WriteAlpha(1, h + 1, 5, 4, ink.data());
+    EXPECT_TRUE(SameBytes(*atlas, *twin));
+}
+
+TEST(CodeMadePictures, ColouredPicturesAndRenderTargetsKeepTheirStraightPixels) {
+    TexturePtr coloured = Pattern(19, 11, 3);
+    TexturePtr reference = CopyOf(*coloured);
+    ASSERT_TRUE(DrawnFormIs(*coloured, *reference));
+    EXPECT_TRUE(coloured->pixelsResident()) << "colour cannot be rebuilt from the drawn form";
+    EXPECT_TRUE(SameBytes(*coloured, *reference));
+
+    TexturePtr target = Inked(16, 16);
+    target->isRenderTarget = true;
+    TexturePtr same = Inked(16, 16);
+    ASSERT_TRUE(DrawnFormIs(*target, *same));
+    EXPECT_TRUE(target->pixelsResident()) << "the renderer writes it every frame";
+}
+
 }  // namespace
 }  // namespace ob::test
