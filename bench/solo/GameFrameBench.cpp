@@ -21,9 +21,8 @@
 namespace ob {
 namespace {
 
-// Boots the game and plays until a round of `stage` is under way (the gauge draining, blocks on
-// screen).
-std::unique_ptr<test::TestDriver> RunningGame(bool draw, int stage = 1) {
+// The game's scenes on a driver, with no network and no videos.
+std::unique_ptr<test::TestDriver> GameDriver(bool draw) {
     test::TestDriver::Options o;
     o.render = draw;
     o.registerScenes = [](Engine& e) {
@@ -33,6 +32,13 @@ std::unique_ptr<test::TestDriver> RunningGame(bool draw, int stage = 1) {
     };
     auto d = std::make_unique<test::TestDriver>(o);
     InstallHouseAdService(HouseAdMode::None);
+    return d;
+}
+
+// Boots the game and plays until a round of `stage` is under way (the gauge draining, blocks on
+// screen).
+std::unique_ptr<test::TestDriver> RunningGame(bool draw, int stage = 1) {
+    auto d = GameDriver(draw);
     d->LoadScene(0);
     std::string error;
     Autoplayer player(d->engine(), *AutoplayPlan::Parse("timeout-at:2", error), 1, Autoplayer::Then::Home, "Bench");
@@ -85,14 +91,7 @@ BENCHMARK(BM_GameFrameHeadless)->ArgName("stage")->Arg(1)->Arg(51)->Iterations(6
 // Boots to the home screen of a player with a nickname, past the intro (its pulses and the
 // backdrop still animating).
 std::unique_ptr<test::TestDriver> HomeScreen() {
-    test::TestDriver::Options o;
-    o.registerScenes = [](Engine& e) {
-        SceneSettings s;
-        s.networkCheckAddress = "http://127.0.0.1:9/health";
-        RegisterGameScenes(e, s);
-    };
-    auto d = std::make_unique<test::TestDriver>(o);
-    InstallHouseAdService(HouseAdMode::None);
+    auto d = GameDriver(true);
     DataController::Instance()->playerData.nickName = "Bench";
     d->LoadScene(0);
     auto shown = [&](const char* path) {
