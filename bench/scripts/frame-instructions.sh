@@ -12,9 +12,9 @@ out=${KEEP:-$tmp}
 mkdir -p "$out"
 for stage in home 1 51; do
     if [ "$stage" = home ]; then
-        filter='BM_HomeFrameHeadless/' toggle='*StepHome*' label=home
+        filter='BM_HomeFrameHeadless(/.*)?$' toggle='*StepHome*' label=home
     else
-        filter="BM_GameFrameHeadless/stage:$stage/" toggle='*PlayFrame*' label="stage $stage"
+        filter="BM_GameFrameHeadless/stage:$stage(/.*)?$" toggle='*PlayFrame*' label="stage $stage"
     fi
     valgrind --tool=callgrind --callgrind-out-file="$out/cg.$stage" --collect-atstart=no \
         --toggle-collect="$toggle" \

@@ -78,10 +78,19 @@ PY
 fi
 [[ -n ${row[draw]:-} ]] || row[draw]="error: solo_bench failed: $(why "$work/draw.err")"
 
-# ---- the window idle on the home screen
-log "window idle CPU on home (12 s warm-up, 10 s)"
-if out=$(timeout 180 "$here/window-idle-cpu.sh" "$build" 10 12 2>"$work/idle.err") && [[ $out == *"of a core"* ]]; then
-    row[idle]=$(sed -n 's/.*: \([0-9.]* %\) of a core.*/\1 of a core/p' <<<"$out")
+# ---- the window idle on the home screen (IDLE_RUNS runs, the median: one run swings with the load)
+idleRuns=${IDLE_RUNS:-3}
+log "window idle CPU on home (12 s warm-up, 10 s; $idleRuns runs)"
+idleFigures=()
+for ((k = 0; k < idleRuns; ++k)); do
+    if out=$(timeout 180 "$here/window-idle-cpu.sh" "$build" 10 12 2>"$work/idle.err") && [[ $out == *"of a core"* ]]; then
+        idleFigures+=("$(sed -n 's/.*: \([0-9.]*\) % of a core.*/\1/p' <<<"$out")")
+    fi
+done
+if ((${#idleFigures[@]})); then
+    row[idle]=$(printf '%s\n' "${idleFigures[@]}" | sort -n | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.1f %% of a core (median of %d: %.1f-%.1f)", m, NR, v[1], v[NR] }')
 else
     row[idle]="error: window-idle-cpu.sh failed: $(why "$work/idle.err")"
 fi
@@ -195,7 +204,7 @@ echo
 echo "| figure | measured | goal |"
 echo "|---|---|---|"
 echo "| software game frame 540 x 960, one thread (BM_GameFrameDraw/threads:1, median of 5) | ${row[draw]} | <= 8.3 ms |"
-echo "| CPU of the window idle on home (Xvfb, 10 s) | ${row[idle]} | <= 5 % |"
+echo "| CPU of the window idle on home (Xvfb, 10 s a run) | ${row[idle]} | <= 5 % |"
 echo "| longest frame while loading (window, first 300 frames) | ${row[loading]} | <= 50 ms |"
 echo "| headless launch to home, 300 frames (CPU) | ${row[homeCpu]} | <= 0.3 s |"
 echo "| peak memory, headless at home | ${row[homeRss]} | <= 120 MiB |"
