@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Font.h"
 #include "platform/render/Utf8.h"
@@ -111,6 +112,60 @@ Rect DrawList::Bounds(const DrawItem& item) const {
         y1 = std::min(y1, item.clipRect.y + item.clipRect.height);
     }
     if (!(x1 > x0 && y1 > y0)) return {x0 < 1e30f ? x0 : 0, y0 < 1e30f ? y0 : 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect DrawList::DrawnBounds(const DrawItem& item) const {
+    const Rect full = Bounds(item);
+    const Texture* tex = item.texture.get();
+    if (item.vertexCount != 0 || !tex || tex->isRenderTarget || !(full.width > 0 && full.height > 0)) return full;
+    const Rect& uv = item.uv;
+    if (!(std::abs(uv.width) > 0 && std::abs(uv.height) > 0 && std::isfinite(uv.x + uv.width + uv.y + uv.height)))
+        return full;
+    const float ux0 = std::min(uv.x, uv.x + uv.width), ux1 = std::max(uv.x, uv.x + uv.width);
+    const float uy0 = std::min(uv.y, uv.y + uv.height), uy1 = std::max(uv.y, uv.y + uv.height);
+    if (ux0 < -1e6f || uy0 < -1e6f || ux1 > 1e6f || uy1 > 1e6f) return full;
+    // Every texel a fetch may read: the source rectangle's and one more on each side (a GPU's
+    // bilinear filter reaches one texel past the rectangle at its edges).
+    const int rx0 = static_cast<int>(std::floor(ux0)) - 1, rx1 = static_cast<int>(std::ceil(ux1)) + 1;
+    const int ry0 = static_cast<int>(std::floor(uy0)) - 1, ry1 = static_cast<int>(std::ceil(uy1)) + 1;
+    Texture::Box ink;
+    if (!tex->InkedBox(rx0, ry0, rx1, ry1, ink)) return full;
+    if (ink.x0 >= ink.x1 || ink.y0 >= ink.y1) return {full.x, full.y, 0, 0};
+    // A bilinear fetch at u reads texel columns floor(u - 0.5) and the next, a nearest one
+    // floor(u): either meets columns [x0, x1) only for u in [x0 - 0.5, x1 + 0.5). A fetch held to
+    // the source rectangle reads its edge texels (and the next) from anywhere beyond the edge, so
+    // ink within two texels of an edge is reached from all of that side. One texel more for the
+    // rounding of sample positions (fixed-point stepping, a GPU's sub-texel precision).
+    constexpr float kReach = 1.5f;
+    const float lu0 = ink.x0 <= std::floor(ux0) + 2 ? ux0 - kReach : ink.x0 - kReach;
+    const float lu1 = ink.x1 >= std::ceil(ux1) - 2 ? ux1 + kReach : ink.x1 + kReach;
+    const float lv0 = ink.y0 <= std::floor(uy0) + 2 ? uy0 - kReach : ink.y0 - kReach;
+    const float lv1 = ink.y1 >= std::ceil(uy1) - 2 ? uy1 + kReach : ink.y1 + kReach;
+    // Texel (u, v) = (uv.x + s * uv.width, uv.y + (1 - t) * uv.height) for unit square (s, t).
+    float s0 = (lu0 - uv.x) / uv.width, s1 = (lu1 - uv.x) / uv.width;
+    float t0 = 1 - (lv0 - uv.y) / uv.height, t1 = 1 - (lv1 - uv.y) / uv.height;
+    if (s0 > s1) std::swap(s0, s1);
+    if (t0 > t1) std::swap(t0, t1);
+    s0 = std::max(s0, 0.0f);
+    t0 = std::max(t0, 0.0f);
+    s1 = std::min(s1, 1.0f);
+    t1 = std::min(t1, 1.0f);
+    if (!(s1 > s0 && t1 > t0)) return {full.x, full.y, 0, 0};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 u : {Vec2{s0, t0}, Vec2{s1, t0}, Vec2{s1, t1}, Vec2{s0, t1}}) {
+        const Vec2 p = item.transform.Apply(u);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    // Within the quad's own bounds (and its clip).
+    x0 = std::max(x0, full.x);
+    y0 = std::max(y0, full.y);
+    x1 = std::min(x1, full.x + full.width);
+    y1 = std::min(y1, full.y + full.height);
+    if (!(x1 > x0 && y1 > y0)) return {full.x, full.y, 0, 0};
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

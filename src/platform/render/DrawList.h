@@ -116,6 +116,11 @@ public:
     // The part of the target an item can touch, in target pixels: its quad's or mesh's bounding
     // box, cut to its clip rectangle (masks only remove from it). Width or height 0 when none.
     Rect Bounds(const DrawItem& item) const;
+    // Where an item can change a pixel: Bounds, cut for a textured quad to the part whose samples
+    // can meet a texel that is not fully transparent, where its texture has found its clear
+    // blocks (Texture::InkedBox) and is not a render target; else Bounds. Width or height 0 when
+    // it draws nothing.
+    Rect DrawnBounds(const DrawItem& item) const;
 
     // Item indices in drawing order (sorts when items changed since the last call).
     const std::vector<uint32_t>& Sorted() const;

@@ -119,9 +119,12 @@ bool DrawListStamp::ChangedAreas(const DrawList& list, std::vector<Rect>& areas)
     areas.clear();
     if (!SameFrame(list)) return false;
     const auto& items = list.items();
-    auto add = [&](const DrawItem& item) {
+    // Where the item can change a pixel: the part of its quad that its picture's ink reaches,
+    // told by the picture's pixels as they are now (DrawnBounds), so only for a picture whose
+    // pixels are as they were drawn then.
+    auto add = [&](const DrawItem& item, bool pixelsAsDrawn) {
         if (item.color.a <= 0) return;  // not drawn
-        const Rect b = list.Bounds(item);
+        const Rect b = pixelsAsDrawn ? list.DrawnBounds(item) : list.Bounds(item);
         if (b.width > 0 && b.height > 0) areas.push_back(b);
     };
     for (size_t i = 0; i < items.size(); ++i) {
@@ -131,8 +134,10 @@ bool DrawListStamp::ChangedAreas(const DrawList& list, std::vector<Rect>& areas)
             return false;
         }
         if (SameItem(items[i], _items[i]) && Same(_itemTextures[i], items[i].texture)) continue;
-        add(items[i]);
-        add(_items[i]);  // the vertices it refers to are the same as before (SameFrame)
+        const TextureState& before = _itemTextures[i];
+        add(items[i], true);
+        // The vertices it refers to are the same as before (SameFrame).
+        add(_items[i], before.texture && !before.isRenderTarget && before.revision == before.texture->revision());
     }
     return true;
 }

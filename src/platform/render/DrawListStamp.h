@@ -25,7 +25,8 @@ public:
     // targets, or any item's sort key). A renderer may keep the picture of those items.
     size_t UnchangedPrefix(const DrawList& list) const;
     // Where `list` would draw differently from the captured list, in list pixels (bottom-left
-    // origin): the bounds, before and after, of every item that changed (`areas`, replaced).
+    // origin): the bounds, before and after, of every item that changed (`areas`, replaced), cut
+    // to where its picture's ink can reach (DrawList::DrawnBounds).
     // False when that cannot be told by item (nothing captured, or anything shared by all items
     // differs, as for UnchangedPrefix): the whole picture is then to be drawn. True with no
     // areas when nothing changed.

@@ -316,6 +316,43 @@ const uint8_t* Texture::ClearBlocks() const {
     return _clearBlocks.data();
 }
 
+bool Texture::InkedBox(int x0, int y0, int x1, int y1, Box& box) const {
+    constexpr int B = kClearBlock;
+    const int bw = (_width + B - 1) / B, bh = (_height + B - 1) / B;
+    if (_clearBlocksRevision != _revision || _clearBlocks.size() != static_cast<size_t>(bw) * bh) return false;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, _width);
+    y1 = std::min(y1, _height);
+    box = {};
+    if (x0 >= x1 || y0 >= y1) return true;
+    const Box asked{x0, y0, x1, y1};
+    if (_inkedRevision == _revision && _inkedAsked.x0 == x0 && _inkedAsked.y0 == y0 && _inkedAsked.x1 == x1 &&
+        _inkedAsked.y1 == y1) {
+        box = _inked;
+        return true;
+    }
+    // A texel that is not clear marks its own block (and maybe neighbours) not clear: the blocks
+    // not clear cover every such texel.
+    int bx0 = bw, by0 = bh, bx1 = -1, by1 = -1;
+    for (int by = y0 / B; by <= (y1 - 1) / B; ++by) {
+        const uint8_t* row = _clearBlocks.data() + static_cast<size_t>(by) * bw;
+        for (int bx = x0 / B; bx <= (x1 - 1) / B; ++bx) {
+            if (row[bx]) continue;
+            bx0 = std::min(bx0, bx);
+            bx1 = std::max(bx1, bx);
+            by0 = std::min(by0, by);
+            by1 = std::max(by1, by);
+        }
+    }
+    if (bx1 >= 0)
+        box = {std::max(x0, bx0 * B), std::max(y0, by0 * B), std::min(x1, (bx1 + 1) * B), std::min(y1, (by1 + 1) * B)};
+    _inkedAsked = asked;
+    _inked = box;
+    _inkedRevision = _revision;
+    return true;
+}
+
 struct TextureHalves {
     std::mutex mutex;
     std::vector<uint32_t> phase[4];

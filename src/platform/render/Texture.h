@@ -97,6 +97,15 @@ public:
     // Rebuilt on first use after a change, like PremultipliedPixels.
     static constexpr int kClearBlock = 8;
     const uint8_t* ClearBlocks() const;
+    // Texels [x0, x1) x [y0, y1) (cut to the picture): the box of its clear-block grid that holds
+    // every texel of them that is not fully transparent, from the clear blocks as they are made
+    // for the pixels now; made nothing (a GPU backend needs none). False when they are not made
+    // (or are for older pixels); else true, with an empty box (x0 >= x1) when all are clear. The
+    // last answer is kept, for a picture asked about the same texels frame after frame.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    bool InkedBox(int x0, int y0, int x1, int y1, Box& box) const;
     // The premultiplied pixels at half size for a picture drawn at exactly half its size: texel
     // (x, y) holds the mean (rounded down) of the 2 x 2 texels from (2x + phaseX, 2y + phaseY),
     // ((width - phaseX) / 2) texels a row. Made on first use for that phase, and safe to ask
@@ -165,6 +174,9 @@ private:
     mutable std::vector<uint8_t> _clearBlocks;
     mutable uint64_t _clearBlocksRevision = 0;
     mutable bool _opaque = false;
+    // InkedBox's last question and answer.
+    mutable Box _inkedAsked, _inked;
+    mutable uint64_t _inkedRevision = 0;
     mutable std::shared_ptr<struct TextureHalves> _halves;  // HalfPixels, made once asked for
     mutable std::filesystem::path _file;
     mutable std::atomic<bool> _resident{true};
