@@ -3,11 +3,17 @@
 // Instructions of one logic frame: see bench/README.md (callgrind collects inside PlayFrame).
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+#include <time.h>
+
 #include <cstdlib>
 #include <string>
 
 #include "app/Autoplayer.h"
 #include "data/DataController.h"
+#include "platform/backend/sdl/Letterbox.h"
+#include "platform/backend/sdl/SurfacePresenter.h"
+#include "platform/render/DrawListStamp.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Texture.h"
@@ -114,6 +120,68 @@ void BM_HomeFrameHeadless(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(d->render().drawList().size());
 }
 BENCHMARK(BM_HomeFrameHeadless)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// What the window does with a frame after the engine's step, on the software path: the changed
+// areas against the frame shown, then the presenter's drawing of them into the window surface.
+[[gnu::noinline]] void PresentHome(SurfacePresenter& presenter, SDL_Surface* surface, const DrawList& list,
+                                   const Letterbox& box, DrawListStamp& shown, std::vector<Rect>& changed) {
+    const bool byArea = shown.ChangedAreas(list, changed);
+    if (!byArea || !changed.empty())
+        presenter.Draw(surface, list, box, byArea ? &changed : nullptr, byArea ? shown.UnchangedPrefix(list) : 0);
+    shown.Capture(list);
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The idle home screen as the window redraws it through SurfacePresenter (partial redraws of the
+// changed rectangles over the kept under-picture and kept samples, copied into a surface of
+// X11's XRGB8888), without a window: the time is the CPU of that part alone, per frame.
+void BM_HomeWindowFrame(benchmark::State& state) {
+    auto d = HomeScreen();
+    Engine& engine = d->engine();
+    const DrawList& list = d->render().drawList();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, list.width(), list.height(), 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    Letterbox box;
+    box.Update(list.width(), list.height(), list.width(), list.height(),
+               static_cast<float>(list.width()) / static_cast<float>(list.height()));
+    SurfacePresenter presenter;
+    DrawListStamp shown;
+    std::vector<Rect> changed;
+    // Past the frames the presenter waits before it keeps the still items as a picture.
+    for (int i = 0; i < 30; ++i) {
+        StepHome(engine);
+        PresentHome(presenter, surface, list, box, shown, changed);
+    }
+    double pixels = 0;
+    for (auto _ : state) {
+        StepHome(engine);
+        const double t0 = ThreadSeconds();
+        PresentHome(presenter, surface, list, box, shown, changed);
+        state.SetIterationTime(ThreadSeconds() - t0);
+        pixels += static_cast<double>(presenter.redrawnPixels());
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["redrawn_px"] = pixels / frames;
+    state.counters["under_items"] = static_cast<double>(presenter.underItems());
+    // OB_DRAW_SHOT=file.png saves the last surface (to compare two builds' pictures).
+    if (const char* shot = std::getenv("OB_DRAW_SHOT")) {
+        Texture picture(surface->w, surface->h);
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, picture.pixels(), static_cast<int>(picture.stride()));
+        picture.SavePng(shot);
+    }
+    SDL_FreeSurface(surface);
+}
+// A fixed number of frames from one start, as BM_HomeFrameHeadless.
+BENCHMARK(BM_HomeWindowFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_GameFrameDraw(benchmark::State& state) {
     auto d = RunningGame(true);

@@ -191,9 +191,16 @@ void SurfacePresenter::PrepareAhead() {
 
 bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const Letterbox& box,
                                const std::vector<Rect>* changed, size_t unchangedPrefix) {
-    PrepareAhead();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return false;
+    if (!surface || !Draw(surface, list, box, changed, unchangedPrefix)) return false;
+    if (_wholeShown) return SDL_UpdateWindowSurface(window) == 0;
+    if (_shown.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(window, _shown.data(), static_cast<int>(_shown.size())) == 0;
+}
+
+bool SurfacePresenter::Draw(SDL_Surface* surface, const DrawList& list, const Letterbox& box,
+                            const std::vector<Rect>* changed, size_t unchangedPrefix) {
+    PrepareAhead();
     const int w = list.width(), h = list.height();
     const bool newSurface = surface != _surface || surface->w != _surfaceW || surface->h != _surfaceH ||
                             box.x() != _boxX || box.y() != _boxY || box.width() != _boxW || box.height() != _boxH;
@@ -209,6 +216,7 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
     const bool partial = changed && _valid && !newSurface && sameSize && list.targets().size() <= 1 &&
                          _frame.width() == w && _frame.height() == h;
     _shown.clear();
+    _wholeShown = false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (!partial) {
         _valid = false;
@@ -237,7 +245,8 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
         _redrawnPixels = static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h));
         _valid = w > 0 && h > 0 && sameSize;
         _shown.push_back({0, 0, surface->w, surface->h});
-        return SDL_UpdateWindowSurface(window) == 0;
+        _wholeShown = true;
+        return true;
     }
     DirtyRects(*changed, w, h, 1.0f, 1.0f, _dirty);
     // The leading items that stay the same (a backdrop under moving ones) are kept as a picture
@@ -265,8 +274,7 @@ bool SurfacePresenter::Present(SDL_Window* window, const DrawList& list, const L
         _shown.push_back({box.x() + r.x, box.y() + r.y, r.w, r.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (_shown.empty()) return true;
-    return SDL_UpdateWindowSurfaceRects(window, _shown.data(), static_cast<int>(_shown.size())) == 0;
+    return true;
 }
 
 }  // namespace ob

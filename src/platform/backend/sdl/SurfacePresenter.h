@@ -39,6 +39,12 @@ public:
     // window has no surface.
     bool Present(SDL_Window* window, const DrawList& list, const Letterbox& box, const std::vector<Rect>* changed,
                  size_t unchangedPrefix = 0);
+    // What Present does but for showing: draws into `surface` (any surface, a window's or one of
+    // its format made alone) and leaves what is to be shown in shownRects(), or the whole surface
+    // when wholeShown(). False when the surface cannot be locked.
+    bool Draw(SDL_Surface* surface, const DrawList& list, const Letterbox& box, const std::vector<Rect>* changed,
+              size_t unchangedPrefix = 0);
+    bool wholeShown() const { return _wholeShown; }
     // Forgets the kept pictures: the next Present draws and shows everything.
     void Invalidate() {
         _valid = false;
@@ -75,7 +81,7 @@ private:
     SDL_Surface* _surface = nullptr;
     int _surfaceW = 0, _surfaceH = 0;
     int _boxX = -1, _boxY = -1, _boxW = 0, _boxH = 0;
-    bool _valid = false;
+    bool _valid = false, _wholeShown = false;
     size_t _redrawnPixels = 0;
 };
 
