@@ -401,7 +401,9 @@ TEST(SoftwareRenderer, KeptSamplesReplayedOverAnyAreaComeOutAsInTheWholeFrame) {
                 SoftwareRenderer().Render(list, whole);
                 for (int x = 0; x < kW; x += tileW) renderer.RenderArea(list, tiled, {x, 0, x + tileW, kH});
                 renderer.EndAreaFrame();
-                if (frame > 0) EXPECT_GT(renderer.keptSamples(), 0u) << c.name;
+                if (frame > 0) {
+                    EXPECT_GT(renderer.keptSamples(), 0u) << c.name;
+                }
                 int differing = 0;
                 for (int y = 0; y < kH; ++y)
                     for (int x = 0; x < kW; ++x)
