@@ -269,6 +269,14 @@ struct FastSpan {
         const __m128i full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
         for (; i + 4 <= n; i += 4) {
             __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+            // Four clear samples leave their pixels as they are: not even read.
+            const __m128i srcAlpha = _mm_and_si128(src, alpha);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(srcAlpha, zero)) == 0xFFFF) continue;
+            // Four opaque samples, untinted, replace their pixels whatever is under them.
+            if (white && _mm_movemask_epi8(_mm_cmpeq_epi32(srcAlpha, alpha)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), src);
+                continue;
+            }
             const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dst, alpha), alpha)) != 0xFFFF) {
                 for (int k = i; k < i + 4; ++k) Put<false>(out + k * 4, px[k]);
@@ -580,9 +588,36 @@ struct SoftwareRenderer::SampleRecord {
     TexturePtr texture;                  // held, so that no other texture takes its address
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // output pixels, rows from the bottom
     std::vector<uint32_t> samples;
+    // Per row, the runs of columns (from x0) that hold a sample not clear, short gaps
+    // bridged: the replay reads and blends only these. Row r's runs are
+    // runs[runFirst[r], runFirst[r + 1]).
+    struct Run {
+        int32_t c0, c1;
+    };
+    std::vector<Run> runs;
+    std::vector<uint32_t> runFirst;
     int idleFrames = 0;
     bool used = false;
     int width() const { return x1 - x0; }
+    // Finds the runs once the samples are drawn.
+    void FindRuns() {
+        // A gap shorter than this is read through (a run costs more than a few clear samples).
+        constexpr int kBridge = 8;
+        const int w = width(), rows = y1 - y0;
+        runs.clear();
+        runFirst.assign(static_cast<size_t>(rows) + 1, 0);
+        for (int r = 0; r < rows; ++r) {
+            runFirst[static_cast<size_t>(r)] = static_cast<uint32_t>(runs.size());
+            const uint32_t* row = samples.data() + static_cast<size_t>(r) * static_cast<size_t>(w);
+            for (int c = 0; c < w; ++c) {
+                if ((row[c] >> 24) == 0) continue;
+                if (runs.size() > runFirst[static_cast<size_t>(r)] && c - runs.back().c1 < kBridge)
+                    runs.back().c1 = c + 1;
+                else runs.push_back({c, c + 1});
+            }
+        }
+        runFirst[static_cast<size_t>(rows)] = static_cast<uint32_t>(runs.size());
+    }
 };
 
 // Worker threads that each draw one band of rows; the calling thread draws band 0 and waits.
@@ -756,9 +791,17 @@ void SoftwareRenderer::RenderArea(const DrawList& list, Texture& screen, const P
     size_t kept = 0;
     const float ax0 = static_cast<float>(a.x0 - 1), ax1 = static_cast<float>(a.x1 + 1);
     const float ay0 = static_cast<float>(h - a.y1 - 1), ay1 = static_cast<float>(h - a.y0 + 1);
+    auto reaches = [&](const Rect& b) { return b.x < ax1 && b.x + b.width > ax0 && b.y < ay1 && b.y + b.height > ay0; };
     for (size_t i = start; i < batch.size(); ++i) {
-        const Rect b = list.Bounds(list.items()[batch[i]]);
-        if (b.x < ax1 && b.x + b.width > ax0 && b.y < ay1 && b.y + b.height > ay0) batch[kept++] = batch[i];
+        const DrawItem& item = list.items()[batch[i]];
+        const Rect b = list.Bounds(item);
+        if (!reaches(b)) continue;
+        // Where the quad reaches the area only with clear texels (its picture's ink elsewhere),
+        // it leaves every pixel there as it is. Asked only where the quad passes the area's
+        // edge: a quad inside it has its ink (if any) inside too.
+        const bool inside = b.x >= ax0 && b.x + b.width <= ax1 && b.y >= ay0 && b.y + b.height <= ay1;
+        if (!inside && item.vertexCount == 0 && item.texture && !reaches(list.DrawnBounds(item))) continue;
+        batch[kept++] = batch[i];
     }
     batch.resize(kept);
     _keepSamples = true;
@@ -1097,11 +1140,17 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             key.outW = outW;
             key.outH = outH;
             SampleRecord* rec = nullptr;
-            for (auto& r : _records)
-                if (r->key == key) {
-                    rec = r.get();
+            // Items come in the same order every frame: the search starts after the last found
+            // (keys are unique among the records, so where it starts changes nothing found).
+            const size_t recordCount = _records.size();
+            for (size_t k = 0; k < recordCount; ++k) {
+                const size_t at = (_recordHint + k) % recordCount;
+                if (_records[at]->key == key) {
+                    rec = _records[at].get();
+                    _recordHint = at + 1;
                     break;
                 }
+            }
             if (!rec && std::find(_seenBefore.begin(), _seenBefore.end(), key) != _seenBefore.end()) {
                 auto made = std::make_unique<SampleRecord>();
                 made->key = key;
@@ -1123,6 +1172,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                     clipY0 = rowsY0;
                     clipY1 = rowsY1;
                     record = nullptr;
+                    made->FindRuns();
                     _recordPixels += count;
                     rec = made.get();
                     _records.push_back(std::move(made));
@@ -1133,10 +1183,19 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
                 rec->used = true;
                 const int x0 = std::max(areaX0, rec->x0), x1 = std::min(areaX1, rec->x1);
                 const size_t w = static_cast<size_t>(rec->width());
+                if (x1 <= x0) return;
+                const int c0 = x0 - rec->x0, c1 = x1 - rec->x0;
                 for (int y = std::max(clipY0, rec->y0); y < std::min(clipY1, rec->y1); ++y) {
-                    uint8_t* row = outPixels + static_cast<size_t>(outH - 1 - y) * outStride;
-                    const uint32_t* samples = rec->samples.data() + static_cast<size_t>(y - rec->y0) * w;
-                    if (x1 > x0) fast.PutRow(row + x0 * 4, samples + (x0 - rec->x0), x1 - x0);
+                    const size_t r = static_cast<size_t>(y - rec->y0);
+                    const SampleRecord::Run* run = rec->runs.data() + rec->runFirst[r];
+                    const SampleRecord::Run* const runEnd = rec->runs.data() + rec->runFirst[r + 1];
+                    if (run == runEnd) continue;
+                    uint8_t* row = outPixels + static_cast<size_t>(outH - 1 - y) * outStride + rec->x0 * 4;
+                    const uint32_t* samples = rec->samples.data() + r * w;
+                    for (; run != runEnd; ++run) {
+                        const int from = std::max(c0, run->c0), to = std::min(c1, run->c1);
+                        if (to > from) fast.PutRow(row + from * 4, samples + from, to - from);
+                    }
                 }
                 return;
             }

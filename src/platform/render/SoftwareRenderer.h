@@ -77,6 +77,7 @@ private:
     std::vector<std::unique_ptr<SampleRecord>> _records;
     std::vector<SampleKey> _seenNow, _seenBefore;  // quads drawn in this and the last frame of areas
     size_t _recordPixels = 0;
+    size_t _recordHint = 0;        // where the next look-up of a record starts
     bool _keepSamples = false;     // inside RenderArea on one thread
     std::vector<uint32_t> _batch;  // items of one target
     std::vector<std::unique_ptr<Scratch>> _scratch;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "platform/render/Font.h"
 #include "platform/render/SoftwareRenderer.h"
@@ -349,6 +353,64 @@ TEST(SoftwareRenderer, OnlyAnOpaqueWholeScreenQuadHidesWhatIsUnderIt) {
             }
         EXPECT_EQ(red, c.redShows) << c.name;
         EXPECT_FALSE(green) << c.name;  // the clear is always covered
+    }
+}
+
+// A still quad over a backdrop, its tint changing every frame, drawn again column by column and
+// in wider tiles: from the second frame its kept samples are replayed, only over the runs of
+// inked columns (short gaps read through, long ones skipped), and opaque untinted samples
+// stored without reading what is under them. Each case puts ink at other columns: gaps just
+// shorter and longer than what a run bridges, ink at the picture's edges, opaque or not.
+TEST(SoftwareRenderer, KeptSamplesReplayedOverAnyAreaComeOutAsInTheWholeFrame) {
+    struct Case {
+        const char* name;
+        std::vector<int> inked;  // texel columns with ink (the others clear)
+        float texelAlpha;
+        bool whiteTint;  // else the tint pulses
+    };
+    const Case cases[] = {
+        {"gaps 1, 7, 8, 9", {0, 2, 10, 19, 29, 30, 31}, 1, true},
+        {"edges only", {0, 47}, 1, true},
+        {"long gap, translucent", {3, 4, 5, 6, 40, 41}, 0.6f, true},
+        {"solid, tinted", {}, 1, false},
+        {"gaps, tinted", {1, 9, 17, 18, 19, 20, 21, 22, 23, 24, 46}, 0.8f, false},
+    };
+    constexpr int kSize = 48, kW = 64, kH = 16;
+    for (const Case& c : cases) {
+        auto pic = Texture::Create(kSize, 4);
+        for (int x = 0; x < kSize; ++x) {
+            const bool ink = c.inked.empty() || std::find(c.inked.begin(), c.inked.end(), x) != c.inked.end();
+            for (int y = 0; y < 4; ++y)
+                pic->SetPixel(x, y, ink ? Color(0.1f + x / 60.0f, 0.9f, 0.3f * y, c.texelAlpha) : Color::Clear());
+        }
+        pic->filterMode = FilterMode::Point;
+        DrawList list;
+        list.Begin(kW, kH, Color::Black());
+        DrawKey key;
+        list.AddRect({0, 0, kW, kH}, Color(0.2f, 0.3f, 0.4f, 1), key);
+        key.order = 1;
+        // Whole pixels, one texel each, from column 5.
+        DrawItem& quad = list.AddQuad(pic, {0, 0, kSize, 4}, Affine2{kSize, 0, 0, 12, 5, 2}, Color::White(), key);
+        const uint32_t quadIndex = static_cast<uint32_t>(&quad - list.items().data());
+        for (const int tileW : {1, 3, 7, 64}) {
+            SoftwareRenderer renderer;
+            Texture tiled(kW, kH, Color(1, 0, 1, 0.5f));
+            for (int frame = 0; frame < 4; ++frame) {
+                list.items()[quadIndex].color = c.whiteTint ? Color::White() : Color(1, 0.7f, 0.9f, 1 - 0.15f * frame);
+                Texture whole;
+                SoftwareRenderer().Render(list, whole);
+                for (int x = 0; x < kW; x += tileW) renderer.RenderArea(list, tiled, {x, 0, x + tileW, kH});
+                renderer.EndAreaFrame();
+                if (frame > 0) {
+                    EXPECT_GT(renderer.keptSamples(), 0u) << c.name;
+                }
+                int differing = 0;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        differing += std::memcmp(whole.PixelAt(x, y), tiled.PixelAt(x, y), 4) != 0;
+                EXPECT_EQ(differing, 0) << c.name << ", tiles " << tileW << " wide, frame " << frame;
+            }
+        }
     }
 }
 

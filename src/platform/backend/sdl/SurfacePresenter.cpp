@@ -145,21 +145,31 @@ void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, co
         return;
     }
     if (format == SDL_PIXELFORMAT_BGRA32 || (little && format == SDL_PIXELFORMAT_RGB888)) {
-        for (int y = 0; y < r.h; ++y) {
-            const uint8_t* from = src + y * _frame.stride();
-            uint8_t* to = dst + static_cast<size_t>(y) * surface->pitch;
+        // Sizes held apart: the stores could alias the rectangle and the surface, so the
+        // compiler would read them again after each.
+        const int w = r.w, h = r.h;
+        const size_t srcStride = _frame.stride(), dstPitch = static_cast<size_t>(surface->pitch);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* from = src + static_cast<size_t>(y) * srcStride;
+            uint8_t* to = dst + static_cast<size_t>(y) * dstPitch;
             int x = 0;
 #if defined(__SSE2__)
             const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
-            for (; x + 4 <= r.w; x += 4) {
+            auto swap = [&](__m128i p) {
+                return _mm_or_si128(_mm_and_si128(p, keep), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                                                         _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+            };
+            for (; x + 8 <= w; x += 8) {
                 const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
-                const __m128i q = _mm_or_si128(
-                    _mm_and_si128(p, keep),
-                    _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low), _mm_slli_epi32(_mm_and_si128(p, low), 16)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), q);
+                const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4 + 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), swap(p));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4 + 16), swap(q));
             }
+            for (; x + 4 <= w; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4),
+                                 swap(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4))));
 #endif
-            for (; x < r.w; ++x) {
+            for (; x < w; ++x) {
                 uint32_t p;
                 std::memcpy(&p, from + x * 4, 4);
                 p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
