@@ -204,8 +204,11 @@ struct AxisColumns {
     const uint32_t* halfPixels[2] = {nullptr, nullptr};  // by row phase
     // Every column on a texel: rows on one too are that texel alone.
     bool sharp = false;
+    // Columns from pairEnd on (to the row's end: the columns step right) take one texel twice.
+    int pairEnd = 0;
     std::vector<AxisColumn> columns;
     std::vector<AxisSegment> segments;
+    std::vector<uint32_t> samples;  // one row's samples before they are blended
 };
 
 // The common case: a textured span with one tint, no mask. Texture coordinates in 16.16 fixed
@@ -328,6 +331,8 @@ struct FastSpan {
         ac.half = bilinear && n > 0;
         ac.sharp = bilinear && n > 0;
         ac.halfPixels[0] = ac.halfPixels[1] = nullptr;
+        ac.samples.resize(static_cast<size_t>(n));
+        ac.pairEnd = n;
         int32_t first = 0;
         for (int i = 0; i < n; ++i, U += dU) {
             AxisColumn& c = ac.columns[static_cast<size_t>(i)];
@@ -349,6 +354,7 @@ struct FastSpan {
             if (i == 0) first = c.i0;
             if (c.wx != 128 || c.i1 != c.i0 + 1 || c.i0 != first + 2 * i) ac.half = false;
             if (c.wx != 0) ac.sharp = false;
+            if (c.i1 != c.i0 + 1 && ac.pairEnd == n) ac.pairEnd = i;
             if (i < c0 || i >= c1) continue;
             const int32_t block = c.i0 / Texture::kClearBlock;
             if (ac.segments.empty() || ac.segments.back().block != block) ac.segments.push_back({block, i, i + 1});
@@ -358,26 +364,102 @@ struct FastSpan {
         ac.halfFirst = first >> 1;
     }
 
-    // The texels of one row, one per pixel (premultiplied), skipping clear blocks.
-    template <bool kRecord>
-    void DrawTexels(uint8_t* out, const uint32_t* texelsOfRow, const uint8_t* clearRow, const AxisColumns& ac) const {
-        for (const AxisSegment& sg : ac.segments) {
-            if (clearRow[sg.block]) continue;
-            for (int i = sg.c0; i < sg.c1; ++i) {
-                const uint32_t px = texelsOfRow[i];
-                Put<kRecord>(out + i * 4, px);
-            }
+    // One bilinear sample of column c between texel rows r0 and r1 (the same sums as Fetch).
+    inline uint32_t Bilinear(const AxisColumn& c, const uint32_t* r0, const uint32_t* r1, uint32_t ay,
+                             uint32_t wy) const {
+        const uint32_t t00 = r0[c.i0], t10 = r0[c.i1], t01 = r1[c.i0], t11 = r1[c.i1];
+        if ((t00 | t10 | t01 | t11) == 0) return 0;
+        const uint32_t w00 = (c.ax * ay) >> 8, w10 = (c.wx * ay) >> 8, w01 = (c.ax * wy) >> 8;
+        const uint32_t w11 = 256 - w00 - w10 - w01;
+        const uint32_t rb =
+            ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >> 8;
+        const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 + ((t01 >> 8) & kLanes) * w01 +
+                             ((t11 >> 8) & kLanes) * w11) >>
+                            8;
+        return (rb & kLanes) | ((ga & kLanes) << 8);
+    }
+
+    // Bilinear samples of columns [c0, c1) into samples[c0, c1).
+    void BilinearRun(uint32_t* samples, const AxisColumn* cols, int c0, int c1, int pairEnd, const uint32_t* r0,
+                     const uint32_t* r1, uint32_t ay, uint32_t wy) const {
+        int i = c0;
+#if defined(__SSE2__)
+        // Two pixels at a time, each channel of both in one 16-bit lane: every product and sum
+        // stays below 65536 (weights add up to 256), so the sums are Fetch's to the bit. The
+        // weights (a * b) >> 8 are the high half of (a * 128) * (b * 2). A column's two texels
+        // are side by side (up to pairEnd), so one 8-byte load takes both.
+        const __m128i rowTop = _mm_set1_epi16(static_cast<int16_t>(ay * 2));
+        const __m128i rowBottom = _mm_set1_epi16(static_cast<int16_t>(wy * 2));
+        const __m128i all = _mm_set1_epi16(256), zero = _mm_setzero_si128();
+        const int pairs = std::min(c1, pairEnd);
+        for (; i + 2 <= pairs; i += 2) {
+            const AxisColumn& a = cols[i];
+            const AxisColumn& b = cols[i + 1];
+            const __m128i ca = _mm_load_si128(reinterpret_cast<const __m128i*>(a.w));
+            const __m128i cb = _mm_load_si128(reinterpret_cast<const __m128i*>(b.w));
+            const __m128i left = _mm_unpacklo_epi64(ca, cb), right = _mm_unpackhi_epi64(ca, cb);
+            const __m128i w00 = _mm_mulhi_epu16(left, rowTop), w10 = _mm_mulhi_epu16(right, rowTop);
+            const __m128i w01 = _mm_mulhi_epu16(left, rowBottom);
+            const __m128i w11 = _mm_sub_epi16(_mm_sub_epi16(_mm_sub_epi16(all, w00), w10), w01);
+            // t00a t10a t00b t10b -> t00a t00b t10a t10b
+            const __m128i top =
+                _mm_shuffle_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + a.i0)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + b.i0))),
+                                  0xD8);
+            const __m128i bottom =
+                _mm_shuffle_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + a.i0)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + b.i0))),
+                                  0xD8);
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), w00),
+                                        _mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), w10));
+            sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), w01),
+                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), w11)));
+            sum = _mm_srli_epi16(sum, 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(samples + i), _mm_packus_epi16(sum, sum));
         }
+#else
+        (void)pairEnd;
+#endif
+        for (; i < c1; ++i) samples[i] = Bilinear(cols[i], r0, r1, ay, wy);
     }
 
     // A row of an unturned picture (texture rows fixed along it, columns stepping right): the
     // same texels and weights as Fetch, from the columns found once; clear blocks are skipped
-    // whole.
+    // whole. The samples of each run of blocks that are not clear go to a row first (the
+    // record's own row with kRecord), then are tinted and blended at once.
     template <bool kRecord>
     void DrawAxis(uint8_t* row, int x0, int32_t V, AxisColumns& ac) const {
         constexpr int B = Texture::kClearBlock;
         const AxisColumn* cols = ac.columns.data();
         uint8_t* out = row + x0 * 4;
+        uint32_t* samples = nullptr;
+        if constexpr (kRecord) samples = reinterpret_cast<uint32_t*>(out);
+        else samples = ac.samples.data();
+        // Calls fill(c0, c1) for each run of columns whose blocks are not clear in clearRow.
+        auto runs = [&](const uint8_t* clearRow, auto&& fill) {
+            const AxisSegment* sg = ac.segments.data();
+            const AxisSegment* const end = sg + ac.segments.size();
+            while (sg != end) {
+                if (clearRow[sg->block]) {
+                    ++sg;
+                    continue;
+                }
+                const int c0 = sg->c0;
+                int c1 = sg->c1;
+                for (++sg; sg != end && !clearRow[sg->block]; ++sg) c1 = sg->c1;
+                fill(c0, c1);
+            }
+        };
+        auto blend = [&](int c0, int c1) {
+            if constexpr (!kRecord) PutRow(out + c0 * 4, samples + c0, c1 - c0);
+        };
+        // The texels of one row, one per pixel (premultiplied).
+        auto texelRuns = [&](const uint32_t* r, const uint8_t* clearRow) {
+            runs(clearRow, [&](int c0, int c1) {
+                for (int i = c0; i < c1; ++i) samples[i] = r[cols[i].i0];
+                blend(c0, c1);
+            });
+        };
         if (bilinear) {
             const int32_t cv = std::min(std::max(V - 32768, minV), maxV);
             const int32_t y0 = cv >> 16;
@@ -390,84 +472,26 @@ struct FastSpan {
                 const int q = y0 & 1;
                 if (!ac.halfPixels[q]) ac.halfPixels[q] = texture->HalfPixels(ac.halfPhase, q);
                 const int hw = (width - ac.halfPhase) / 2;
-                DrawTexels<kRecord>(out, ac.halfPixels[q] + (y0 - q) / 2 * hw + ac.halfFirst, clearRow, ac);
+                const uint32_t* half = ac.halfPixels[q] + (y0 - q) / 2 * hw + ac.halfFirst;
+                runs(clearRow, [&](int c0, int c1) {
+                    if constexpr (kRecord) std::memcpy(samples + c0, half + c0, static_cast<size_t>(c1 - c0) * 4);
+                    else PutRow(out + c0 * 4, half + c0, c1 - c0);
+                });
                 return;
             }
             if (ac.sharp && wy == 0) {
                 // All weight on the top-left texel.
-                for (const AxisSegment& sg : ac.segments) {
-                    if (clearRow[sg.block]) continue;
-                    for (int i = sg.c0; i < sg.c1; ++i) {
-                        const uint32_t px = r0[cols[i].i0];
-                        Put<kRecord>(out + i * 4, px);
-                    }
-                }
+                texelRuns(r0, clearRow);
                 return;
             }
-#if defined(__SSE2__)
-            // The same sums in 16-bit lanes, one texel's four channels per half register; every
-            // product and sum stays below 65536 (weights add up to 256), so nothing differs.
-            // Weights (a * b) >> 8 as the high half of (a * 128) * (b * 2).
-            const __m128i rowTop = _mm_set1_epi16(static_cast<int16_t>(ay * 2));
-            const __m128i rowBottom = _mm_set1_epi16(static_cast<int16_t>(wy * 2));
-            const __m128i all = _mm_set1_epi16(256), zero = _mm_setzero_si128();
-            for (const AxisSegment& sg : ac.segments) {
-                if (clearRow[sg.block]) continue;
-                for (int i = sg.c0; i < sg.c1; ++i) {
-                    const AxisColumn& c = cols[i];
-                    const uint32_t t00 = r0[c.i0], t10 = r0[c.i1], t01 = r1[c.i0], t11 = r1[c.i1];
-                    if ((t00 | t10 | t01 | t11) == 0) continue;
-                    const __m128i cw = _mm_load_si128(reinterpret_cast<const __m128i*>(c.w));
-                    const __m128i wTop = _mm_mulhi_epu16(cw, rowTop);     // w00 | w10
-                    const __m128i wLow = _mm_mulhi_epu16(cw, rowBottom);  // w01 | -
-                    const __m128i rest =
-                        _mm_sub_epi16(_mm_sub_epi16(all, _mm_add_epi16(wTop, _mm_shuffle_epi32(wTop, 0x4E))), wLow);
-                    const __m128i wBottom = _mm_unpacklo_epi64(wLow, rest);  // w01 | w11
-                    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)),
-                                                                             _mm_cvtsi32_si128(static_cast<int>(t10))),
-                                                          zero);
-                    const __m128i bottom =
-                        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)),
-                                                             _mm_cvtsi32_si128(static_cast<int>(t11))),
-                                          zero);
-                    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
-                    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
-                    const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-                    Put<kRecord>(out + i * 4, px);
-                }
-            }
-#else
-            for (const AxisSegment& sg : ac.segments) {
-                if (clearRow[sg.block]) continue;
-                for (int i = sg.c0; i < sg.c1; ++i) {
-                    const AxisColumn& c = cols[i];
-                    const uint32_t t00 = r0[c.i0], t10 = r0[c.i1], t01 = r1[c.i0], t11 = r1[c.i1];
-                    if ((t00 | t10 | t01 | t11) == 0) continue;
-                    const uint32_t w00 = (c.ax * ay) >> 8, w10 = (c.wx * ay) >> 8, w01 = (c.ax * wy) >> 8;
-                    const uint32_t w11 = 256 - w00 - w10 - w01;
-                    const uint32_t rb =
-                        ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >>
-                        8;
-                    const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 +
-                                         ((t01 >> 8) & kLanes) * w01 + ((t11 >> 8) & kLanes) * w11) >>
-                                        8;
-                    const uint32_t px = (rb & kLanes) | ((ga & kLanes) << 8);
-                    Put<kRecord>(out + i * 4, px);
-                }
-            }
-#endif
+            runs(clearRow, [&](int c0, int c1) {
+                BilinearRun(samples, cols, c0, c1, ac.pairEnd, r0, r1, ay, wy);
+                blend(c0, c1);
+            });
             return;
         }
         const int32_t y = std::min(std::max(V, minV), maxV) >> 16;
-        const uint32_t* r = texels + y * width;
-        const uint8_t* clearRow = clear + (y / B) * blocksPerRow;
-        for (const AxisSegment& sg : ac.segments) {
-            if (clearRow[sg.block]) continue;
-            for (int i = sg.c0; i < sg.c1; ++i) {
-                const uint32_t px = r[cols[i].i0];
-                Put<kRecord>(out + i * 4, px);
-            }
-        }
+        texelRuns(texels + y * width, clear + (y / B) * blocksPerRow);
     }
 
     // The span [x0, x1) starts at (u, v) and steps by (du, dv); only its pixels [from, to) are

@@ -313,6 +313,79 @@ TEST(SoftwareRenderer, PictureAtHalfSizeIsTheMeanOfEachTwoByTwoTexels) {
         }
 }
 
+// An unturned quad's rows (columns found once, samples blended a run at a time) come out as the
+// sample-by-sample draw: the same item outside a mask that covers nothing takes that path. Odd
+// widths and row ends, clear blocks beside inked ones, a sheet cell whose last column has no
+// right neighbour, the half-size copy, point sampling, tints, and what lies under: opaque,
+// translucent, clear.
+TEST(SoftwareRenderer, UnturnedQuadRowsMatchTheSampleBySampleDraw) {
+    auto tex = Texture::Create(75, 37);
+    uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 75; ++x) {
+            uint8_t* p = tex->PixelAt(x, y);
+            p[0] = next(), p[1] = next(), p[2] = next();
+            // Clear blocks at the left and in the middle, opaque and translucent ink between.
+            const bool ink = (x >= 17 && x < 30) || x >= 41 || (y > 20 && x > 5);
+            const uint8_t a = next();
+            p[3] = !ink ? 0 : (x % 7 == 0 ? 255 : a);
+        }
+    tex->MarkDirty();
+    struct Case {
+        const char* name;
+        Rect uv;
+        Affine2 m;
+        Color tint;
+        bool point;
+    };
+    const Case cases[] = {
+        {"0.494 scale", {0, 0, 75, 37}, Affine2{37.05f, 0, 0, 18.28f, 3.3f, 2.7f}, Color::White(), false},
+        {"half copy, even phase", {0, 0, 64, 32}, Affine2{32, 0, 0, 16, 4, 3}, Color::White(), false},
+        {"half copy, odd phase", {1, 1, 64, 32}, Affine2{32, 0, 0, 16, 5, 2}, Color(1, 0.6f, 0.3f, 0.8f), false},
+        {"half copy cut by the screen", {11, 5, 64, 32}, Affine2{32, 0, 0, 16, 30, 9}, Color::White(), false},
+        {"0.73 tinted", {0, 0, 75, 37}, Affine2{54.75f, 0, 0, 27.1f, -6.4f, 1.2f}, Color(0.5f, 1, 0.8f, 0.7f), false},
+        {"row end cut by the screen", {0, 0, 75, 37}, Affine2{49.4f, 0, 0, 24.1f, 22.6f, 0.4f}, Color::White(), false},
+        {"sheet cell", {17, 3, 24, 30}, Affine2{13.3f, 0, 0, 16.1f, 9.2f, 6.6f}, Color(1, 1, 1, 0.9f), false},
+        {"magnified", {40, 10, 9, 7}, Affine2{41, 0, 0, 33, 2.5f, 1.5f}, Color::White(), false},
+        {"point", {0, 0, 75, 37}, Affine2{31.7f, 0, 0, 16.6f, 6.2f, 4.9f}, Color(0.9f, 0.9f, 1, 1), true},
+    };
+    const Color unders[] = {Color::FromBytes(30, 90, 160), Color(0.2f, 0.7f, 0.4f, 0.5f), Color::Clear()};
+    SoftwareRenderer renderer;
+    int inked = 0;
+    for (const Case& c : cases)
+        for (const Color& under : unders) {
+            Texture picture[2];
+            for (int way = 0; way < 2; ++way) {
+                DrawList list;
+                list.Begin(51, 33, Color::Clear());
+                list.AddRect({0, 0, 51, 33}, under, {});
+                DrawKey key;
+                key.order = 1;
+                DrawItem& item = list.AddQuad(tex, c.uv, c.m, c.tint, key);
+                item.forcePointSampling = c.point;
+                if (way == 1) {
+                    DrawMask nowhere;
+                    nowhere.transform = Affine2{4, 0, 0, 4, -900, -900};
+                    const uint32_t mask = list.AddMask(nowhere);
+                    list.SetMasks(list.items().back(), MaskInteraction::VisibleOutsideMask, &mask, 1);
+                }
+                renderer.Render(list, picture[way]);
+            }
+            int wrong = 0;
+            for (int y = 0; y < 33; ++y)
+                for (int x = 0; x < 51; ++x) {
+                    wrong += std::memcmp(picture[0].PixelAt(x, y), picture[1].PixelAt(x, y), 4) != 0;
+                    inked += std::memcmp(picture[0].PixelAt(x, y), picture[0].PixelAt(0, 32), 4) != 0;
+                }
+            EXPECT_EQ(wrong, 0) << c.name << " over " << under.a;
+        }
+    EXPECT_GT(inked, 51 * 33 * 5);  // the quads drew, not only the ground
+}
+
 // Whatever lies under an opaque quad over the whole screen is not drawn (nor the clear); a quad
 // that lets anything through (a translucent tint or texel, a gap at the edge) keeps it.
 TEST(SoftwareRenderer, OnlyAnOpaqueWholeScreenQuadHidesWhatIsUnderIt) {
