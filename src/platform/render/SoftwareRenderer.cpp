@@ -238,8 +238,14 @@ struct FastSpan {
         const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF, wy = (static_cast<uint32_t>(cv) >> 8) & 0xFF;
         const uint32_t* p00 = texels + y0 * width + x0;
         const int dx = x0 < maxTexX ? 1 : 0, dy = y0 < maxTexY ? width : 0;
-        const uint32_t t00 = p00[0], t10 = p00[dx], t01 = p00[dy], t11 = p00[dy + dx];
-        const uint32_t w00 = ((256 - wx) * (256 - wy)) >> 8, w10 = (wx * (256 - wy)) >> 8, w01 = ((256 - wx) * wy) >> 8;
+        return Mix(p00[0], p00[dx], p00[dy], p00[dy + dx], 256 - wx, wx, 256 - wy, wy);
+    }
+
+    // Four texels weighted by column weights (ax + wx = 256) and row weights (ay + wy = 256),
+    // two channels per multiply.
+    static inline uint32_t Mix(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t ax, uint32_t wx,
+                               uint32_t ay, uint32_t wy) {
+        const uint32_t w00 = (ax * ay) >> 8, w10 = (wx * ay) >> 8, w01 = (ax * wy) >> 8;
         const uint32_t w11 = 256 - w00 - w10 - w01;
         const uint32_t rb =
             ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >> 8;
@@ -369,14 +375,7 @@ struct FastSpan {
                              uint32_t wy) const {
         const uint32_t t00 = r0[c.i0], t10 = r0[c.i1], t01 = r1[c.i0], t11 = r1[c.i1];
         if ((t00 | t10 | t01 | t11) == 0) return 0;
-        const uint32_t w00 = (c.ax * ay) >> 8, w10 = (c.wx * ay) >> 8, w01 = (c.ax * wy) >> 8;
-        const uint32_t w11 = 256 - w00 - w10 - w01;
-        const uint32_t rb =
-            ((t00 & kLanes) * w00 + (t10 & kLanes) * w10 + (t01 & kLanes) * w01 + (t11 & kLanes) * w11) >> 8;
-        const uint32_t ga = (((t00 >> 8) & kLanes) * w00 + ((t10 >> 8) & kLanes) * w10 + ((t01 >> 8) & kLanes) * w01 +
-                             ((t11 >> 8) & kLanes) * w11) >>
-                            8;
-        return (rb & kLanes) | ((ga & kLanes) << 8);
+        return Mix(t00, t10, t01, t11, c.ax, c.wx, ay, wy);
     }
 
     // Bilinear samples of columns [c0, c1) into samples[c0, c1).
