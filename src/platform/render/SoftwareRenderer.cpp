@@ -5,8 +5,13 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/core/CpuFeatures.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if OB_HAVE_AVX2_PATHS
+#include <immintrin.h>
 #endif
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -223,6 +228,7 @@ struct FastSpan {
     int32_t maxTexX, maxTexY;
     bool bilinear;
     bool white;
+    bool wide;           // cpu::HasAvx2, asked once per item
     uint32_t factor[4];  // tint per channel, 0..256
 
     inline uint32_t Fetch(int32_t u, int32_t v) const {
@@ -265,6 +271,70 @@ struct FastSpan {
 
     // Put<false> of n samples to n pixels in a row.
     void PutRow(uint8_t* out, const uint32_t* px, int n) const {
+        int i = 0;
+#if OB_HAVE_AVX2_PATHS
+        if (wide && n >= 8) i = PutRowWide(out, px, n);
+#endif
+        PutRowNarrow(out + i * 4, px + i, n - i);
+    }
+
+#if OB_HAVE_AVX2_PATHS
+    // PutRow eight at a time, each 128-bit half the same sums as PutRowNarrow's four; returns the
+    // pixels done (a multiple of 8). Groups it does not blend whole go to PutRowNarrow, so that
+    // a clear half is not read and a half over translucent pixels still blends four at a time.
+    OB_TARGET_AVX2 int PutRowWide(uint8_t* out, const uint32_t* px, int n) const {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i f = _mm256_set1_epi64x(
+            static_cast<long long>((static_cast<uint64_t>(factor[3]) << 48) | (static_cast<uint64_t>(factor[2]) << 32) |
+                                   (static_cast<uint64_t>(factor[1]) << 16) | static_cast<uint64_t>(factor[0])));
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), colour = _mm256_set1_epi32(0x00FFFFFF);
+        const __m256i full = _mm256_set1_epi32(255), half = _mm256_set1_epi16(128);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+            const __m256i srcAlpha = _mm256_and_si256(src, alpha);
+            // One bit a sample: clear.
+            const int clearBits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(srcAlpha, zero)));
+            if (clearBits == 0xFF) continue;
+            if (white && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(srcAlpha, alpha))) == 0xFF) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), src);
+                continue;
+            }
+            if ((clearBits & 0x0F) == 0x0F || (clearBits & 0xF0) == 0xF0) {
+                PutRowNarrow(out + i * 4, px + i, 8);
+                continue;
+            }
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i * 4));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dst, alpha), alpha)) != -1) {
+                PutRowNarrow(out + i * 4, px + i, 8);
+                continue;
+            }
+            if (!white) {
+                const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), f), 8);
+                const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), f), 8);
+                src = _mm256_packus_epi16(lo, hi);
+            }
+            const __m256i sa = _mm256_srli_epi32(src, 24);
+            const __m256i skip = _mm256_cmpeq_epi32(sa, zero);  // nothing to blend: the pixel stays
+            if (_mm256_movemask_epi8(skip) == -1) continue;
+            const __m256i inv = _mm256_sub_epi32(full, sa);
+            const __m256i inv2 = _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16));
+            __m256i lo = _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_unpacklo_epi32(inv2, inv2)), half);
+            __m256i hi = _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_unpackhi_epi32(inv2, inv2)), half);
+            lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+            hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+            const __m256i under = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
+            const __m256i blended = _mm256_or_si256(_mm256_add_epi32(_mm256_and_si256(src, colour), under), alpha);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_blendv_epi8(blended, dst, skip));
+        }
+        return i;
+    }
+#endif
+
+    // PutRow four at a time (SSE2; the browser and older processors), the rest one by one.
+    void PutRowNarrow(uint8_t* out, const uint32_t* px, int n) const {
         int i = 0;
 #if defined(__SSE2__)
         // Four at a time where all four pixels under are opaque: the same sums as BlendPacked's
@@ -1145,6 +1215,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             fast.maxTexY = sampler.iMaxY;
             const int t[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), ToByte(item.color.a)};
             fast.white = t[0] == 255 && t[1] == 255 && t[2] == 255 && t[3] == 255;
+            fast.wide = cpu::HasAvx2();
             for (int k = 0; k < 3; ++k) fast.factor[k] = static_cast<uint32_t>((t[k] * t[3] * 256 + 32512) / 65025);
             fast.factor[3] = static_cast<uint32_t>((t[3] * 256 + 127) / 255);
             fastPtr = &fast;
