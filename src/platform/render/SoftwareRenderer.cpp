@@ -5,8 +5,13 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/core/CpuFeatures.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if OB_HAVE_AVX2_PATHS
+#include <immintrin.h>
 #endif
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -223,6 +228,7 @@ struct FastSpan {
     int32_t maxTexX, maxTexY;
     bool bilinear;
     bool white;
+    bool wide;           // cpu::HasAvx2, asked once per item
     uint32_t factor[4];  // tint per channel, 0..256
 
     inline uint32_t Fetch(int32_t u, int32_t v) const {
@@ -265,6 +271,116 @@ struct FastSpan {
 
     // Put<false> of n samples to n pixels in a row.
     void PutRow(uint8_t* out, const uint32_t* px, int n) const {
+#if OB_HAVE_AVX2_PATHS
+        if (wide) {
+            PutRowWide(out, px, n);
+            return;
+        }
+#endif
+        PutRowNarrow(out, px, n);
+    }
+
+#if OB_HAVE_AVX2_PATHS
+    // Constants of the eight-pixel blend.
+    struct Wide {
+        __m256i zero, factors, alpha, half, div255, spreadLo, spreadHi;
+    };
+
+    // Eight samples (tinted here) over eight opaque pixels, each 128-bit half the same sums as
+    // PutRowNarrow's four; false where nothing changes.
+    [[gnu::always_inline]] OB_TARGET_AVX2 static inline bool BlendEight(const Wide& k, bool untinted, __m256i src,
+                                                                        __m256i dst, __m256i& result) {
+        if (!untinted) {
+            const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, k.zero), k.factors), 8);
+            const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, k.zero), k.factors), 8);
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        if (_mm256_testz_si256(src, k.alpha)) return false;
+        const __m256i skip = _mm256_cmpeq_epi32(_mm256_and_si256(src, k.alpha), k.zero);  // the pixel stays
+        const __m256i inv = _mm256_xor_si256(src, k.alpha);  // 255 - alpha in the alpha bytes
+        // Each channel under times (255 - alpha), divided by 255 rounded: (x + 128) * 257 >> 16
+        // is (x + 128 + ((x + 128) >> 8)) >> 8 for every x here.
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, k.zero), _mm256_shuffle_epi8(inv, k.spreadLo));
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, k.zero), _mm256_shuffle_epi8(inv, k.spreadHi));
+        lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, k.half), k.div255);
+        hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, k.half), k.div255);
+        const __m256i under = _mm256_andnot_si256(k.alpha, _mm256_packus_epi16(lo, hi));
+        const __m256i blended = _mm256_or_si256(_mm256_add_epi32(_mm256_andnot_si256(k.alpha, src), under), k.alpha);
+        result = _mm256_blendv_epi8(blended, dst, skip);
+        return true;
+    }
+
+    // PutRow eight at a time, the last group of fewer through masked loads and stores (which
+    // leave the pixels past the row alone). Groups not blended whole go to PutRowNarrow: a
+    // group of eight with a clear half (that half is not read), and pixels under that are not
+    // all opaque. (testz: no alpha bit set; testc: every alpha bit set.)
+    OB_TARGET_AVX2 void PutRowWide(uint8_t* out, const uint32_t* px, int n) const {
+        Wide k;
+        k.zero = _mm256_setzero_si256();
+        k.factors = _mm256_set1_epi64x(
+            static_cast<long long>((static_cast<uint64_t>(factor[3]) << 48) | (static_cast<uint64_t>(factor[2]) << 32) |
+                                   (static_cast<uint64_t>(factor[1]) << 16) | static_cast<uint64_t>(factor[0])));
+        k.alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        k.half = _mm256_set1_epi16(128);
+        k.div255 = _mm256_set1_epi16(257);
+        // 255 - alpha of each pixel in the four 16-bit lanes of its channels (pixels 0-1, 2-3
+        // of each 128-bit half, as the unpacks place them).
+        k.spreadLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                      3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+        k.spreadHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                                      11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+        // Held in registers: GCC would otherwise make each constant anew at every use.
+        __asm__("" : "+x"(k.factors), "+x"(k.alpha), "+x"(k.half), "+x"(k.div255));
+        const int a = static_cast<int>(0xFF000000u);
+        const __m256i alphaLow = _mm256_setr_epi32(a, a, a, a, 0, 0, 0, 0);
+        const __m256i alphaHigh = _mm256_setr_epi32(0, 0, 0, 0, a, a, a, a);
+        const bool untinted = white;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i* const to = reinterpret_cast<__m256i*>(out + i * 4);
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+            if (_mm256_testz_si256(src, k.alpha)) continue;
+            if (untinted && _mm256_testc_si256(src, k.alpha)) {
+                _mm256_storeu_si256(to, src);
+                continue;
+            }
+            if (_mm256_testz_si256(src, alphaLow) || _mm256_testz_si256(src, alphaHigh)) {
+                PutRowNarrow(out + i * 4, px + i, 8);
+                continue;
+            }
+            const __m256i dst = _mm256_loadu_si256(to);
+            if (!_mm256_testc_si256(dst, k.alpha)) {
+                PutRowNarrow(out + i * 4, px + i, 8);
+                continue;
+            }
+            __m256i result;
+            if (BlendEight(k, untinted, src, dst, result)) _mm256_storeu_si256(to, result);
+        }
+        if (i == n) return;
+        const int left = n - i;
+        __m256i* const to = reinterpret_cast<__m256i*>(out + i * 4);
+        const __m256i inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i inRowAlpha = _mm256_and_si256(inRow, k.alpha);
+        // Lanes past the row load as clear samples and are not stored.
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(px + i), inRow);
+        if (_mm256_testz_si256(src, k.alpha)) return;
+        if (untinted && _mm256_testc_si256(src, inRowAlpha)) {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inRow, src);
+            return;
+        }
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(to), inRow);
+        if (!_mm256_testc_si256(dst, inRowAlpha)) {
+            PutRowNarrow(out + i * 4, px + i, left);
+            return;
+        }
+        __m256i result;
+        if (BlendEight(k, untinted, src, dst, result))
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inRow, result);
+    }
+#endif
+
+    // PutRow four at a time (SSE2; the browser and older processors), the rest one by one.
+    void PutRowNarrow(uint8_t* out, const uint32_t* px, int n) const {
         int i = 0;
 #if defined(__SSE2__)
         // Four at a time where all four pixels under are opaque: the same sums as BlendPacked's
@@ -1145,6 +1261,7 @@ void SoftwareRenderer::DrawItemInto(const DrawList& list, const DrawItem& item, 
             fast.maxTexY = sampler.iMaxY;
             const int t[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), ToByte(item.color.a)};
             fast.white = t[0] == 255 && t[1] == 255 && t[2] == 255 && t[3] == 255;
+            fast.wide = cpu::HasAvx2();
             for (int k = 0; k < 3; ++k) fast.factor[k] = static_cast<uint32_t>((t[k] * t[3] * 256 + 32512) / 65025);
             fast.factor[3] = static_cast<uint32_t>((t[3] * 256 + 127) / 255);
             fastPtr = &fast;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/CpuFeatures.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Texture.h"
@@ -164,6 +165,33 @@ TEST(ReferenceFrame, BandsOnWorkerThreadsGiveTheSamePixels) {
     four.Render(list, b);
     ASSERT_EQ(a.stride() * a.height(), b.stride() * b.height());
     EXPECT_EQ(0, std::memcmp(a.pixels(), b.pixels(), a.stride() * a.height()));
+}
+
+// The processor's wide pixel loops and the baseline ones give the same bytes, whole frame and
+// kept samples replayed in tiles alike.
+TEST(ReferenceFrame, WideAndBaselineLoopsGiveTheSamePixels) {
+    DrawList list;
+    BuildScene(list);
+    TexturePtr picture[2][2];
+    for (int baseline = 0; baseline < 2; ++baseline) {
+        cpu::UseBaselineOnly(baseline == 1);
+        picture[baseline][0] = Texture::Create(kW, kH);
+        SoftwareRenderer().Render(list, *picture[baseline][0]);
+        SoftwareRenderer tiles;
+        picture[baseline][1] = Texture::Create(kW, kH, Color(1, 0, 1, 0.5f));
+        Texture& tiled = *picture[baseline][1];
+        for (int frame = 0; frame < 2; ++frame) {  // the second replays samples kept from the first
+            for (int y = 0; y < kH; y += 64)
+                for (int x = 0; x < kW; x += 90) tiles.RenderArea(list, tiled, {x, y, x + 90, y + 64});
+            tiles.EndAreaFrame();
+        }
+        EXPECT_GT(tiles.keptSamples(), 0u);
+    }
+    cpu::UseBaselineOnly(false);
+    for (int way = 0; way < 2; ++way)
+        EXPECT_EQ(0, std::memcmp(picture[0][way]->pixels(), picture[1][way]->pixels(),
+                                 picture[0][way]->stride() * static_cast<size_t>(kH)))
+            << (way ? "tiles" : "whole frame");
 }
 
 // The scene and a few items it lacks (a clip rectangle cutting a turned sprite, a point-sampled

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "RenderFixture.h"
+#include "platform/core/CpuFeatures.h"
 #include "platform/render/Font.h"
 #include "platform/render/SoftwareRenderer.h"
 
@@ -384,6 +386,98 @@ TEST(SoftwareRenderer, UnturnedQuadRowsMatchTheSampleBySampleDraw) {
             EXPECT_EQ(wrong, 0) << c.name << " over " << under.a;
         }
     EXPECT_GT(inked, 51 * 33 * 5);  // the quads drew, not only the ground
+}
+
+// Rows of samples tinted and blended into the frame, with the processor's wide path, with the
+// baseline one, and one pixel at a time (a mask that hides nothing takes that way): the same
+// bytes. Run lengths around the four- and eight-pixel steps, from columns 0 to 3; each row of
+// samples mixes clear, opaque and translucent ones in another way (clear halves of an
+// eight-pixel step, clear steps inside ink); the ground under is opaque, translucent, clear or
+// a mix, and the tint white, coloured, translucent or both.
+TEST(SoftwareRenderer, RowsBlendTheSameOnEveryPath) {
+    constexpr int kW = 48, kRows = 8;
+    uint32_t seed = 5;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    auto pixel = [&](Texture& t, int x, int y, int alpha) {
+        uint8_t* p = t.PixelAt(x, y);
+        p[0] = next(), p[1] = next(), p[2] = next();
+        p[3] = static_cast<uint8_t>(alpha);
+    };
+    auto translucent = [&] { return 1 + next() % 254; };
+    auto samples = Texture::Create(kW, kRows);
+    for (int x = 0; x < kW; ++x) {
+        const int mixed[3] = {0, 255, translucent()};
+        const int kind8[4] = {0, 255, translucent(), mixed[next() % 3]};
+        const int rows[kRows] = {
+            255,                               // opaque
+            translucent(),                     // translucent
+            mixed[next() % 3],                 // any of the three
+            (x / 4) % 2 ? 255 : 0,             // clear and opaque halves of a step
+            kind8[(x / 8) % 4],                // whole steps clear, opaque, translucent, mixed
+            x == kW - 1 ? 255 : 0,             // clear but the last
+            x % 5 == 2 ? translucent() : 255,  // opaque, a translucent one here and there
+            x % 3 == 0 ? 0 : translucent(),    // translucent, clear ones between
+        };
+        for (int y = 0; y < kRows; ++y) pixel(*samples, x, y, rows[y]);
+    }
+    samples->MarkDirty();
+    auto ground = [&](int kind) {
+        auto t = Texture::Create(kW, kRows);
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int pick = kind < 3 ? kind : ((x * 7 + y) % 11 == 0 ? 1 + (x + y) % 2 : 0);
+                pixel(*t, x, y, pick == 0 ? 255 : pick == 1 ? translucent() : 0);
+            }
+        t->MarkDirty();
+        return t;
+    };
+    const char* groundNames[] = {"opaque", "translucent", "clear", "mixed"};
+    const Color tints[] = {Color::White(), Color(1, 0.6f, 0.3f, 1), Color(0.8f, 1, 0.5f, 0.7f), Color(1, 1, 1, 0.5f)};
+    const bool wideHere = cpu::HasAvx2();
+    if (!wideHere) std::printf("no wide path on this processor: the baseline is compared with itself\n");
+    SoftwareRenderer renderer;
+    for (int g = 0; g < 4; ++g) {
+        const TexturePtr under = ground(g);
+        for (const int n : {1, 3, 4, 5, 7, 8, 9, 11, 12, 15, 16, 17, 24, 31, 32, 33, 40})
+            for (const Color& tint : tints) {
+                const int x0 = (n * 7) % 4;
+                Texture picture[3];
+                for (int way = 0; way < 3; ++way) {
+                    cpu::UseBaselineOnly(way == 1);
+                    DrawList list;
+                    list.Begin(kW, kRows, Color::Clear());
+                    DrawKey key;
+                    list.AddQuad(under, {0, 0, kW, kRows}, Affine2{kW, 0, 0, kRows, 0, 0}, Color::White(), key);
+                    key.order = 1;
+                    list.AddQuad(samples, {0, 0, static_cast<float>(n), kRows},
+                                 Affine2{static_cast<float>(n), 0, 0, kRows, static_cast<float>(x0), 0}, tint, key);
+                    if (way == 2) {
+                        DrawMask nowhere;
+                        nowhere.transform = Affine2{4, 0, 0, 4, -900, -900};
+                        const uint32_t mask = list.AddMask(nowhere);
+                        list.SetMasks(list.items().back(), MaskInteraction::VisibleOutsideMask, &mask, 1);
+                    }
+                    renderer.Render(list, picture[way]);
+                }
+                cpu::UseBaselineOnly(false);
+                for (int way = 1; way < 3; ++way) {
+                    int wrong = 0, firstX = -1, firstY = -1;
+                    for (int y = 0; y < kRows; ++y)
+                        for (int x = 0; x < kW; ++x)
+                            if (std::memcmp(picture[0].PixelAt(x, y), picture[way].PixelAt(x, y), 4) != 0 &&
+                                wrong++ == 0) {
+                                firstX = x;
+                                firstY = y;
+                            }
+                    EXPECT_EQ(wrong, 0) << (way == 1 ? "baseline" : "pixel by pixel") << ", " << n << " from " << x0
+                                        << " over " << groundNames[g] << ", tint " << tint.r << " " << tint.g << " "
+                                        << tint.b << " " << tint.a << ": first at " << firstX << "," << firstY;
+                }
+            }
+    }
 }
 
 // Whatever lies under an opaque quad over the whole screen is not drawn (nor the clear); a quad

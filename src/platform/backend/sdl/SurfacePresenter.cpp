@@ -8,6 +8,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/CpuFeatures.h"
+#if OB_HAVE_AVX2_PATHS
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -25,6 +30,33 @@ bool ContainsNoCase(const std::string& text, const char* word) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find(word) != std::string::npos;
 }
+
+#if OB_HAVE_AVX2_PATHS
+// Red and blue of w pixels swapped, eight a step by a byte shuffle, then four; returns the
+// pixels done (the last w % 4 are left to the caller).
+OB_TARGET_AVX2 int SwapRedBlueWide(const uint8_t* from, uint8_t* to, int w) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                           2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x * 4));
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x * 4 + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x * 4), _mm256_shuffle_epi8(p, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x * 4 + 32), _mm256_shuffle_epi8(q, order));
+    }
+    if (x + 8 <= w) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x * 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x * 4), _mm256_shuffle_epi8(p, order));
+        x += 8;
+    }
+    if (x + 4 <= w) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), _mm_shuffle_epi8(p, _mm256_castsi256_si128(order)));
+        x += 4;
+    }
+    return x;
+}
+#endif
 
 }  // namespace
 
@@ -149,10 +181,16 @@ void SurfacePresenter::CopyToSurface(SDL_Surface* surface, const SDL_Rect& r, co
         // compiler would read them again after each.
         const int w = r.w, h = r.h;
         const size_t srcStride = _frame.stride(), dstPitch = static_cast<size_t>(surface->pitch);
+#if OB_HAVE_AVX2_PATHS
+        const bool wide = cpu::HasAvx2();
+#endif
         for (int y = 0; y < h; ++y) {
             const uint8_t* from = src + static_cast<size_t>(y) * srcStride;
             uint8_t* to = dst + static_cast<size_t>(y) * dstPitch;
             int x = 0;
+#if OB_HAVE_AVX2_PATHS
+            if (wide) x = SwapRedBlueWide(from, to, w);
+#endif
 #if defined(__SSE2__)
             const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
             auto swap = [&](__m128i p) {

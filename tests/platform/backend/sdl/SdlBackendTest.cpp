@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/CpuFeatures.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/TextInputService.h"
@@ -529,6 +530,70 @@ TEST(SurfacePresenterChoice, SoftwareGlAndSoftwareRenderersPresentThroughTheSurf
     };
     for (const auto& c : cases)
         EXPECT_EQ(SurfacePresenter::UseSurface(c.choice, c.flags, c.name, c.gl), c.surface) << c.name << " " << c.gl;
+}
+
+// The frame copied into surfaces of each format the presenter writes by hand (the frame's own
+// byte order, red and blue swapped, with or without an alpha byte) and of formats SDL converts,
+// odd widths, the game's area one pixel in from the left: whole, then in changed rectangles of
+// odd widths at odd columns. The surface holds what SDL's own conversion of the frame gives
+// (the padding byte of the XRGB formats aside), with the processor's wide path and without.
+TEST(SurfacePresenterCopy, EachSurfaceFormatGetsTheFrameAtAnyWidth) {
+    const uint32_t formats[] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_BGRA32,
+                                SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24};
+    constexpr int kH = 5;
+    uint32_t seed = 3;
+    auto picture = [&seed](int w) {
+        auto t = Texture::Create(w, kH);
+        for (int i = 0; i < w * kH * 4; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            t->pixels()[i] = static_cast<uint8_t>(seed >> 24);
+        }
+        t->MarkDirty();
+        return t;
+    };
+    // The surface as RGBA, alpha kept only where the format has it.
+    auto rgba = [](SDL_Surface* s) {
+        std::vector<uint8_t> out(static_cast<size_t>(s->w) * s->h * 4);
+        SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32, out.data(),
+                          s->w * 4);
+        return out;
+    };
+    for (const bool baseline : {false, true}) {
+        cpu::UseBaselineOnly(baseline);
+        for (const uint32_t format : formats)
+            for (const int w : {1, 3, 7, 9, 13, 17, 23, 31, 37, 41}) {
+                SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w + 2, kH, 32, format);
+                SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, w + 2, kH, 32, format);
+                ASSERT_TRUE(surface && want) << SDL_GetError();
+                Letterbox box;
+                box.Update(w + 2, kH, w + 2, kH, static_cast<float>(w) / kH);
+                ASSERT_EQ(box.x(), 1);
+                ASSERT_EQ(box.width(), w);
+                SurfacePresenter presenter;
+                // Odd widths at odd columns (list pixels; each one pixel wider all round).
+                const std::vector<Rect> changed = {{1, 1, 1, 1}, {static_cast<float>(w / 2), 2, 7, 2}};
+                for (int frame = 0; frame < 2; ++frame) {
+                    DrawList list;
+                    list.Begin(w, kH, Color::Clear());
+                    list.AddQuad(picture(w), {0, 0, static_cast<float>(w), kH},
+                                 Affine2{static_cast<float>(w), 0, 0, kH, 0, 0}, Color::White(), {});
+                    ASSERT_TRUE(presenter.Draw(surface, list, box, frame == 0 ? nullptr : &changed));
+                    EXPECT_EQ(presenter.wholeShown(), frame == 0);
+                    SDL_FillRect(want, nullptr, SDL_MapRGB(want->format, 0, 0, 0));
+                    const Texture& f = presenter.frame();
+                    SDL_ConvertPixels(w, kH, SDL_PIXELFORMAT_RGBA32, f.pixels(), static_cast<int>(f.stride()), format,
+                                      static_cast<uint8_t*>(want->pixels) + want->format->BytesPerPixel, want->pitch);
+                    const std::vector<uint8_t> got = rgba(surface), wanted = rgba(want);
+                    int wrong = 0;
+                    for (size_t i = 0; i < got.size(); i += 4) wrong += std::memcmp(&got[i], &wanted[i], 4) != 0;
+                    EXPECT_EQ(wrong, 0) << SDL_GetPixelFormatName(format) << ", " << w << " wide, frame " << frame
+                                        << (baseline ? ", baseline" : ", wide path");
+                }
+                SDL_FreeSurface(surface);
+                SDL_FreeSurface(want);
+            }
+    }
+    cpu::UseBaselineOnly(false);
 }
 
 TEST(SurfacePresenterDirtyRects, OverlappingAreasMergeOthersStayApart) {
