@@ -9,14 +9,18 @@ void PictureMemory::Use(const TexturePtr& texture) {
     Entry& e = _pictures[texture.get()];
     // A new texture at the address of one gone: start afresh.
     if (e.texture.expired()) e.texture = texture;
-    e.lastUsed = _frame;
+    e.lastUsed = _now;
 }
 
-void PictureMemory::Frame(const DrawList& list) {
-    ++_frame;
+void PictureMemory::Frame(const DrawList& list, double now) {
+    if (!_started) {
+        _started = true;
+        _lastTrim = now;
+    }
+    _now = std::max(_now, now);
     for (const DrawItem& item : list.items()) Use(item.texture);
     for (const DrawMask& mask : list.masks()) Use(mask.texture);
-    if (_frame % kCheckEvery == 0) Trim();
+    if (_now - _lastTrim >= kCheckSeconds) Trim(_now);
 }
 
 size_t PictureMemory::heldBytes() const {
@@ -26,10 +30,11 @@ size_t PictureMemory::heldBytes() const {
     return total;
 }
 
-void PictureMemory::Trim() {
+void PictureMemory::Trim(double now) {
+    _lastTrim = now;
     struct Held {
         TexturePtr texture;
-        uint64_t lastUsed;
+        double lastUsed;
         size_t bytes;
     };
     std::vector<Held> idle;
@@ -42,7 +47,7 @@ void PictureMemory::Trim() {
         }
         const size_t bytes = t->MemoryBytes();
         total += bytes;
-        if (bytes > 0 && _frame - it->second.lastUsed > _idleFrames) idle.push_back({t, it->second.lastUsed, bytes});
+        if (bytes > 0 && now - it->second.lastUsed > _idleSeconds) idle.push_back({t, it->second.lastUsed, bytes});
         ++it;
     }
     if (total <= _budget) return;

@@ -497,7 +497,8 @@ size_t Texture::MemoryBytes() const {
     }
     if (_pending) {
         std::lock_guard<std::mutex> jobLock(_pending->mutex);
-        bytes += _pending->pixels.capacity();  // decoded ahead, not yet taken
+        // Decoded ahead, not yet taken: straight, or in the drawn form a worker made.
+        bytes += _pending->pixels.capacity() + _pending->premultiplied.capacity() * sizeof(uint32_t);
     }
     return bytes;
 }

@@ -446,7 +446,8 @@ void SdlBackend::PresentSurface(RenderSystem* rs) {
     }
     if (rs) {
         _shown.Capture(rs->drawList());
-        _pictureMemory.Frame(rs->drawList());
+        // Idle by the game's clock: frames running late must not keep more of the game's pictures.
+        _pictureMemory.Frame(rs->drawList(), _engine.clock().time());
     } else {
         _shown.Clear();
     }
