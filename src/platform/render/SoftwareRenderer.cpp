@@ -214,7 +214,61 @@ struct AxisColumns {
     std::vector<AxisColumn> columns;
     std::vector<AxisSegment> segments;
     std::vector<uint32_t> samples;  // one row's samples before they are blended
+    // The AVX2 form's own tables (made where it runs, for bilinear columns at most 6 texels
+    // apart): per column, the left and the right texel's weight times 128 in four lanes each, so
+    // that four columns' weights are one load; and the picks of a group of four columns from it
+    // (see BilinearRunAvx2). Groups [c, c + 4) run with c + 4 <= wideEnd.
+    bool wide = false;
+    int wideEnd = 0;
+    std::vector<uint16_t> wideLeft, wideRight;  // 4 per column
+    std::vector<uint8_t> widePick;              // 8 per column
 };
+
+#if OB_HAVE_AVX2_PATHS
+// Bilinear samples of columns [c0, ...) four at a time, up to c1 or ac.wideEnd; returns the first
+// column not done. The same sums as the two-pixel form (each channel in a 16-bit lane, every
+// product and sum below 65536), four pixels a register: the 128-bit halves hold columns c, c + 1
+// and c + 2, c + 3. Each half's texels come from an 8-texel window of the row that starts at its
+// first column's left texel: `widePick` places, from it, both columns' left texels and then both
+// right texels (the windows lie inside the row: see BuildColumns).
+OB_TARGET_AVX2 int BilinearRunAvx2(uint32_t* samples, const AxisColumns& ac, int c0, int c1, const uint32_t* r0,
+                                   const uint32_t* r1, uint32_t ay, uint32_t wy) {
+    const __m256i rowTop = _mm256_set1_epi16(static_cast<int16_t>(ay * 2));
+    const __m256i rowBottom = _mm256_set1_epi16(static_cast<int16_t>(wy * 2));
+    const __m256i all = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    const AxisColumn* cols = ac.columns.data();
+    const uint16_t* left = ac.wideLeft.data();
+    const uint16_t* right = ac.wideRight.data();
+    const uint8_t* pick = ac.widePick.data();
+    const int end = std::min(c1, ac.wideEnd);
+    int i = c0;
+    for (; i + 4 <= end; i += 4) {
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + 4 * i));
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + 4 * i));
+        const __m256i w00 = _mm256_mulhi_epu16(l, rowTop), w10 = _mm256_mulhi_epu16(r, rowTop);
+        const __m256i w01 = _mm256_mulhi_epu16(l, rowBottom);
+        const __m256i w11 = _mm256_sub_epi16(_mm256_sub_epi16(_mm256_sub_epi16(all, w00), w10), w01);
+        const __m256i p = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pick + 8 * i)));
+        const int32_t a = cols[i].i0, c = cols[i + 2].i0;
+        // t00 t00' t10 t10' of columns i, i + 1 | the same of i + 2, i + 3
+        const __m256i top = _mm256_blend_epi32(
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + a)), p),
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + c)), p), 0xF0);
+        const __m256i bottom = _mm256_blend_epi32(
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + a)), p),
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + c)), p), 0xF0);
+        __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), w00),
+                                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), w10));
+        sum = _mm256_add_epi16(sum, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), w01),
+                                                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), w11)));
+        sum = _mm256_srli_epi16(sum, 8);
+        // Packed per half: columns i, i + 1 in the low quarter, i + 2, i + 3 in the third.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, sum), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+#endif
 
 // The common case: a textured span with one tint, no mask. Texture coordinates in 16.16 fixed
 // point, premultiplied texels, two channels per multiply.
@@ -484,6 +538,38 @@ struct FastSpan {
         }
         ac.halfPhase = first & 1;
         ac.halfFirst = first >> 1;
+        BuildWideColumns(ac, dU);
+    }
+
+    // The AVX2 form's tables, where it runs: bilinear columns at most 6 texels apart (a group's
+    // picks then stay inside its 8-texel windows).
+    void BuildWideColumns(AxisColumns& ac, int32_t dU) const {
+        const int n = static_cast<int>(ac.columns.size());
+        ac.wide = bilinear && n >= 4 && dU <= (6 << 16) && cpu::HasAvx2();
+        if (!ac.wide) return;
+        ac.wideLeft.resize(static_cast<size_t>(n) * 4);
+        ac.wideRight.resize(static_cast<size_t>(n) * 4);
+        ac.widePick.assign(static_cast<size_t>(n) * 8, 0);
+        // A window is 8 texels from a column's left texel: it must end inside the row. The left
+        // texels only step right, so the windows that do are those of the columns before firstFar.
+        int firstFar = n;
+        for (int i = 0; i < n; ++i) {
+            const AxisColumn& c = ac.columns[static_cast<size_t>(i)];
+            for (int k = 0; k < 4; ++k) {
+                ac.wideLeft[static_cast<size_t>(i) * 4 + k] = c.w[0];
+                ac.wideRight[static_cast<size_t>(i) * 4 + k] = c.w[4];
+            }
+            if (firstFar == n && c.i0 + 8 > width) firstFar = i;
+            if (i + 4 > n) continue;
+            const int d1 = ac.columns[static_cast<size_t>(i) + 1].i0 - c.i0;
+            const int d3 = ac.columns[static_cast<size_t>(i) + 3].i0 - ac.columns[static_cast<size_t>(i) + 2].i0;
+            const uint8_t picks[8] = {0, static_cast<uint8_t>(d1), 1, static_cast<uint8_t>(d1 + 1),
+                                      0, static_cast<uint8_t>(d3), 1, static_cast<uint8_t>(d3 + 1)};
+            std::memcpy(&ac.widePick[static_cast<size_t>(i) * 8], picks, 8);
+        }
+        // A group [c, c + 4) reads the windows of c and c + 2, and takes both texels of each
+        // column side by side (up to pairEnd).
+        ac.wideEnd = std::min(ac.pairEnd, firstFar + 2);
     }
 
     // One bilinear sample of column c between texel rows r0 and r1 (the same sums as Fetch).
@@ -495,9 +581,14 @@ struct FastSpan {
     }
 
     // Bilinear samples of columns [c0, c1) into samples[c0, c1).
-    void BilinearRun(uint32_t* samples, const AxisColumn* cols, int c0, int c1, int pairEnd, const uint32_t* r0,
-                     const uint32_t* r1, uint32_t ay, uint32_t wy) const {
+    void BilinearRun(uint32_t* samples, const AxisColumns& ac, int c0, int c1, const uint32_t* r0, const uint32_t* r1,
+                     uint32_t ay, uint32_t wy) const {
+        const AxisColumn* cols = ac.columns.data();
+        const int pairEnd = ac.pairEnd;
         int i = c0;
+#if OB_HAVE_AVX2_PATHS
+        if (ac.wide) i = BilinearRunAvx2(samples, ac, c0, c1, r0, r1, ay, wy);
+#endif
 #if defined(__SSE2__)
         // Two pixels at a time, each channel of both in one 16-bit lane: every product and sum
         // stays below 65536 (weights add up to 256), so the sums are Fetch's to the bit. The
@@ -600,7 +691,7 @@ struct FastSpan {
                 return;
             }
             runs(clearRow, [&](int c0, int c1) {
-                BilinearRun(samples, cols, c0, c1, ac.pairEnd, r0, r1, ay, wy);
+                BilinearRun(samples, ac, c0, c1, r0, r1, ay, wy);
                 blend(c0, c1);
             });
             return;
