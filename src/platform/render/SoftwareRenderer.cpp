@@ -194,6 +194,11 @@ struct AxisSegment {
     int32_t block;   // clear-block column of the columns' left texels
     int32_t c0, c1;  // columns [c0, c1) from the row's first pixel
 };
+template <typename T>
+inline void AtLeast(std::vector<T>& v, size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+
 struct AxisRun {
     int32_t c0, c1;
 };
@@ -518,16 +523,18 @@ struct FastSpan {
         ac.U = U;
         ac.dU = dU;
         const int n = x1 - x0, c0 = from - x0, c1 = to - x0;
-        ac.columns.resize(static_cast<size_t>(n));
+        // The tables only grow (items of other widths come one after the other): each holds at
+        // least n columns' worth, the rest is not read.
+        AtLeast(ac.columns, static_cast<size_t>(n));
         ac.segments.clear();
         ac.runsRow = nullptr;
         ac.half = bilinear && n > 0;
         ac.sharp = bilinear && n > 0;
         ac.halfPixels[0] = ac.halfPixels[1] = nullptr;
-        ac.samples.resize(static_cast<size_t>(n));
+        AtLeast(ac.samples, static_cast<size_t>(n));
         if (bilinear) {
-            ac.left.resize(static_cast<size_t>(n) * 4);
-            ac.right.resize(static_cast<size_t>(n) * 4);
+            AtLeast(ac.left, static_cast<size_t>(n) * 4);
+            AtLeast(ac.right, static_cast<size_t>(n) * 4);
         }
         // Locals in the loop: the stores through the tables could alias the members.
         AxisColumn* const cols = ac.columns.data();
@@ -578,10 +585,10 @@ struct FastSpan {
     // The AVX2 form's picks, where it runs: bilinear columns at most 6 texels apart (a group's
     // picks then stay inside its 8-texel windows).
     void BuildWideColumns(AxisColumns& ac, int32_t dU) const {
-        const int n = static_cast<int>(ac.columns.size());
+        const int n = ac.x1 - ac.x0;
         ac.wide = bilinear && n >= 4 && dU <= (6 << 16) && cpu::HasAvx2();
         if (!ac.wide) return;
-        ac.widePick.resize(static_cast<size_t>(n) * 8);
+        AtLeast(ac.widePick, static_cast<size_t>(n) * 8);
         // A window is 8 texels from a column's left texel: it must end inside the row. The left
         // texels only step right, so the windows that do are those of the columns before firstFar.
         const AxisColumn* cols = ac.columns.data();
