@@ -536,43 +536,46 @@ struct FastSpan {
             AtLeast(ac.left, static_cast<size_t>(n) * 4);
             AtLeast(ac.right, static_cast<size_t>(n) * 4);
         }
-        // Locals in the loop: the stores through the tables could alias the members.
+        // Locals in the loops: the stores through the tables could alias the members.
         AxisColumn* const cols = ac.columns.data();
         uint16_t* const left = ac.left.data();
         uint16_t* const right = ac.right.data();
-        bool half = ac.half, sharp = ac.sharp;
-        int pairEnd = n;
-        int32_t first = 0, lastBlock = -1;
-        for (int i = 0; i < n; ++i, U += dU) {
-            AxisColumn c;
-            if (bilinear) {
-                const int32_t cu = std::min(std::max(U - 32768, minU), maxU);
-                c.i0 = cu >> 16;
-                c.i1 = c.i0 < maxTexX ? c.i0 + 1 : c.i0;
-                c.wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF;
-                c.ax = 256 - c.wx;
-                const uint64_t lanes = 0x0001000100010001ull;
-                const uint64_t l = c.ax * 128 * lanes, r = c.wx * 128 * lanes;
+        const int32_t lo = minU, hi = maxU, lastTexel = maxTexX;
+        if (bilinear) {
+            const uint64_t lanes = 0x0001000100010001ull;
+            for (int i = 0; i < n; ++i, U += dU) {
+                const int32_t cu = std::min(std::max(U - 32768, lo), hi);
+                const int32_t i0 = cu >> 16;
+                const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF;
+                cols[i] = {i0, i0 < lastTexel ? i0 + 1 : i0, 256 - wx, wx};
+                const uint64_t l = (256 - wx) * 128 * lanes, r = wx * 128 * lanes;
                 std::memcpy(left + static_cast<size_t>(i) * 4, &l, 8);
                 std::memcpy(right + static_cast<size_t>(i) * 4, &r, 8);
-            } else {
-                c.i0 = c.i1 = std::min(std::max(U, minU), maxU) >> 16;
-                c.wx = 0;
-                c.ax = 256;
             }
-            cols[i] = c;
-            if (i == 0) first = c.i0;
+        } else {
+            for (int i = 0; i < n; ++i, U += dU) {
+                const int32_t i0 = std::min(std::max(U, lo), hi) >> 16;
+                cols[i] = {i0, i0, 256, 0};
+            }
+        }
+        const int32_t first = n > 0 ? cols[0].i0 : 0;
+        bool half = ac.half, sharp = ac.sharp;
+        int pairEnd = n;
+        for (int i = 0; i < n; ++i) {
+            const AxisColumn& c = cols[i];
             if (c.wx != 128 || c.i1 != c.i0 + 1 || c.i0 != first + 2 * i) half = false;
             if (c.wx != 0) sharp = false;
             if (c.i1 != c.i0 + 1 && pairEnd == n) pairEnd = i;
-            if (i < c0 || i >= c1) continue;
-            const int32_t block = c.i0 / Texture::kClearBlock;
-            if (block != lastBlock) {
-                ac.segments.push_back({block, i, i + 1});
-                lastBlock = block;
-            } else {
-                ac.segments.back().c1 = i + 1;
-            }
+        }
+        // The drawn columns by clear block of their left texels (texels are never left of 0).
+        const int s1 = std::min(c1, n);
+        for (int i = std::max(c0, 0); i < s1;) {
+            const int32_t block = static_cast<int32_t>(static_cast<uint32_t>(cols[i].i0) / Texture::kClearBlock);
+            int j = i + 1;
+            while (j < s1 && static_cast<int32_t>(static_cast<uint32_t>(cols[j].i0) / Texture::kClearBlock) == block)
+                ++j;
+            ac.segments.push_back({block, i, j});
+            i = j;
         }
         ac.half = half;
         ac.sharp = sharp;
