@@ -699,6 +699,15 @@ struct FastSpan {
                 while (sg != end) {
                     if (clearRow[sg->block]) {
                         ++sg;
+                        if (sg == end || !clearRow[sg->block]) continue;
+                        // A longer clear stretch (star fields are mostly clear): the next block
+                        // not clear by memchr, then its segment (blocks step right along them).
+                        const int32_t from = sg->block, last = (end - 1)->block;
+                        const void* ink = std::memchr(clearRow + from, 0, static_cast<size_t>(last - from + 1));
+                        if (!ink) break;
+                        const int32_t block = static_cast<int32_t>(static_cast<const uint8_t*>(ink) - clearRow);
+                        sg = std::lower_bound(sg, end, block,
+                                              [](const AxisSegment& a, int32_t b) { return a.block < b; });
                         continue;
                     }
                     const int c0 = sg->c0;
