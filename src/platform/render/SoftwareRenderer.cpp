@@ -186,15 +186,21 @@ inline void BlendPacked(uint8_t* d, uint32_t src) {
 
 // The texel columns of an unturned item's rows: the same for every row, so found once per item
 // (per band) and then only read.
-struct alignas(16) AxisColumn {
-    // Weights of the left and the right texel times 128, four lanes each (0..32768).
-    uint16_t w[8];
+struct AxisColumn {
     int32_t i0, i1;   // left and right texel of the pair (the same at the last texel)
     uint32_t ax, wx;  // the weights, 0..256
 };
 struct AxisSegment {
     int32_t block;   // clear-block column of the columns' left texels
     int32_t c0, c1;  // columns [c0, c1) from the row's first pixel
+};
+template <typename T>
+inline void AtLeast(std::vector<T>& v, size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+
+struct AxisRun {
+    int32_t c0, c1;
 };
 // Found for the whole row [x0, x1) (so the flags below are the row's, wherever it is drawn);
 // the segments cover only the pixels drawn, [from, to).
@@ -213,8 +219,77 @@ struct AxisColumns {
     int pairEnd = 0;
     std::vector<AxisColumn> columns;
     std::vector<AxisSegment> segments;
+    // The runs of segments whose blocks are not clear in the row of blocks at runsRow.
+    const uint8_t* runsRow = nullptr;
+    std::vector<AxisRun> runs;
     std::vector<uint32_t> samples;  // one row's samples before they are blended
+    // Bilinear columns: per column, the left and the right texel's weight times 128 (0..32768)
+    // in four lanes each, so that consecutive columns' weights are one load.
+    std::vector<uint16_t> left, right;
+    // The AVX2 form's picks (made where it runs, for columns at most 6 texels apart): 8 per
+    // column, for a group of four columns starting there (see BilinearRunAvx2). Groups
+    // [c, c + 4) run with c + 4 <= wideEnd.
+    bool wide = false;
+    int wideEnd = 0;
+    std::vector<uint8_t> widePick;
 };
+
+#if OB_HAVE_AVX2_PATHS
+// The bilinear sums of the group of four columns [i, i + 4), 16 bits a channel: the same sums as
+// the two-pixel form (each channel in a 16-bit lane, every product and sum below 65536), the
+// 128-bit halves holding columns i, i + 1 and i + 2, i + 3. Each half's texels come from an
+// 8-texel window of the row that starts at its first column's left texel: `widePick` places,
+// from it, both columns' left texels and then both right texels (the windows lie inside the row:
+// see BuildWideColumns).
+OB_TARGET_AVX2 inline __m256i BilinearGroupAvx2(const AxisColumns& ac, int i, const uint32_t* r0, const uint32_t* r1,
+                                                __m256i rowTop, __m256i rowBottom) {
+    const __m256i all = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ac.left.data() + 4 * i));
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ac.right.data() + 4 * i));
+    const __m256i w00 = _mm256_mulhi_epu16(l, rowTop), w10 = _mm256_mulhi_epu16(r, rowTop);
+    const __m256i w01 = _mm256_mulhi_epu16(l, rowBottom);
+    const __m256i w11 = _mm256_sub_epi16(_mm256_sub_epi16(_mm256_sub_epi16(all, w00), w10), w01);
+    const __m256i p =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ac.widePick.data() + 8 * i)));
+    const int32_t a = ac.columns[static_cast<size_t>(i)].i0, c = ac.columns[static_cast<size_t>(i) + 2].i0;
+    // t00 t00' t10 t10' of columns i, i + 1 | the same of i + 2, i + 3
+    const __m256i top = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + a)), p),
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + c)), p), 0xF0);
+    const __m256i bottom = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + a)), p),
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + c)), p), 0xF0);
+    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), w00),
+                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), w10));
+    sum = _mm256_add_epi16(sum, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), w01),
+                                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), w11)));
+    return _mm256_srli_epi16(sum, 8);
+}
+
+// Bilinear samples of columns [c0, c1), eight and then four at a time, while the groups end
+// before ac.wideEnd; returns the first column not done. The last group may run on past c1:
+// those samples are the columns' own (0 in a clear block; see DrawAxis).
+OB_TARGET_AVX2 int BilinearRunAvx2(uint32_t* samples, const AxisColumns& ac, int c0, int c1, const uint32_t* r0,
+                                   const uint32_t* r1, uint32_t ay, uint32_t wy) {
+    const __m256i rowTop = _mm256_set1_epi16(static_cast<int16_t>(ay * 2));
+    const __m256i rowBottom = _mm256_set1_epi16(static_cast<int16_t>(wy * 2));
+    const int end = ac.wideEnd;
+    int i = c0;
+    for (; i + 4 < c1 && i + 8 <= end; i += 8) {
+        const __m256i a = BilinearGroupAvx2(ac, i, r0, r1, rowTop, rowBottom);
+        const __m256i b = BilinearGroupAvx2(ac, i + 4, r0, r1, rowTop, rowBottom);
+        // Packed by halves: columns i, i + 1 | i + 4, i + 5 | i + 2, i + 3 | i + 6, i + 7.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), packed);
+    }
+    for (; i < c1 && i + 4 <= end; i += 4) {
+        const __m256i a = BilinearGroupAvx2(ac, i, r0, r1, rowTop, rowBottom);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, a), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+#endif
 
 // The common case: a textured span with one tint, no mask. Texture coordinates in 16.16 fixed
 // point, premultiplied texels, two channels per multiply.
@@ -448,42 +523,96 @@ struct FastSpan {
         ac.U = U;
         ac.dU = dU;
         const int n = x1 - x0, c0 = from - x0, c1 = to - x0;
-        ac.columns.resize(static_cast<size_t>(n));
+        // The tables only grow (items of other widths come one after the other): each holds at
+        // least n columns' worth, the rest is not read.
+        AtLeast(ac.columns, static_cast<size_t>(n));
         ac.segments.clear();
+        ac.runsRow = nullptr;
         ac.half = bilinear && n > 0;
         ac.sharp = bilinear && n > 0;
         ac.halfPixels[0] = ac.halfPixels[1] = nullptr;
-        ac.samples.resize(static_cast<size_t>(n));
-        ac.pairEnd = n;
-        int32_t first = 0;
-        for (int i = 0; i < n; ++i, U += dU) {
-            AxisColumn& c = ac.columns[static_cast<size_t>(i)];
-            if (bilinear) {
-                const int32_t cu = std::min(std::max(U - 32768, minU), maxU);
-                c.i0 = cu >> 16;
-                c.i1 = c.i0 < maxTexX ? c.i0 + 1 : c.i0;
-                c.wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF;
-                c.ax = 256 - c.wx;
-                for (int k = 0; k < 4; ++k) {
-                    c.w[k] = static_cast<uint16_t>(c.ax * 128);
-                    c.w[k + 4] = static_cast<uint16_t>(c.wx * 128);
-                }
-            } else {
-                c.i0 = c.i1 = std::min(std::max(U, minU), maxU) >> 16;
-                c.wx = 0;
-                c.ax = 256;
-            }
-            if (i == 0) first = c.i0;
-            if (c.wx != 128 || c.i1 != c.i0 + 1 || c.i0 != first + 2 * i) ac.half = false;
-            if (c.wx != 0) ac.sharp = false;
-            if (c.i1 != c.i0 + 1 && ac.pairEnd == n) ac.pairEnd = i;
-            if (i < c0 || i >= c1) continue;
-            const int32_t block = c.i0 / Texture::kClearBlock;
-            if (ac.segments.empty() || ac.segments.back().block != block) ac.segments.push_back({block, i, i + 1});
-            else ac.segments.back().c1 = i + 1;
+        AtLeast(ac.samples, static_cast<size_t>(n));
+        if (bilinear) {
+            AtLeast(ac.left, static_cast<size_t>(n) * 4);
+            AtLeast(ac.right, static_cast<size_t>(n) * 4);
         }
+        // Locals in the loops: the stores through the tables could alias the members.
+        AxisColumn* const cols = ac.columns.data();
+        uint16_t* const left = ac.left.data();
+        uint16_t* const right = ac.right.data();
+        const int32_t lo = minU, hi = maxU, lastTexel = maxTexX;
+        if (bilinear) {
+            const uint64_t lanes = 0x0001000100010001ull;
+            for (int i = 0; i < n; ++i, U += dU) {
+                const int32_t cu = std::min(std::max(U - 32768, lo), hi);
+                const int32_t i0 = cu >> 16;
+                const uint32_t wx = (static_cast<uint32_t>(cu) >> 8) & 0xFF;
+                cols[i] = {i0, i0 < lastTexel ? i0 + 1 : i0, 256 - wx, wx};
+                const uint64_t l = (256 - wx) * 128 * lanes, r = wx * 128 * lanes;
+                std::memcpy(left + static_cast<size_t>(i) * 4, &l, 8);
+                std::memcpy(right + static_cast<size_t>(i) * 4, &r, 8);
+            }
+        } else {
+            for (int i = 0; i < n; ++i, U += dU) {
+                const int32_t i0 = std::min(std::max(U, lo), hi) >> 16;
+                cols[i] = {i0, i0, 256, 0};
+            }
+        }
+        const int32_t first = n > 0 ? cols[0].i0 : 0;
+        bool half = ac.half, sharp = ac.sharp;
+        int pairEnd = n;
+        for (int i = 0; i < n; ++i) {
+            const AxisColumn& c = cols[i];
+            if (c.wx != 128 || c.i1 != c.i0 + 1 || c.i0 != first + 2 * i) half = false;
+            if (c.wx != 0) sharp = false;
+            if (c.i1 != c.i0 + 1 && pairEnd == n) pairEnd = i;
+        }
+        // The drawn columns by clear block of their left texels (texels are never left of 0).
+        const int s1 = std::min(c1, n);
+        for (int i = std::max(c0, 0); i < s1;) {
+            const int32_t block = static_cast<int32_t>(static_cast<uint32_t>(cols[i].i0) / Texture::kClearBlock);
+            int j = i + 1;
+            while (j < s1 && static_cast<int32_t>(static_cast<uint32_t>(cols[j].i0) / Texture::kClearBlock) == block)
+                ++j;
+            ac.segments.push_back({block, i, j});
+            i = j;
+        }
+        ac.half = half;
+        ac.sharp = sharp;
+        ac.pairEnd = pairEnd;
         ac.halfPhase = first & 1;
         ac.halfFirst = first >> 1;
+        BuildWideColumns(ac, dU);
+    }
+
+    // The AVX2 form's picks, where it runs: bilinear columns at most 6 texels apart (a group's
+    // picks then stay inside its 8-texel windows).
+    void BuildWideColumns(AxisColumns& ac, int32_t dU) const {
+        const int n = ac.x1 - ac.x0;
+        ac.wide = bilinear && n >= 4 && dU <= (6 << 16) && cpu::HasAvx2();
+        if (!ac.wide) return;
+        AtLeast(ac.widePick, static_cast<size_t>(n) * 8);
+        // A window is 8 texels from a column's left texel: it must end inside the row. The left
+        // texels only step right, so the windows that do are those of the columns before firstFar.
+        const AxisColumn* cols = ac.columns.data();
+        int firstFar = n;
+        for (int i = 0; i < n; ++i) {
+            if (cols[i].i0 + 8 > width) {
+                firstFar = i;
+                break;
+            }
+        }
+        // A group [c, c + 4) reads the windows of c and c + 2, and takes both texels of each
+        // column side by side (up to pairEnd).
+        ac.wideEnd = std::min(ac.pairEnd, firstFar + 2);
+        for (int i = 0; i + 4 <= ac.wideEnd; ++i) {
+            const int d1 = cols[i + 1].i0 - cols[i].i0, d3 = cols[i + 3].i0 - cols[i + 2].i0;
+            // Bytes 0, d1, 1, d1 + 1, 0, d3, 1, d3 + 1.
+            const uint64_t picks = (static_cast<uint64_t>(d1) << 8) | (1ull << 16) |
+                                   (static_cast<uint64_t>(d1 + 1) << 24) | (static_cast<uint64_t>(d3) << 40) |
+                                   (1ull << 48) | (static_cast<uint64_t>(d3 + 1) << 56);
+            std::memcpy(&ac.widePick[static_cast<size_t>(i) * 8], &picks, 8);
+        }
     }
 
     // One bilinear sample of column c between texel rows r0 and r1 (the same sums as Fetch).
@@ -495,9 +624,14 @@ struct FastSpan {
     }
 
     // Bilinear samples of columns [c0, c1) into samples[c0, c1).
-    void BilinearRun(uint32_t* samples, const AxisColumn* cols, int c0, int c1, int pairEnd, const uint32_t* r0,
-                     const uint32_t* r1, uint32_t ay, uint32_t wy) const {
+    void BilinearRun(uint32_t* samples, const AxisColumns& ac, int c0, int c1, const uint32_t* r0, const uint32_t* r1,
+                     uint32_t ay, uint32_t wy) const {
+        const AxisColumn* cols = ac.columns.data();
+        const int pairEnd = ac.pairEnd;
         int i = c0;
+#if OB_HAVE_AVX2_PATHS
+        if (ac.wide) i = BilinearRunAvx2(samples, ac, c0, c1, r0, r1, ay, wy);
+#endif
 #if defined(__SSE2__)
         // Two pixels at a time, each channel of both in one 16-bit lane: every product and sum
         // stays below 65536 (weights add up to 256), so the sums are Fetch's to the bit. The
@@ -510,9 +644,10 @@ struct FastSpan {
         for (; i + 2 <= pairs; i += 2) {
             const AxisColumn& a = cols[i];
             const AxisColumn& b = cols[i + 1];
-            const __m128i ca = _mm_load_si128(reinterpret_cast<const __m128i*>(a.w));
-            const __m128i cb = _mm_load_si128(reinterpret_cast<const __m128i*>(b.w));
-            const __m128i left = _mm_unpacklo_epi64(ca, cb), right = _mm_unpackhi_epi64(ca, cb);
+            const __m128i left =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ac.left[static_cast<size_t>(i) * 4]));
+            const __m128i right =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ac.right[static_cast<size_t>(i) * 4]));
             const __m128i w00 = _mm_mulhi_epu16(left, rowTop), w10 = _mm_mulhi_epu16(right, rowTop);
             const __m128i w01 = _mm_mulhi_epu16(left, rowBottom);
             const __m128i w11 = _mm_sub_epi16(_mm_sub_epi16(_mm_sub_epi16(all, w00), w10), w01);
@@ -541,7 +676,9 @@ struct FastSpan {
     // A row of an unturned picture (texture rows fixed along it, columns stepping right): the
     // same texels and weights as Fetch, from the columns found once; clear blocks are skipped
     // whole. The samples of each run of blocks that are not clear go to a row first (the
-    // record's own row with kRecord), then are tinted and blended at once.
+    // record's own row with kRecord), then are tinted and blended at once. A run's samples may
+    // run on past its end, up to 3 columns inside the row: those are the columns' own samples
+    // (0 in a clear block, as the record's clear row holds).
     template <bool kRecord>
     void DrawAxis(uint8_t* row, int x0, int32_t V, AxisColumns& ac) const {
         constexpr int B = Texture::kClearBlock;
@@ -551,19 +688,35 @@ struct FastSpan {
         if constexpr (kRecord) samples = reinterpret_cast<uint32_t*>(out);
         else samples = ac.samples.data();
         // Calls fill(c0, c1) for each run of columns whose blocks are not clear in clearRow.
+        // The runs are found once for each row of blocks (the rows after it that sample the
+        // same texel rows' blocks take them as they are).
         auto runs = [&](const uint8_t* clearRow, auto&& fill) {
-            const AxisSegment* sg = ac.segments.data();
-            const AxisSegment* const end = sg + ac.segments.size();
-            while (sg != end) {
-                if (clearRow[sg->block]) {
-                    ++sg;
-                    continue;
+            if (clearRow != ac.runsRow) {
+                ac.runsRow = clearRow;
+                ac.runs.clear();
+                const AxisSegment* sg = ac.segments.data();
+                const AxisSegment* const end = sg + ac.segments.size();
+                while (sg != end) {
+                    if (clearRow[sg->block]) {
+                        ++sg;
+                        if (sg == end || !clearRow[sg->block]) continue;
+                        // A longer clear stretch (star fields are mostly clear): the next block
+                        // not clear by memchr, then its segment (blocks step right along them).
+                        const int32_t from = sg->block, last = (end - 1)->block;
+                        const void* ink = std::memchr(clearRow + from, 0, static_cast<size_t>(last - from + 1));
+                        if (!ink) break;
+                        const int32_t block = static_cast<int32_t>(static_cast<const uint8_t*>(ink) - clearRow);
+                        sg = std::lower_bound(sg, end, block,
+                                              [](const AxisSegment& a, int32_t b) { return a.block < b; });
+                        continue;
+                    }
+                    const int c0 = sg->c0;
+                    int c1 = sg->c1;
+                    for (++sg; sg != end && !clearRow[sg->block]; ++sg) c1 = sg->c1;
+                    ac.runs.push_back({c0, c1});
                 }
-                const int c0 = sg->c0;
-                int c1 = sg->c1;
-                for (++sg; sg != end && !clearRow[sg->block]; ++sg) c1 = sg->c1;
-                fill(c0, c1);
             }
+            for (const AxisRun& r : ac.runs) fill(r.c0, r.c1);
         };
         auto blend = [&](int c0, int c1) {
             if constexpr (!kRecord) PutRow(out + c0 * 4, samples + c0, c1 - c0);
@@ -600,7 +753,7 @@ struct FastSpan {
                 return;
             }
             runs(clearRow, [&](int c0, int c1) {
-                BilinearRun(samples, cols, c0, c1, ac.pairEnd, r0, r1, ay, wy);
+                BilinearRun(samples, ac, c0, c1, r0, r1, ay, wy);
                 blend(c0, c1);
             });
             return;

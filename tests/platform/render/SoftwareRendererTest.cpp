@@ -319,7 +319,9 @@ TEST(SoftwareRenderer, PictureAtHalfSizeIsTheMeanOfEachTwoByTwoTexels) {
 // sample-by-sample draw: the same item outside a mask that covers nothing takes that path. Odd
 // widths and row ends, clear blocks beside inked ones, a sheet cell whose last column has no
 // right neighbour, the half-size copy, point sampling, tints, and what lies under: opaque,
-// translucent, clear.
+// translucent, clear. Each case is drawn at a few sub-pixel and pixel shifts (runs then start
+// at other columns, and end short of four or eight), scales up to six texels a column and past
+// it, with the wide (AVX2) rows and without.
 TEST(SoftwareRenderer, UnturnedQuadRowsMatchTheSampleBySampleDraw) {
     auto tex = Texture::Create(75, 37);
     uint32_t seed = 11;
@@ -354,37 +356,50 @@ TEST(SoftwareRenderer, UnturnedQuadRowsMatchTheSampleBySampleDraw) {
         {"sheet cell", {17, 3, 24, 30}, Affine2{13.3f, 0, 0, 16.1f, 9.2f, 6.6f}, Color(1, 1, 1, 0.9f), false},
         {"magnified", {40, 10, 9, 7}, Affine2{41, 0, 0, 33, 2.5f, 1.5f}, Color::White(), false},
         {"point", {0, 0, 75, 37}, Affine2{31.7f, 0, 0, 16.6f, 6.2f, 4.9f}, Color(0.9f, 0.9f, 1, 1), true},
+        {"0.31 scale", {0, 0, 75, 37}, Affine2{23.3f, 0, 0, 11.5f, 1.6f, 8.2f}, Color::White(), false},
+        {"six texels a column", {0, 0, 75, 37}, Affine2{12.6f, 0, 0, 30.2f, 0.7f, 0.9f}, Color::White(), false},
+        {"past six texels a column", {0, 0, 75, 37}, Affine2{12.2f, 0, 0, 30.2f, 0.7f, 0.9f}, Color::White(), false},
+        {"one texel a pixel, shifted", {2, 0, 49, 37}, Affine2{49, 0, 0, 37, 0.4f, -2.3f}, Color(1, 0.8f, 1, 1), false},
+        {"cell at the right edge", {44, 2, 31, 33}, Affine2{15.3f, 0, 0, 16.4f, 30.1f, 5.4f}, Color::White(), false},
     };
     const Color unders[] = {Color::FromBytes(30, 90, 160), Color(0.2f, 0.7f, 0.4f, 0.5f), Color::Clear()};
+    const float shifts[] = {0, 1.37f, 2, 3.61f};
     SoftwareRenderer renderer;
     int inked = 0;
-    for (const Case& c : cases)
-        for (const Color& under : unders) {
-            Texture picture[2];
-            for (int way = 0; way < 2; ++way) {
-                DrawList list;
-                list.Begin(51, 33, Color::Clear());
-                list.AddRect({0, 0, 51, 33}, under, {});
-                DrawKey key;
-                key.order = 1;
-                DrawItem& item = list.AddQuad(tex, c.uv, c.m, c.tint, key);
-                item.forcePointSampling = c.point;
-                if (way == 1) {
-                    DrawMask nowhere;
-                    nowhere.transform = Affine2{4, 0, 0, 4, -900, -900};
-                    const uint32_t mask = list.AddMask(nowhere);
-                    list.SetMasks(list.items().back(), MaskInteraction::VisibleOutsideMask, &mask, 1);
+    for (const bool baseline : {false, true})
+        for (const Case& c : cases)
+            for (const float shift : shifts)
+                for (const Color& under : unders) {
+                    cpu::UseBaselineOnly(baseline);  // the wide rows, then the baseline ones
+                    Affine2 m = c.m;
+                    m.tx += shift;
+                    Texture picture[2];
+                    for (int way = 0; way < 2; ++way) {
+                        DrawList list;
+                        list.Begin(51, 33, Color::Clear());
+                        list.AddRect({0, 0, 51, 33}, under, {});
+                        DrawKey key;
+                        key.order = 1;
+                        DrawItem& item = list.AddQuad(tex, c.uv, m, c.tint, key);
+                        item.forcePointSampling = c.point;
+                        if (way == 1) {
+                            DrawMask nowhere;
+                            nowhere.transform = Affine2{4, 0, 0, 4, -900, -900};
+                            const uint32_t mask = list.AddMask(nowhere);
+                            list.SetMasks(list.items().back(), MaskInteraction::VisibleOutsideMask, &mask, 1);
+                        }
+                        renderer.Render(list, picture[way]);
+                    }
+                    int wrong = 0;
+                    for (int y = 0; y < 33; ++y)
+                        for (int x = 0; x < 51; ++x) {
+                            wrong += std::memcmp(picture[0].PixelAt(x, y), picture[1].PixelAt(x, y), 4) != 0;
+                            inked += std::memcmp(picture[0].PixelAt(x, y), picture[0].PixelAt(0, 32), 4) != 0;
+                        }
+                    EXPECT_EQ(wrong, 0) << c.name << " shifted " << shift << " over " << under.a
+                                        << (baseline ? ", baseline only" : "");
                 }
-                renderer.Render(list, picture[way]);
-            }
-            int wrong = 0;
-            for (int y = 0; y < 33; ++y)
-                for (int x = 0; x < 51; ++x) {
-                    wrong += std::memcmp(picture[0].PixelAt(x, y), picture[1].PixelAt(x, y), 4) != 0;
-                    inked += std::memcmp(picture[0].PixelAt(x, y), picture[0].PixelAt(0, 32), 4) != 0;
-                }
-            EXPECT_EQ(wrong, 0) << c.name << " over " << under.a;
-        }
+    cpu::UseBaselineOnly(false);
     EXPECT_GT(inked, 51 * 33 * 5);  // the quads drew, not only the ground
 }
 
