@@ -602,9 +602,9 @@ struct FastSpan {
                 break;
             }
         }
-        // A group [c, c + 4) reads the windows of c and c + 2, and takes both texels of each
-        // column side by side (up to pairEnd).
-        ac.wideEnd = std::min(ac.pairEnd, firstFar + 2);
+        // A group [c, c + 4) reads the windows of c and c + 2 (so c + 2 < firstFar), and takes
+        // both texels of each column side by side (up to pairEnd).
+        ac.wideEnd = std::min(ac.pairEnd, firstFar + 1);
         for (int i = 0; i + 4 <= ac.wideEnd; ++i) {
             const int d1 = cols[i + 1].i0 - cols[i].i0, d3 = cols[i + 3].i0 - cols[i + 2].i0;
             // Bytes 0, d1, 1, d1 + 1, 0, d3, 1, d3 + 1.
