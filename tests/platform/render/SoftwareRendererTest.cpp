@@ -322,6 +322,15 @@ TEST(SoftwareRenderer, PictureAtHalfSizeIsTheMeanOfEachTwoByTwoTexels) {
 // translucent, clear. Each case is drawn at a few sub-pixel and pixel shifts (runs then start
 // at other columns, and end short of four or eight), scales up to six texels a column and past
 // it, with the wide (AVX2) rows and without.
+// Masks the list's last item with a mask far off screen (every pixel still shows): the renderer
+// then draws it pixel by pixel, the path the row forms must match.
+static void DrawPixelByPixel(DrawList& list) {
+    DrawMask nowhere;
+    nowhere.transform = Affine2{4, 0, 0, 4, -900, -900};
+    const uint32_t mask = list.AddMask(nowhere);
+    list.SetMasks(list.items().back(), MaskInteraction::VisibleOutsideMask, &mask, 1);
+}
+
 TEST(SoftwareRenderer, UnturnedQuadRowsMatchTheSampleBySampleDraw) {
     auto tex = Texture::Create(75, 37);
     uint32_t seed = 11;
@@ -382,12 +391,7 @@ TEST(SoftwareRenderer, UnturnedQuadRowsMatchTheSampleBySampleDraw) {
                         key.order = 1;
                         DrawItem& item = list.AddQuad(tex, c.uv, m, c.tint, key);
                         item.forcePointSampling = c.point;
-                        if (way == 1) {
-                            DrawMask nowhere;
-                            nowhere.transform = Affine2{4, 0, 0, 4, -900, -900};
-                            const uint32_t mask = list.AddMask(nowhere);
-                            list.SetMasks(list.items().back(), MaskInteraction::VisibleOutsideMask, &mask, 1);
-                        }
+                        if (way == 1) DrawPixelByPixel(list);
                         renderer.Render(list, picture[way]);
                     }
                     int wrong = 0;
@@ -469,12 +473,7 @@ TEST(SoftwareRenderer, RowsBlendTheSameOnEveryPath) {
                     key.order = 1;
                     list.AddQuad(samples, {0, 0, static_cast<float>(n), kRows},
                                  Affine2{static_cast<float>(n), 0, 0, kRows, static_cast<float>(x0), 0}, tint, key);
-                    if (way == 2) {
-                        DrawMask nowhere;
-                        nowhere.transform = Affine2{4, 0, 0, 4, -900, -900};
-                        const uint32_t mask = list.AddMask(nowhere);
-                        list.SetMasks(list.items().back(), MaskInteraction::VisibleOutsideMask, &mask, 1);
-                    }
+                    if (way == 2) DrawPixelByPixel(list);
                     renderer.Render(list, picture[way]);
                 }
                 cpu::UseBaselineOnly(false);
